@@ -1,0 +1,33 @@
+# Every third-party package the project builds against. A missing one stops the configure step
+# with the Debian package that provides it; ./run.sh and ./test.sh install them.
+
+function(ombrelic_require found what package)
+  if(NOT ${found})
+    message(FATAL_ERROR "${what} not found: install the Debian package ${package} (./run.sh and ./test.sh do this)")
+  endif()
+endfunction()
+
+find_package(Qt6 COMPONENTS Core Gui Widgets Test QUIET)
+ombrelic_require(Qt6_FOUND "Qt 6 Widgets" qt6-base-dev)
+
+find_package(CURL QUIET)
+ombrelic_require(CURL_FOUND "libcurl" libcurl4-openssl-dev)
+
+find_package(pugixml QUIET)
+ombrelic_require(pugixml_FOUND "pugixml" libpugixml-dev)
+
+find_package(jsoncpp QUIET)
+ombrelic_require(jsoncpp_FOUND "jsoncpp" libjsoncpp-dev)
+
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
+find_library(FREEIMAGE_LIBRARY freeimage)
+if(FREEIMAGE_INCLUDE_DIR AND FREEIMAGE_LIBRARY)
+  set(FREEIMAGE_FOUND TRUE)
+endif()
+ombrelic_require(FREEIMAGE_FOUND "FreeImage" libfreeimage-dev)
+add_library(FreeImage::FreeImage UNKNOWN IMPORTED)
+set_target_properties(FreeImage::FreeImage PROPERTIES
+  IMPORTED_LOCATION "${FREEIMAGE_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${FREEIMAGE_INCLUDE_DIR}")
+
+find_package(Threads REQUIRED)
