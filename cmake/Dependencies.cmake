@@ -31,3 +31,22 @@ set_target_properties(FreeImage::FreeImage PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${FREEIMAGE_INCLUDE_DIR}")
 
 find_package(Threads REQUIRED)
+
+# Every source folder builds its library from the files it holds, so adding a file needs no
+# build edit. ombrelic_library(name DEPENDS ...) globs *.cpp of the calling folder; a folder
+# with headers only gives an interface library. Sources include each other from the project
+# root ("model/ImageList.h").
+function(ombrelic_library name)
+  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$") # a program's entry point is not library code
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_DEPENDS})
+  endif()
+endfunction()

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DeploymentSettings.h"
+#include "platform/DeploymentSettings.h"
 #include "TestFiles.h"
 
 using Ombrelic::DeploymentSettings;
