@@ -1,0 +1,186 @@
+#include "SettingsDocument.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include <fcntl.h>
+#include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Ombrelic
+{
+
+namespace
+{
+
+// Every save starts from this text (53 bytes), so nothing else a file held survives a save.
+constexpr char kTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root></root>";
+
+// Collects what pugixml writes, turning its LF line ends into CR LF.
+class CrLfWriter : public pugi::xml_writer
+{
+  public:
+    void write(const void* data, size_t size) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\n')
+                m_text += '\r';
+            m_text += bytes[i];
+        }
+    }
+    std::string Take() { return std::move(m_text); }
+
+  private:
+    std::string m_text;
+};
+
+std::string Serialize(const std::string& elementName, const std::string& savePath)
+{
+    pugi::xml_document document;
+    // The declaration is parsed as a node so that it is written back as the template has it
+    // (pugixml would otherwise write one without the encoding).
+    document.load_buffer(kTemplate, sizeof(kTemplate) - 1,
+                         pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    document.document_element().append_child(elementName.c_str()).text().set(savePath.c_str());
+    CrLfWriter writer;
+    document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    return writer.Take();
+}
+
+class FileDescriptor
+{
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    bool Close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+// Creates a new file of its own name in folder; the mode leaves the umask its say.
+std::pair<std::string, int> CreateTemporaryBeside(const std::string& folder,
+                                                  const std::string& fileName)
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof(suffix), "%08x", static_cast<unsigned>(random()));
+        std::string path = folder + "/." + fileName + "." + suffix + ".tmp";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return {std::move(path), fd};
+        if (errno != EEXIST)
+            break;
+    }
+    return {std::string(), -1};
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The whole file, or nothing when it cannot be read. Only a regular file counts: a folder or a
+// pipe of that name must neither block the start of the page nor confuse the parser.
+std::optional<std::string> ReadRegularFile(const std::string& path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {
+    };
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(file.Get(), buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool WriteFileReplacing(const std::string& folder, const std::string& fileName,
+                        const std::string& bytes)
+{
+    auto [temporary, fd] = CreateTemporaryBeside(folder, fileName);
+    if (fd < 0)
+        return false;
+    FileDescriptor file(fd);
+    const bool complete = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
+    if (complete && std::rename(temporary.c_str(), (folder + "/" + fileName).c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+} // namespace
+
+SettingsDocument::SettingsDocument(std::string fileName, std::string elementName)
+    : m_strFileName(std::move(fileName)), m_strElementName(std::move(elementName))
+{
+}
+
+SettingsDocument SettingsDocument::MetaClear()
+{
+    return SettingsDocument("env.xml", "savepath");
+}
+
+SettingsDocument SettingsDocument::Adjust()
+{
+    return SettingsDocument("env_adjust.xml", "saveadjustpath");
+}
+
+std::string SettingsDocument::FilePath(const std::string& settingsFolder) const
+{
+    return settingsFolder + "/" + m_strFileName;
+}
+
+std::optional<std::string> SettingsDocument::Load(const std::string& settingsFolder) const
+{
+    const std::optional<std::string> bytes = ReadRegularFile(FilePath(settingsFolder));
+    pugi::xml_document document;
+    if (!bytes || !document.load_buffer(bytes->data(), bytes->size()))
+        return std::nullopt;
+    const pugi::xml_node element = document.document_element().child(m_strElementName.c_str());
+    if (!element)
+        return std::nullopt;
+    return std::string(element.text().get());
+}
+
+bool SettingsDocument::Save(const std::string& settingsFolder, const std::string& savePath) const
+{
+    return WriteFileReplacing(settingsFolder, m_strFileName, Serialize(m_strElementName, savePath));
+}
+
+} // namespace Ombrelic
