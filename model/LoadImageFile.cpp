@@ -1,0 +1,121 @@
+#include "LoadImageFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "model/JpegCompleteness.h"
+
+namespace Ombrelic
+{
+
+namespace
+{
+
+struct FileDescriptor {
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int fd;
+};
+
+// The whole file, or nothing when it is not a regular readable file or is too large.
+// O_NONBLOCK keeps open() from waiting for a writer when the path names a pipe.
+std::optional<std::string> ReadRegularFile(const std::string& path)
+{
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat info {
+    };
+    if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break; // the file shrank meanwhile: take what is there
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
+
+// A read-only FreeImage stream over the bytes, positioned at their start. FreeImage takes a
+// non-const pointer but only reads through a stream opened with data.
+Memory OpenMemory(std::string& bytes)
+{
+    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()),
+                                       static_cast<DWORD>(bytes.size())));
+}
+
+FreeImageBitmap Decode(FREE_IMAGE_FORMAT format, std::string& bytes, int flags)
+{
+    const Memory memory = OpenMemory(bytes);
+    if (!memory)
+        return nullptr;
+    return FreeImageBitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
+}
+
+// Reads only the header and checks the size the full decode would allocate.
+bool SizeIsSane(FREE_IMAGE_FORMAT format, std::string& bytes)
+{
+    const FreeImageBitmap header = Decode(format, bytes, FIF_LOAD_NOPIXELS);
+    if (!header)
+        return false;
+    const std::uint64_t width = FreeImage_GetWidth(header.get());
+    const std::uint64_t height = FreeImage_GetHeight(header.get());
+    const std::uint64_t bpp = FreeImage_GetBPP(header.get());
+    if (width == 0 || height == 0 || bpp == 0)
+        return false;
+    const std::uint64_t lineBytes = (width * bpp + 7) / 8;
+    return lineBytes <= kMaxImageBytes / height;
+}
+
+} // namespace
+
+FreeImageBitmap LoadImageFile(const std::string& path)
+{
+    std::optional<std::string> bytes = ReadRegularFile(path);
+    if (!bytes || bytes->empty())
+        return nullptr;
+
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+    if (const Memory memory = OpenMemory(*bytes))
+        format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    if (format == FIF_UNKNOWN)
+        format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        return nullptr;
+
+    // Formats that cannot report their size without decoding (GIF among them) could make a tiny
+    // file claim gigabytes, so they are refused.
+    if (!FreeImage_FIFSupportsNoPixels(format) || !SizeIsSane(format, *bytes))
+        return nullptr;
+    if (format == FIF_JPEG && !IsCompleteJpeg(*bytes))
+        return nullptr;
+    return Decode(format, *bytes, 0);
+}
+
+} // namespace Ombrelic

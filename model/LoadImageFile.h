@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/FreeImageBitmap.h"
+
+namespace Ombrelic
+{
+
+// Largest decoded image that LoadImageFile takes, and largest file it reads: 1 GiB. A
+// 200-megapixel photo is 600 MB at 24 bits and still loads; a header claiming 100000 x 100000
+// pixels (30 GB) is refused before any pixel memory is taken. The bound is in bytes because the
+// pages keep every listed image decoded.
+constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
+
+// Decodes a picked file, or gives null. The format comes from the contents, else from the name,
+// and must be readable by FreeImage; the bitmap is loaded with the library's default flags, so
+// with its metadata.
+//
+// Beyond that it gives null, without hanging or taking unbounded memory, for anything that is
+// not a regular readable file (folders, pipes), an empty file, a format that cannot report its
+// size before decoding, a size over kMaxImageBytes, and a JPEG cut short. The file is opened for
+// reading only, and read once: the checks and the decoder see the same bytes.
+FreeImageBitmap LoadImageFile(const std::string& path);
+
+} // namespace Ombrelic
