@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <FreeImage.h>
+
+namespace Ombrelic
+{
+
+// One row of the tag list: the tag's key and its value as FreeImage formats it.
+struct MetaTagRow {
+    std::string strKey;
+    std::string strValue;
+};
+
+// The rows that the tag list shows for one metadata model of a bitmap, in FreeImage's
+// enumeration order; none when the model holds no tag. The page asks for FIMD_EXIF_MAIN and then
+// FIMD_EXIF_EXIF. FreeImage formats values in one shared buffer, so this runs on one thread at a
+// time (the page's).
+std::vector<MetaTagRow> ListMetaTags(FIBITMAP* bitmap, FREE_IMAGE_MDMODEL model);
+
+} // namespace Ombrelic

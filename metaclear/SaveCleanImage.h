@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include <FreeImage.h>
+
+namespace Ombrelic
+{
+
+// Writes a cleaned copy to strOutputName in the format that the name's extension gives. False,
+// in this order of checks, for a null bitmap, a name whose extension FreeImage does not know, a
+// format FreeImage cannot write, a colour depth the format cannot take, or a failed write. The
+// file is saved with the format's default flags and appears whole or not at all; an existing file
+// of that name is replaced.
+bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName);
+
+} // namespace Ombrelic
