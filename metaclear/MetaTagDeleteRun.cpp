@@ -1,0 +1,71 @@
+#include "MetaTagDeleteRun.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "metaclear/MakeClearFileName.h"
+#include "metaclear/SaveCleanImage.h"
+#include "metaclear/StripMetadata.h"
+
+namespace Ombrelic
+{
+
+namespace
+{
+
+// Waits for the given time unless a stop is requested; false when stopped.
+bool WaitUnlessStopped(const std::stop_token& stop, std::chrono::milliseconds duration)
+{
+    std::mutex mutex;
+    std::condition_variable_any wakeUp;
+    std::unique_lock lock(mutex);
+    wakeUp.wait_for(lock, stop, duration, [] { return false; });
+    return !stop.stop_requested();
+}
+
+template <typename Callback, typename... Args> void Call(const Callback& callback, Args... args)
+{
+    if (callback)
+        callback(args...);
+}
+
+void WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath)
+{
+    const FreeImageBitmap copy = StripMetadata(record.pDib);
+    if (copy)
+        SaveCleanImage(copy.get(), MakeClearFileName(strSavePath, record.strFilePath));
+}
+
+} // namespace
+
+std::int32_t MetaTagDeleteRun(std::stop_token stop,
+                              const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+                              std::int32_t nRows, const std::string& strSavePath,
+                              const MetaTagDeleteCallbacks& callbacks,
+                              const MetaTagDeleteWaits& waits)
+{
+    Call(callbacks.show);
+    std::int32_t nProgressPos = 0;
+    bool stopped = !WaitUnlessStopped(stop, waits.initial);
+    if (!stopped)
+        Call(callbacks.setRange, nRows);
+
+    for (std::int32_t i = 0; i < nRows && !stopped; ++i) {
+        const bool hasRecord = i < records.GetCount();
+        if (hasRecord && records.GetAt(i).bMetaTag != 0) {
+            WriteCleanCopy(records.GetAt(i), strSavePath);
+            ++nProgressPos;
+            Call(callbacks.setPos, nProgressPos);
+        } else {
+            ++nProgressPos;
+        }
+        stopped = !WaitUnlessStopped(stop, waits.perRow);
+    }
+
+    if (!stopped)
+        Call(callbacks.complete);
+    Call(callbacks.hide);
+    return nProgressPos;
+}
+
+} // namespace Ombrelic

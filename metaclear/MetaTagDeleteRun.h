@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+
+#include "model/ImageList.h"
+#include "model/KVX_SyncArray.h"
+
+namespace Ombrelic
+{
+
+// How the whole-list run tells its page what to show. Each is called on the worker's thread; an
+// empty one is skipped.
+struct MetaTagDeleteCallbacks {
+    std::function<void()> show;             // centre and show the progress dialog
+    std::function<void(int nMax)> setRange; // progress bar range 0 .. nMax
+    std::function<void(int nPos)> setPos;   // progress bar position
+    std::function<void()> complete;         // completion box; returns when it was closed
+    std::function<void()> hide;             // hide the progress dialog
+};
+
+// The pauses of a run: after showing the dialog, and after every row. The program keeps these
+// values; tests shorten them.
+struct MetaTagDeleteWaits {
+    std::chrono::milliseconds initial{1000};
+    std::chrono::milliseconds perRow{300};
+};
+
+// The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
+// sets the range to 0..nRows, then for each row i reads record i: a record without metadata only
+// counts; one with metadata is stripped and saved as MakeClearFileName(strSavePath, its path)
+// (the outcome is not reported), then counts and moves the bar. Every row is followed by the
+// per-row wait. After the last row the completion box is shown while the dialog is still
+// visible, then the dialog is hidden.
+//
+// A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between rows
+// and during every wait, never in the middle of writing a file; a stopped run hides the dialog
+// and shows no completion box. Returns the number of rows passed: nRows for a whole run.
+// The records are only read; rows past the last record count without writing anything.
+std::int32_t MetaTagDeleteRun(std::stop_token stop,
+                              const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+                              std::int32_t nRows, const std::string& strSavePath,
+                              const MetaTagDeleteCallbacks& callbacks,
+                              const MetaTagDeleteWaits& waits = {});
+
+} // namespace Ombrelic

@@ -1,0 +1,210 @@
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BitmapCompare.h"
+#include "TestFiles.h"
+#include "metaclear/MetaTagDeleteRun.h"
+#include "model/ImageListStore.h"
+#include "model/LoadImageFile.h"
+
+using Ombrelic::ImageListStore;
+using Ombrelic::MetaTagDeleteCallbacks;
+using Ombrelic::MetaTagDeleteRun;
+using Ombrelic::MetaTagDeleteWaits;
+using OmbrelicTest::Fixture;
+using OmbrelicTest::TempDir;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+constexpr MetaTagDeleteWaits kNoWaits{0ms, 0ms};
+
+// Keeps what the run asked its page to show, in order.
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::string> events;
+
+    void Note(const std::string& event)
+    {
+        const std::lock_guard lock(mutex);
+        events.push_back(event);
+    }
+
+    MetaTagDeleteCallbacks Callbacks()
+    {
+        return {[this] { Note("show"); }, [this](int n) { Note("range " + std::to_string(n)); },
+                [this](int n) { Note("pos " + std::to_string(n)); }, [this] { Note("complete"); },
+                [this] { Note("hide"); }};
+    }
+};
+
+using Events = std::vector<std::string>;
+
+void Fill(ImageListStore& store, std::initializer_list<const char*> fixtures)
+{
+    for (const char* fixture : fixtures)
+        ASSERT_TRUE(store.AddImageFile(fixture, Fixture(fixture))) << fixture;
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
+{
+    ImageListStore store;
+    Fill(store, {"exif.jpg", "plain.png", "text.png"});
+    TempDir out;
+
+    Recorder recorder;
+    const int count = MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
+                                       out.path().string(), recorder.Callbacks(), kNoWaits);
+    EXPECT_EQ(count, 3);
+    // The bar moves only for rows with metadata; the completion box comes while the dialog is
+    // still shown.
+    EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 1", "pos 3", "complete", "hide"}));
+    EXPECT_EQ(NamesIn(out.path()), (std::set<std::string>{"exif_Clear.jpg", "text_Clear.png"}));
+    for (const char* name : {"exif_Clear.jpg", "text_Clear.png"}) {
+        const Ombrelic::FreeImageBitmap written = Ombrelic::LoadImageFile(out.file(name));
+        ASSERT_TRUE(written) << name;
+        EXPECT_EQ(OmbrelicTest::TagCountInAllModels(written.get()), 0u) << name;
+    }
+    // The records keep their marks.
+    EXPECT_EQ(store.GetAt(0).bMetaTag, 1);
+    EXPECT_EQ(store.GetAt(2).bMetaTag, 1);
+}
+
+TEST(MetaTagDeleteRun, EachRunCountsFromZeroAgain)
+{
+    ImageListStore store;
+    Fill(store, {"gps.jpg", "plain.jpg"});
+    TempDir out;
+    for (int run = 0; run < 2; ++run) {
+        Recorder recorder;
+        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
+                                   out.path().string(), recorder.Callbacks(), kNoWaits),
+                  2);
+        EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 1", "complete", "hide"}))
+            << "run " << run;
+    }
+    EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"gps_Clear.jpg"});
+}
+
+TEST(MetaTagDeleteRun, ListsOfOneOrNoneAndRowsPastTheRecords)
+{
+    const struct {
+        std::vector<const char*> fixtures;
+        int nRows;
+        Events events;
+        std::set<std::string> written;
+    } cases[] = {
+        {{"exif.jpg"}, 1, {"show", "range 1", "pos 1", "complete", "hide"}, {"exif_Clear.jpg"}},
+        {{"plain.jpg"}, 1, {"show", "range 1", "complete", "hide"}, {}},
+        {{}, 0, {"show", "range 0", "complete", "hide"}, {}},
+        // A row without a record counts but writes nothing (and never the first image again).
+        {{"xmp.jpg"}, 3, {"show", "range 3", "pos 1", "complete", "hide"}, {"xmp_Clear.jpg"}},
+    };
+    for (const auto& c : cases) {
+        ImageListStore store;
+        for (const char* fixture : c.fixtures)
+            ASSERT_TRUE(store.AddImageFile(fixture, Fixture(fixture)));
+        TempDir out;
+        Recorder recorder;
+        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), c.nRows, out.path().string(),
+                                   recorder.Callbacks(), kNoWaits),
+                  c.nRows);
+        EXPECT_EQ(recorder.events, c.events) << c.nRows;
+        EXPECT_EQ(NamesIn(out.path()), c.written) << c.nRows;
+    }
+}
+
+TEST(MetaTagDeleteRun, FailedSavesAreNotReportedAndTheRunStillCompletes)
+{
+    ImageListStore store;
+    Fill(store, {"exif.jpg", "text.png"});
+    TempDir dir;
+    Recorder recorder;
+    // The save folder does not exist, so no file can be written.
+    EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
+                               dir.file("missing"), recorder.Callbacks(), kNoWaits),
+              2);
+    EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 1", "pos 2", "complete", "hide"}));
+    EXPECT_TRUE(NamesIn(dir.path()).empty());
+}
+
+TEST(MetaTagDeleteRun, StopBetweenRowsLeavesWholeFilesOnlyAndNoCompletionBox)
+{
+    ImageListStore store;
+    Fill(store, {"exif.jpg", "plain.png", "text.png"});
+    TempDir out;
+    std::stop_source stop;
+    Recorder recorder;
+    MetaTagDeleteCallbacks callbacks = recorder.Callbacks();
+    callbacks.setPos = [&](int n) {
+        recorder.Note("pos " + std::to_string(n));
+        stop.request_stop(); // as a closing page does, right after the first file
+    };
+    EXPECT_EQ(MetaTagDeleteRun(stop.get_token(), store.Records(), store.GetCount(),
+                               out.path().string(), callbacks, kNoWaits),
+              1);
+    EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 1", "hide"}));
+    EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"exif_Clear.jpg"});
+    EXPECT_TRUE(Ombrelic::LoadImageFile(out.file("exif_Clear.jpg")));
+}
+
+TEST(MetaTagDeleteRun, StopEndsAWaitAtOnce)
+{
+    // The waits are far longer than any test may take: the run returns only because the stop
+    // cuts them short. The stop comes from another thread, as from a page that is closing.
+    const struct {
+        MetaTagDeleteWaits waits;
+        Events events;
+        std::set<std::string> written;
+    } cases[] = {
+        {{24h, 0ms}, {"show", "hide"}, {}},
+        {{0ms, 24h}, {"show", "range 2", "pos 1", "hide"}, {"exif_Clear.jpg"}},
+    };
+    for (const auto& c : cases) {
+        ImageListStore store;
+        Fill(store, {"exif.jpg", "text.png"});
+        TempDir out;
+        Recorder recorder;
+        std::promise<void> waiting;
+        MetaTagDeleteCallbacks callbacks = recorder.Callbacks();
+        const bool stopInFirstWait = c.waits.initial > 0ms;
+        callbacks.show = [&] {
+            recorder.Note("show");
+            if (stopInFirstWait)
+                waiting.set_value();
+        };
+        callbacks.setPos = [&](int n) {
+            recorder.Note("pos " + std::to_string(n));
+            if (!stopInFirstWait)
+                waiting.set_value();
+        };
+        std::jthread worker([&](std::stop_token stop) {
+            MetaTagDeleteRun(stop, store.Records(), store.GetCount(), out.path().string(),
+                             callbacks, c.waits);
+        });
+        waiting.get_future().wait();
+        worker.request_stop();
+        worker.join();
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(NamesIn(out.path()), c.written);
+    }
+}
