@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "platform/CurlHandles.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/TlsTrust.h"
+
+namespace Ombrelic
+{
+
+enum class HttpMethod { Get, Post };
+enum class HttpVersion { Http10, Http11 };
+
+struct HttpRequest {
+    std::string url; // http or https only
+    HttpMethod method = HttpMethod::Get;
+    HttpVersion version = HttpVersion::Http11;
+    std::string agent;                // User-Agent unless a header line names one; empty: none
+    std::vector<std::string> headers; // "Name: value" lines without line breaks, in wire order
+    std::string body;                 // POST only: sent as it is, zero bytes included
+};
+
+struct HttpResult {
+    CURLcode code = CURLE_OK; // CURLE_OK: the whole answer arrived, whatever its status
+    long status = 0;          // status of the answer; 0 when none arrived
+    std::string error;        // curl's message for the failure; empty on success
+
+    bool ok() const { return code == CURLE_OK; }
+};
+
+// Receives the body of the answer piece by piece as it arrives; returning false ends the
+// exchange with CURLE_WRITE_ERROR.
+using HttpBodySink = std::function<bool(std::string_view bytes)>;
+
+// One client for the HTTP exchanges of a run: one libcurl handle, reused so that connections
+// and TLS sessions can be kept between requests. Every exchange has the connect and overall
+// time-outs of the settings, trusts the system store plus the settings' CA file, takes proxies
+// from the environment (http_proxy, https_proxy, no_proxy) and does not follow redirects.
+class HttpSession
+{
+  public:
+    explicit HttpSession(const DeploymentSettings& settings);
+    // systemCaBundle: the file that stands for the system store when a CA file is added to it.
+    HttpSession(const DeploymentSettings& settings, const std::string& systemCaBundle);
+
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // False when libcurl could not give a handle; every exchange then fails.
+    bool IsOpen() const { return m_handle != nullptr; }
+
+    // One exchange. The status is reported, not judged. An exception thrown by the sink ends
+    // the exchange and leaves this call; the session stays usable.
+    HttpResult Perform(const HttpRequest& request, const HttpBodySink& sink);
+
+  private:
+    CurlEasyHandle m_handle;
+    long m_timeoutSeconds;
+    TlsTrust m_trust;
+};
+
+} // namespace Ombrelic

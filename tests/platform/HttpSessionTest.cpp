@@ -1,0 +1,245 @@
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "LocalHttpServer.h"
+#include "RawHttpServer.h"
+#include "TestCertificate.h"
+#include "TestFiles.h"
+#include "platform/HttpSession.h"
+
+using Ombrelic::DeploymentSettings;
+using Ombrelic::HttpMethod;
+using Ombrelic::HttpRequest;
+using Ombrelic::HttpResult;
+using Ombrelic::HttpSession;
+using Ombrelic::HttpVersion;
+using OmbrelicTest::HttpAnswer;
+using OmbrelicTest::RawHttpServer;
+
+namespace
+{
+
+DeploymentSettings Settings(long timeoutSeconds = 10, std::string caFile = {})
+{
+    DeploymentSettings settings;
+    settings.timeoutSeconds = timeoutSeconds;
+    settings.caFile = std::move(caFile);
+    return settings;
+}
+
+HttpResult Fetch(HttpSession& session, const std::string& url, std::string* body = nullptr)
+{
+    HttpRequest request;
+    request.url = url;
+    return session.Perform(request, [body](std::string_view bytes) {
+        if (body != nullptr)
+            body->append(bytes);
+        return true;
+    });
+}
+
+// Sets an environment variable for one test and takes it away again.
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { unsetenv(m_name); }
+
+  private:
+    const char* m_name;
+};
+
+} // namespace
+
+TEST(HttpSession, SendsTheRequestLineHeadersAndBodyAsAsked)
+{
+    struct Case {
+        HttpMethod method;
+        HttpVersion version;
+        std::string agent;
+        std::vector<std::string> headers;
+        std::string body;
+        std::string requestLine;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {HttpMethod::Get,
+         HttpVersion::Http11,
+         "Ombrelic",
+         {},
+         "",
+         "GET /p?q=a%EA%BD%83 HTTP/1.1\r\n",
+         {"\r\nUser-Agent: Ombrelic\r\n"},
+         {"Content-Length"},
+         "\r\n\r\n"},
+        // A body of one zero byte travels as it is.
+        {HttpMethod::Post,
+         HttpVersion::Http10,
+         "",
+         {"Content-Type: text/plain", "X-A: 1"},
+         std::string(1, '\0'),
+         "POST /p?q=a%EA%BD%83 HTTP/1.0\r\n",
+         {"\r\nContent-Type: text/plain\r\nX-A: 1\r\n", "\r\nContent-Length: 1\r\n"},
+         {"User-Agent", "application/x-www-form-urlencoded"},
+         std::string("\r\n\r\n\0", 5)},
+        // A header line of the request replaces the agent.
+        {HttpMethod::Post,
+         HttpVersion::Http11,
+         "Request",
+         {"User-Agent: Mine"},
+         "a=1&b=2",
+         "POST /p?q=a%EA%BD%83 HTTP/1.1\r\n",
+         {"\r\nUser-Agent: Mine\r\n", "Content-Length: 7\r\n"},
+         {"Request"},
+         "\r\n\r\na=1&b=2"},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server(HttpAnswer("ok"));
+        HttpSession session(Settings());
+        HttpRequest request;
+        request.url = server.url("/p?q=a%EA%BD%83");
+        request.method = c.method;
+        request.version = c.version;
+        request.agent = c.agent;
+        request.headers = c.headers;
+        request.body = c.body;
+        std::string answer;
+        const HttpResult result = session.Perform(request, [&](std::string_view bytes) {
+            answer.append(bytes);
+            return true;
+        });
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(answer, "ok");
+
+        const auto requests = server.WaitForRequests(1);
+        ASSERT_EQ(requests.size(), 1u);
+        const std::string& wire = requests[0];
+        EXPECT_EQ(wire.substr(0, c.requestLine.size()), c.requestLine) << wire;
+        EXPECT_NE(wire.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"),
+                  std::string::npos)
+            << wire;
+        for (const std::string& text : c.present)
+            EXPECT_NE(wire.find(text), std::string::npos) << text << " in " << wire;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(wire.find(text), std::string::npos) << text << " in " << wire;
+        ASSERT_GE(wire.size(), c.tail.size());
+        EXPECT_EQ(wire.substr(wire.size() - c.tail.size()), c.tail) << wire;
+    }
+}
+
+TEST(HttpSession, ReportsTheStatusAndStillDeliversTheBody)
+{
+    RawHttpServer server(HttpAnswer("<html>missing</html>", 404, "text/html"));
+    HttpSession session(Settings());
+    std::string body;
+    const HttpResult result = Fetch(session, server.url("/x"), &body);
+    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.status, 404);
+    EXPECT_EQ(body, "<html>missing</html>");
+}
+
+TEST(HttpSession, FailuresGiveCurlsCodeAndMessage)
+{
+    RawHttpServer silent("", RawHttpServer::Behaviour::Ignore);
+    RawHttpServer hangUp("", RawHttpServer::Behaviour::HangUp);
+    RawHttpServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
+                            "0123456789");
+    // A hang-up reads as an empty reply or as a reset, depending on who is faster.
+    const std::set<CURLcode> hangUpCodes = {CURLE_GOT_NOTHING, CURLE_SEND_ERROR, CURLE_RECV_ERROR};
+    struct Case {
+        std::string url;
+        std::set<CURLcode> codes;
+        long timeoutSeconds = 10;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(OmbrelicTest::ClosedLocalPort()) + "/x",
+         {CURLE_COULDNT_CONNECT}},
+        {silent.url("/x"), {CURLE_OPERATION_TIMEDOUT}, 1},
+        {hangUp.url("/x"), hangUpCodes},
+        {shortBody.url("/x"), {CURLE_PARTIAL_FILE}},
+        {"ftp://127.0.0.1/x", {CURLE_URL_MALFORMAT}},
+        {"127.0.0.1/x", {CURLE_URL_MALFORMAT}},
+    };
+    for (const Case& c : cases) {
+        HttpSession session(Settings(c.timeoutSeconds));
+        const HttpResult result = Fetch(session, c.url);
+        EXPECT_EQ(c.codes.count(result.code), 1u) << c.url << ": " << result.error;
+        EXPECT_FALSE(result.error.empty()) << c.url;
+    }
+}
+
+TEST(HttpSession, SinkEndsTheExchangeAndTheSessionStaysUsable)
+{
+    RawHttpServer server(HttpAnswer("abc"));
+    HttpSession session(Settings());
+    HttpRequest request;
+    request.url = server.url("/x");
+
+    EXPECT_EQ(session.Perform(request, [](std::string_view) { return false; }).code,
+              CURLE_WRITE_ERROR);
+    EXPECT_THROW(
+        session.Perform(request,
+                        [](std::string_view) -> bool { throw std::runtime_error("disk full"); }),
+        std::runtime_error);
+    std::string body;
+    EXPECT_TRUE(Fetch(session, server.url("/x"), &body).ok());
+    EXPECT_EQ(body, "abc");
+}
+
+TEST(HttpSession, TrustsTheSystemStoreAndTheExtraCaFile)
+{
+    OmbrelicTest::TempDir dir;
+    const auto served = OmbrelicTest::MakeTestCertificate(dir.path(), "served");
+    const auto other = OmbrelicTest::MakeTestCertificate(dir.path(), "other");
+    OmbrelicTest::LocalHttpServer server(OmbrelicTest::FixedAnswer("secure"), served);
+    const std::string systemWithServed = dir.file("system-with-served.pem");
+    OmbrelicTest::WriteBytes(systemWithServed, OmbrelicTest::ReadBytes(served.certFile));
+
+    struct Case {
+        const char* what;
+        std::string caFile;
+        std::string systemBundle; // empty: the real system store
+        CURLcode code;
+    };
+    const Case cases[] = {
+        {"system store only", "", "", CURLE_PEER_FAILED_VERIFICATION},
+        {"extra file trusts the server", served.certFile, "", CURLE_OK},
+        {"extra file of another issuer", other.certFile, "", CURLE_PEER_FAILED_VERIFICATION},
+        {"system store kept beside the extra file", other.certFile, systemWithServed, CURLE_OK},
+        {"extra file unreadable", dir.file("absent.pem"), "", CURLE_SSL_CACERT_BADFILE},
+    };
+    for (const Case& c : cases) {
+        const DeploymentSettings settings = Settings(10, c.caFile);
+        HttpSession session =
+            c.systemBundle.empty() ? HttpSession(settings) : HttpSession(settings, c.systemBundle);
+        std::string body;
+        const HttpResult result = Fetch(session, server.url("/x"), &body);
+        EXPECT_EQ(result.code, c.code) << c.what << ": " << result.error;
+        EXPECT_EQ(body, c.code == CURLE_OK ? "secure" : "") << c.what;
+    }
+}
+
+TEST(HttpSession, TakesTheProxyFromTheEnvironment)
+{
+    RawHttpServer proxy(HttpAnswer("via proxy"));
+    const ScopedEnv env("http_proxy", proxy.url(""));
+    HttpSession session(Settings());
+    std::string body;
+    const HttpResult result = Fetch(session, "http://update.invalid/cs/update.xml", &body);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(body, "via proxy");
+    const auto requests = proxy.WaitForRequests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("GET http://update.invalid/cs/update.xml HTTP/1.1\r\n", 0), 0u)
+        << requests[0];
+}
