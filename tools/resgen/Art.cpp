@@ -1,0 +1,99 @@
+#include "Art.h"
+
+#include <cmath>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace OmbrelicResGen
+{
+
+namespace
+{
+
+const char* const kFontFiles[] = {
+    "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
+    "/usr/share/fonts/truetype/unfonts-core/UnDotumBold.ttf",
+};
+
+void LoadFontFiles()
+{
+    static const bool loaded = [] {
+        for (const char* file : kFontFiles)
+            QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+        return true;
+    }();
+    (void)loaded;
+}
+
+} // namespace
+
+QFont Dotum(int pixelSize, bool bold)
+{
+    LoadFontFiles();
+    QFont font(QStringLiteral("UnDotum"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool DotumAvailable()
+{
+    return QFontInfo(Dotum(12)).family().contains(QStringLiteral("UnDotum"), Qt::CaseInsensitive);
+}
+
+QImage Canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage ToOpaque(const QImage& canvas, const QColor& background)
+{
+    QImage out(canvas.size(), QImage::Format_RGB888);
+    out.fill(background);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, canvas);
+    return out;
+}
+
+QImage ToKeyed(const QImage& canvas, const QColor& seenOn)
+{
+    const QImage source = canvas.convertToFormat(QImage::Format_ARGB32);
+    QImage out = ToOpaque(canvas, seenOn);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            if (qAlpha(source.pixel(x, y)) < 24)
+                out.setPixelColor(x, y, Palette::kMagenta);
+    return out;
+}
+
+QColor Mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+                            a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+void DrawCentredText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                     const QColor& colour)
+{
+    const QFontMetricsF metrics(font);
+    // Centre on the visible ink of the glyphs rather than the advance and line box (bearings
+    // would push the label off centre), and snap to whole pixels so the strokes stay sharp.
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const double x = std::round(box.left() + (box.width() - ink.width()) / 2.0 - ink.left());
+    const double baseline = std::round(box.top() + (box.height() - ink.height()) / 2.0 - ink.top());
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(x, baseline), text);
+    painter.restore();
+}
+
+} // namespace OmbrelicResGen
