@@ -42,6 +42,7 @@ using HttpBodySink = std::function<bool(std::string_view bytes)>;
 // and TLS sessions can be kept between requests. Every exchange has the connect and overall
 // time-outs of the settings, trusts the system store plus the settings' CA file, takes proxies
 // from the environment (http_proxy, https_proxy, no_proxy) and does not follow redirects.
+// A session serves one thread at a time; threads that fetch side by side each use their own.
 class HttpSession
 {
   public:
