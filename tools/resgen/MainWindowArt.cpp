@@ -50,17 +50,20 @@ void DrawUmbrella(QPainter& painter, const QRectF& b, const QColor& canopyColour
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(UmbrellaCanopy(b), canopyColour);
 
-    // Ribs from the tip to the hem points, in the badge colour: they read as folds.
-    const double ribWidth = std::max(0.8, b.width() * 0.025);
-    painter.setPen(QPen(ribColour, ribWidth, Qt::SolidLine, Qt::RoundCap));
-    for (double x : {0.29, 0.71}) {
-        QPainterPath rib;
-        rib.moveTo(at(0.50, 0.14));
-        rib.quadTo(at(x < 0.5 ? 0.33 : 0.67, 0.26), at(x, 0.52));
-        painter.drawPath(rib);
+    // Ribs from the tip to the hem points, in the badge colour: they read as folds. Below about
+    // 40 pixels they only blur the canopy.
+    if (b.width() >= 40) {
+        const double ribWidth = std::max(0.8, b.width() * 0.025);
+        painter.setPen(QPen(ribColour, ribWidth, Qt::SolidLine, Qt::RoundCap));
+        for (double x : {0.29, 0.71}) {
+            QPainterPath rib;
+            rib.moveTo(at(0.50, 0.14));
+            rib.quadTo(at(x < 0.5 ? 0.33 : 0.67, 0.26), at(x, 0.52));
+            painter.drawPath(rib);
+        }
+        // The middle fold lies over the shaft.
+        painter.drawLine(at(0.50, 0.14), at(0.50, 0.46));
     }
-    // The middle fold lies over the shaft and would hide it at small sizes.
-    painter.drawLine(at(0.50, 0.14), at(0.50, 0.46));
 
     const double shaftWidth = std::max(1.2, b.width() * 0.07);
     painter.setPen(QPen(shaftColour, shaftWidth, Qt::SolidLine, Qt::RoundCap));
@@ -188,8 +191,8 @@ void DrawLogo(QPainter& painter, const QRectF& box, bool onRed)
         painter.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
         painter.setBrush(Qt::white);
         painter.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
-        const QRectF inner = box.adjusted(box.width() * 0.16, box.height() * 0.14,
-                                          -box.width() * 0.16, -box.height() * 0.18);
+        const QRectF inner = box.adjusted(box.width() * 0.13, box.height() * 0.12,
+                                          -box.width() * 0.13, -box.height() * 0.14);
         DrawUmbrella(painter, inner, Palette::kBandBottom, QColor(255, 255, 255, 150),
                      Palette::kBandBottom);
     } else {
