@@ -1,14 +1,26 @@
 #include <QApplication>
-#include <QTabWidget>
 
+#include "app/ui/COmbrelicDlg.h"
+#include "app/ui/SingleInstance.h"
+#include "controls/LogicalFont.h"
+#include "platform/DeploymentSettings.h"
+
+// Start-up: one copy at a time, then the main window, which may hand over to the updater.
 int main(int argc, char* argv[])
 {
+    SingleInstance instance;
+    if (!instance.Acquire())
+        return 0; // another copy runs: end silently
+
     QApplication app(argc, argv);
-    QTabWidget window;
-    window.setFixedSize(949, 688);
-    window.addTab(new QWidget, QStringLiteral("이미지 수집"));
-    window.addTab(new QWidget, QStringLiteral("메타태그 삭제"));
-    window.addTab(new QWidget, QStringLiteral("이미지 변경"));
+    QApplication::setApplicationName(QStringLiteral("Ombrelic"));
+    KVX::KVX_Draw::InstallFontSubstitutions();
+
+    const Ombrelic::DeploymentSettings settings =
+        Ombrelic::LoadDeploymentSettings(Ombrelic::DeploymentSettingsPath());
+    COmbrelicDlg window(settings);
+    if (!window.OnInitDialog())
+        return 0;
     window.show();
     return app.exec();
 }
