@@ -1,0 +1,120 @@
+#include "controls/KVX_CheckBoxEx.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "controls/FrameChoice.h"
+#include "controls/KVX_Bitmap.h"
+#include "controls/KVX_CheckBoxEvent.h"
+#include "controls/LogicalFont.h"
+
+namespace KVX::KVX_Control
+{
+
+KVX_CheckBoxEx::KVX_CheckBoxEx(QWidget* parent)
+    : QAbstractButton(parent), m_font(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), 12)),
+      m_hover(this, m_bHover)
+{
+    setMouseTracking(true);
+    connect(this, &QAbstractButton::clicked, this, &KVX_CheckBoxEx::OnClicked);
+}
+
+KVX_CheckBoxEx::~KVX_CheckBoxEx() = default;
+
+bool KVX_CheckBoxEx::SetBitmap(const QPixmap& bitmap)
+{
+    m_pStrip.reset();
+    auto strip = std::make_unique<KVX::KVX_Draw::KVX_MemBm>();
+    if (!strip->Create(bitmap))
+        return false;
+    m_pStrip = std::move(strip);
+    updateGeometry();
+    update();
+    return true;
+}
+
+bool KVX_CheckBoxEx::SetBitmap(int resourceId)
+{
+    return SetBitmap(QPixmap(KVX_Bitmap::ResourcePath(resourceId)));
+}
+
+void KVX_CheckBoxEx::PreSubclassWindow()
+{
+    if (!isEnabled())
+        hide();
+}
+
+QSize KVX_CheckBoxEx::FrameSize() const
+{
+    if (!m_pStrip)
+        return {0, 0};
+    // A mode below 1 would leave no frame to divide by: the strip is then one frame.
+    const int frames = std::max(1, m_nMode + 1);
+    return m_bHorizontal ? QSize(m_pStrip->m_nWidth / frames, m_pStrip->m_nHeight)
+                         : QSize(m_pStrip->m_nWidth, m_pStrip->m_nHeight / frames);
+}
+
+QSize KVX_CheckBoxEx::sizeHint() const
+{
+    const QSize box = FrameSize();
+    const QFontMetrics metrics(m_font);
+    return {box.width() + 3 + metrics.horizontalAdvance(text()),
+            std::max(box.height(), metrics.height())};
+}
+
+void KVX_CheckBoxEx::paintEvent(QPaintEvent*)
+{
+    FrameState state;
+    state.checked = m_bChecked;
+    state.hover = m_bHover;
+    state.disabled = !isEnabled();
+    m_nFrame = ChooseCheckBoxFrame(m_nMode, state);
+    if (!m_pStrip)
+        return;
+
+    const QSize frame = FrameSize();
+    const QRect source = m_bHorizontal ? QRect(QPoint(m_nFrame * frame.width(), 0), frame)
+                                       : QRect(QPoint(0, m_nFrame * frame.height()), frame);
+    QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), m_pStrip->GetBitmap(),
+                       source & QRect(0, 0, m_pStrip->m_nWidth, m_pStrip->m_nHeight));
+
+    painter.setFont(m_font);
+    painter.setPen(m_crText);
+    painter.drawText(QRect(frame.width() + 3, 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+}
+
+void KVX_CheckBoxEx::mouseMoveEvent(QMouseEvent* event)
+{
+    QAbstractButton::mouseMoveEvent(event);
+    m_hover.MouseMoved(event->position(), event->buttons());
+}
+
+void KVX_CheckBoxEx::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hover.MouseMoved(event->position(), QGuiApplication::mouseButtons());
+}
+
+bool KVX_CheckBoxEx::event(QEvent* event)
+{
+    const bool handled = QAbstractButton::event(event);
+    m_hover.Handle(event);
+    return handled;
+}
+
+void KVX_CheckBoxEx::OnClicked()
+{
+    m_bChecked = !m_bChecked;
+    if (QWidget* parent = parentWidget())
+        QCoreApplication::postEvent(parent, new KVX_CheckBoxEvent(this, m_bChecked ? 1 : 0));
+    repaint();
+}
+
+} // namespace KVX::KVX_Control
