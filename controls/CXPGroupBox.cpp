@@ -1,0 +1,148 @@
+#include "controls/CXPGroupBox.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "controls/LogicalFont.h"
+
+namespace KVX::KVX_Control
+{
+
+namespace
+{
+
+constexpr int kCaptionInset = 10;  // caption distance from the frame's left or right end
+constexpr qreal kCornerRadius = 5; // corners of a 10 x 10 ellipse
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    return static_cast<int>((static_cast<long long>(number) * numerator + denominator / 2) /
+                            denominator);
+}
+
+} // namespace
+
+CXPGroupBox::CXPGroupBox(QWidget* parent) : CXPGroupBox(QString(), parent) {}
+
+CXPGroupBox::CXPGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent)
+{
+    const QPalette& pal = palette();
+    m_crBorder = pal.color(QPalette::Dark);
+    m_crCaptionBack = pal.color(QPalette::Button);
+    m_crClientBack = pal.color(QPalette::Button);
+    m_crCaptionText = pal.color(QPalette::WindowText);
+    // Start from the box's own font, as it was given to the widget.
+    const QFontInfo info(font());
+    m_strFaceName = font().family();
+    m_nFontHeight = -info.pixelSize();
+    m_nFontWeight = font().bold() ? 700 : 400;
+    m_font = font();
+}
+
+CXPGroupBox::~CXPGroupBox() = default;
+
+void CXPGroupBox::SetBorderColor(const QColor& colour)
+{
+    m_crBorder = colour;
+    Redraw();
+}
+
+void CXPGroupBox::SetCaptionTextColor(const QColor& colour)
+{
+    m_crCaptionText = colour;
+    Redraw();
+}
+
+void CXPGroupBox::SetBackgroundColor(const QColor& colour)
+{
+    m_crCaptionBack = colour;
+    m_crClientBack = colour;
+    Redraw();
+}
+
+void CXPGroupBox::SetFontName(const QString& face, int charset)
+{
+    m_strFaceName = face;
+    m_nCharSet = charset;
+    CreateCaptionFont();
+    Redraw();
+}
+
+void CXPGroupBox::SetFontSize(int points)
+{
+    // A point size at screen resolution becomes a character height in pixels.
+    m_nFontHeight = -MulDiv(points, logicalDpiY(), 72);
+    CreateCaptionFont();
+    Redraw();
+}
+
+void CXPGroupBox::SetFontBold(bool bold)
+{
+    m_nFontWeight = bold ? 700 : 400;
+    CreateCaptionFont();
+    Redraw();
+}
+
+QString CXPGroupBox::DisplayCaption() const
+{
+    if (!m_strCaption.isEmpty())
+        return m_strCaption;
+    const QString text = title();
+    return text.isEmpty() ? QString() : QLatin1Char(' ') + text + QLatin1Char(' ');
+}
+
+QRect CXPGroupBox::CaptionRect() const
+{
+    const QString caption = DisplayCaption();
+    if (caption.isEmpty())
+        return QRect();
+    const QFontMetrics metrics(m_font);
+    const int cx = metrics.horizontalAdvance(caption);
+    const int cy = metrics.height();
+    const QRect rc = rect().adjusted(1, 1, -1, -1);
+    int left = rc.left() + kCaptionInset;
+    if (m_nAlignment == AlignCenter)
+        left = rc.left() + (rc.width() - cx) / 2;
+    else if (m_nAlignment == AlignRight)
+        left = rc.left() + rc.width() - kCaptionInset - cx;
+    return QRect(left, rc.top(), cx, cy);
+}
+
+void CXPGroupBox::paintEvent(QPaintEvent*)
+{
+    QPainter dc(this);
+    const QRect rc = rect().adjusted(1, 1, -1, -1);
+    const QRect caption = CaptionRect();
+    const int cy = caption.height();
+
+    // One-pixel frame line on the outermost pixels of the area below the caption's middle.
+    dc.setPen(QPen(m_crBorder, 1));
+    dc.setBrush(Qt::NoBrush);
+    const QRectF frame(rc.left() + 0.5, rc.top() + cy / 2 + 0.5, rc.width() - 1,
+                       rc.height() - cy / 2 - 1);
+    dc.drawRoundedRect(frame, kCornerRadius, kCornerRadius);
+    if (caption.isEmpty())
+        return;
+
+    // The caption's own background cuts the frame line behind it.
+    dc.fillRect(caption, m_crCaptionBack);
+    dc.setFont(m_font);
+    dc.setPen(m_crCaptionText);
+    dc.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                DisplayCaption());
+}
+
+void CXPGroupBox::CreateCaptionFont()
+{
+    m_font = KVX_Draw::MakeLogicalFont(m_strFaceName, m_nFontHeight, m_nFontWeight);
+}
+
+void CXPGroupBox::Redraw()
+{
+    if (QWidget* parent = parentWidget())
+        parent->update(geometry());
+    update();
+}
+
+} // namespace KVX::KVX_Control

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QGroupBox>
+#include <QString>
+
+namespace KVX::KVX_Control
+{
+
+// A group box with a rounded frame in its own colour and a caption on its own background. The
+// frame stops at both ends of the caption; the inside is not filled, so the page shows through.
+// The caption is m_strCaption when set, else the title with one blank on each side.
+class CXPGroupBox : public QGroupBox
+{
+    Q_OBJECT
+
+  public:
+    enum CaptionAlignment { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
+
+    explicit CXPGroupBox(QWidget* parent = nullptr);
+    explicit CXPGroupBox(const QString& title, QWidget* parent = nullptr);
+    ~CXPGroupBox() override;
+
+    // Each setter repaints the box and its area of the parent.
+    virtual void SetBorderColor(const QColor& colour);
+    virtual void SetCaptionTextColor(const QColor& colour);
+    // Caption background and client background.
+    virtual void SetBackgroundColor(const QColor& colour);
+    // charset is kept with the face; the face decides the glyphs here.
+    virtual void SetFontName(const QString& face, int charset = 0);
+    virtual void SetFontSize(int points);
+    virtual void SetFontBold(bool bold);
+
+    // The caption as drawn and its rectangle in the box (empty without a caption).
+    QString DisplayCaption() const;
+    QRect CaptionRect() const;
+
+    QString m_strCaption;
+    QColor m_crBorder;
+    QColor m_crCaptionBack;
+    QColor m_crClientBack;
+    QColor m_crCaptionText;
+    int m_nAlignment = AlignLeft;
+
+    // The caption font as described (face, character height in pixels when negative, weight)
+    // and the font made from it.
+    QString m_strFaceName;
+    int m_nFontHeight = 0;
+    int m_nFontWeight = 400;
+    int m_nCharSet = 0;
+    QFont m_font;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void CreateCaptionFont();
+    void Redraw();
+};
+
+} // namespace KVX::KVX_Control

@@ -1,0 +1,166 @@
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ListsPixels.h"
+#include "controls/CCJFlatComboBox.h"
+
+using KVX::KVX_Control::CCJFlatComboBox;
+using namespace ListsPixels;
+
+namespace
+{
+
+const QColor kHilite(250, 250, 100);
+const QColor kShadow(90, 60, 160);
+const QColor kFace(200, 220, 200);
+
+// A window with the combo box and a second control to move the mouse and focus to.
+struct Window {
+    QWidget window;
+    CCJFlatComboBox combo{&window};
+    QWidget other{&window};
+
+    Window()
+    {
+        window.resize(200, 80);
+        combo.setGeometry(10, 10, 80, 22);
+        other.setGeometry(10, 50, 80, 22);
+        other.setFocusPolicy(Qt::StrongFocus);
+        combo.addItems({QStringLiteral("1장"), QStringLiteral("2장"), QStringLiteral("3장")});
+        combo.setCurrentIndex(2);
+        QPalette palette = combo.palette();
+        palette.setColor(QPalette::Light, kHilite);
+        palette.setColor(QPalette::Dark, kShadow);
+        palette.setColor(QPalette::Button, kFace);
+        combo.setPalette(palette);
+        window.show();
+        window.activateWindow();
+    }
+};
+
+// Expected look of the border for one drawing state.
+struct Look {
+    QColor outerTopLeft, outerBottomRight;
+    QColor buttonTopLeft, buttonBottomRight; // corners of the button face, one pixel in
+};
+
+void ExpectLook(CCJFlatComboBox& combo, const Look& look)
+{
+    const QImage image = combo.grab().toImage();
+    const QRect rc = combo.rect();
+    EXPECT_TRUE(Same(At(image, 0, 0), look.outerTopLeft));
+    EXPECT_TRUE(Same(At(image, rc.right(), rc.bottom()), look.outerBottomRight));
+    EXPECT_TRUE(Same(At(image, 1, 1), kFace));
+    const QRect face = combo.ButtonRect().adjusted(1, 1, -1, -1);
+    EXPECT_TRUE(Same(At(image, face.left(), face.top() + 1), look.buttonTopLeft));
+    EXPECT_TRUE(Same(At(image, face.right(), face.bottom()), look.buttonBottomRight));
+}
+
+const Look kNormal{kShadow, kShadow, kHilite, kHilite};
+const Look kRaised{kShadow, kHilite, kHilite, kShadow};
+
+} // namespace
+
+TEST(CCJFlatComboBoxTest, Defaults)
+{
+    CCJFlatComboBox combo;
+    EXPECT_FALSE(combo.m_bLBtnDown || combo.m_bPainted || combo.m_bHasFocus);
+    EXPECT_GT(combo.m_cxButton, 0);
+    EXPECT_EQ(combo.m_clrBtnHilite, combo.palette().color(QPalette::Light));
+    EXPECT_EQ(combo.m_clrBtnShadow, combo.palette().color(QPalette::Dark));
+    EXPECT_EQ(combo.m_clrBtnFace, combo.palette().color(QPalette::Button));
+    EXPECT_EQ(combo.CurrentDrawState(), CCJFlatComboBox::DrawNormal);
+}
+
+TEST(CCJFlatComboBoxTest, BorderFollowsMouseAndFocus)
+{
+    Window w;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.other.hasFocus(); }));
+    EXPECT_EQ(w.combo.m_clrBtnShadow, kShadow);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        CCJFlatComboBox::DrawState state;
+        Look look;
+    };
+    const Step steps[] = {
+        {"idle", [] {}, CCJFlatComboBox::DrawNormal, kNormal},
+        {"mouse over", [&] { QTest::mouseMove(&w.combo, QPoint(20, 10)); },
+         CCJFlatComboBox::DrawRaised, kRaised},
+        {"mouse gone", [&] { QTest::mouseMove(&w.other, QPoint(20, 10)); },
+         CCJFlatComboBox::DrawNormal, kNormal},
+        {"focus", [&] { w.combo.setFocus(); }, CCJFlatComboBox::DrawRaised, kRaised},
+        {"focus gone", [&] { w.other.setFocus(); }, CCJFlatComboBox::DrawNormal, kNormal},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.combo.CurrentDrawState(), step.state);
+        ExpectLook(w.combo, step.look);
+    }
+}
+
+TEST(CCJFlatComboBoxTest, SunkenWhilePressed)
+{
+    Window w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QTest::mouseMove(&w.combo, QPoint(20, 10));
+    QTest::mousePress(&w.combo, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(w.combo.CurrentDrawState(), CCJFlatComboBox::DrawPressed);
+    const QImage image = w.combo.grab().toImage();
+    // The button face is drawn sunken and one pixel further right and down.
+    const QRect face = w.combo.ButtonRect().adjusted(1, 1, -1, -1).translated(1, 1);
+    EXPECT_TRUE(Same(At(image, face.left(), face.top() + 1), kShadow));
+    EXPECT_TRUE(Same(At(image, face.right(), face.bottom()), kHilite));
+    EXPECT_TRUE(Same(At(image, 0, 0), kShadow));
+    EXPECT_TRUE(Same(At(image, w.combo.width() - 1, w.combo.height() - 1), kHilite));
+
+    w.combo.hidePopup();
+    EXPECT_FALSE(w.combo.m_bLBtnDown);
+    EXPECT_NE(w.combo.CurrentDrawState(), CCJFlatComboBox::DrawPressed);
+}
+
+TEST(CCJFlatComboBoxTest, DisabledBoxIsFlatWithHighlightRing)
+{
+    Window w;
+    w.combo.setEnabled(false);
+    QTest::mouseMove(&w.combo, QPoint(20, 10));
+    const QImage image = w.combo.grab().toImage();
+    EXPECT_TRUE(Same(At(image, 0, 0), kShadow));
+    EXPECT_TRUE(Same(At(image, 1, 1), kHilite));
+    const QRect face = w.combo.ButtonRect().adjusted(1, 1, -1, -1);
+    EXPECT_TRUE(Same(At(image, face.left(), face.top() + 1), kFace));
+}
+
+TEST(CCJFlatComboBoxTest, ShowsTheCurrentItem)
+{
+    Window w;
+    const QRect field(3, 3, w.combo.ButtonRect().left() - 4, w.combo.height() - 6);
+    const QImage shown = w.combo.grab().toImage();
+    const QColor fieldBack = At(shown, field.left(), field.top());
+    EXPECT_GT(InkCount(shown, fieldBack, field), 10);
+    w.combo.setCurrentIndex(-1);
+    EXPECT_EQ(InkCount(w.combo.grab().toImage(), fieldBack, field), 0);
+}
+
+TEST(CCJFlatComboBoxTest, AltWithACharacterIsSwallowed)
+{
+    Window w;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.combo.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.combo.hasFocus(); }));
+    QShortcut shortcut(QKeySequence(Qt::ALT | Qt::Key_1), &w.window);
+    QSignalSpy activated(&shortcut, &QShortcut::activated);
+    QTest::keyClick(&w.combo, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(activated.count(), 0);
+    EXPECT_EQ(w.combo.currentIndex(), 2);
+    // Plain keys still pick items.
+    QTest::keyClick(&w.combo, Qt::Key_Up);
+    EXPECT_EQ(w.combo.currentIndex(), 1);
+}

@@ -1,0 +1,202 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ListsPixels.h"
+#include "controls/KVX_FontStatic.h"
+
+using KVX::KVX_Control::KVX_FontStatic;
+using namespace ListsPixels;
+
+namespace
+{
+
+const QColor kWhite(255, 255, 255);
+
+// A page label as the pages set one up: "돋움", height 11, white background.
+void SetUpLabel(KVX_FontStatic& label, unsigned flags, const QColor& colour = QColor(0, 0, 0))
+{
+    label.SetFontStyle(QStringLiteral("돋움"), 11, colour, flags);
+    label.m_crBack = kWhite;
+    label.m_bUseBackColor = true;
+}
+
+QImage Render(KVX_FontStatic& label, const QSize& size)
+{
+    label.resize(size);
+    return label.grab().toImage();
+}
+
+// Counts its own paints, to see whether a repaint happened at once.
+class CountingStatic : public KVX_FontStatic
+{
+  public:
+    using KVX_FontStatic::KVX_FontStatic;
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        KVX_FontStatic::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(KVX_FontStaticTest, Defaults)
+{
+    KVX_FontStatic label;
+    EXPECT_FALSE(label.m_bBold || label.m_bItalic || label.m_bUnderline || label.m_bStrikeOut ||
+                 label.m_bAntiAlias || label.m_bUseBackColor);
+    EXPECT_EQ(label.m_strFaceName, QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(label.m_nFontHeight, 8);
+    EXPECT_EQ(label.m_crText, QColor(0, 0, 0));
+    EXPECT_TRUE(label.m_strText.isEmpty());
+}
+
+TEST(KVX_FontStaticTest, FlagsAddButNeverClear)
+{
+    struct Case {
+        std::vector<unsigned> calls;
+        bool bold, italic, underline, strikeOut, antiAlias;
+    };
+    const Case cases[] = {
+        {{0x41}, true, false, false, false, false},
+        {{0x41, 0x40}, true, false, false, false, false},
+        {{0x40}, false, false, false, false, false},
+        {{0x1F}, true, true, true, true, true},
+        {{0x02, 0x04, 0x00}, false, true, true, false, false},
+        {{0x08, 0x10, 0xE0}, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        KVX_FontStatic label;
+        for (unsigned flags : c.calls)
+            label.SetFontStyle(QStringLiteral("돋움"), 11, QColor(1, 2, 3), flags);
+        SCOPED_TRACE(c.calls.back());
+        EXPECT_EQ(label.m_bBold, c.bold);
+        EXPECT_EQ(label.m_bItalic, c.italic);
+        EXPECT_EQ(label.m_bUnderline, c.underline);
+        EXPECT_EQ(label.m_bStrikeOut, c.strikeOut);
+        EXPECT_EQ(label.m_bAntiAlias, c.antiAlias);
+        EXPECT_EQ(label.m_strFaceName, QStringLiteral("돋움"));
+        EXPECT_EQ(label.m_nFontHeight, 11);
+        EXPECT_EQ(label.m_crText, QColor(1, 2, 3));
+
+        const QFont font = label.TextFont();
+        EXPECT_EQ(font.weight(), c.bold ? 900 : 400);
+        EXPECT_EQ(font.italic(), c.italic);
+        EXPECT_EQ(font.underline(), c.underline);
+        EXPECT_EQ(font.strikeOut(), c.strikeOut);
+    }
+}
+
+TEST(KVX_FontStaticTest, BoldLabelDrawsHeavierText)
+{
+    KVX_FontStatic plain(QStringLiteral("저장경로:"));
+    KVX_FontStatic bold(QStringLiteral("저장경로:"));
+    SetUpLabel(plain, 0x40);
+    SetUpLabel(bold, 0x41);
+    const int plainInk = InkCount(Render(plain, QSize(120, 20)), kWhite);
+    const int boldInk = InkCount(Render(bold, QSize(120, 20)), kWhite);
+    EXPECT_GT(plainInk, 0);
+    EXPECT_GT(boldInk, plainInk + plainInk / 10);
+}
+
+TEST(KVX_FontStaticTest, CellHeightElevenFitsTheFontIntoElevenPixels)
+{
+    KVX_FontStatic label;
+    SetUpLabel(label, 0x41);
+    const QFontMetrics metrics(label.TextFont());
+    EXPECT_LE(metrics.ascent() + metrics.descent(), 11);
+    EXPECT_GE(metrics.ascent() + metrics.descent(), 9);
+}
+
+TEST(KVX_FontStaticTest, TextIsLeftAlignedAndVerticallyCentredWhateverTheAlignment)
+{
+    const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignCenter,
+                                        Qt::AlignRight | Qt::AlignBottom};
+    for (Qt::Alignment alignment : alignments) {
+        SCOPED_TRACE(int(alignment));
+        KVX_FontStatic label(QStringLiteral("경로:"));
+        SetUpLabel(label, 0x41);
+        label.setAlignment(alignment);
+        const QRect small = InkBounds(Render(label, QSize(100, 20)), kWhite);
+        const QRect large = InkBounds(Render(label, QSize(300, 60)), kWhite);
+        ASSERT_FALSE(small.isEmpty());
+        EXPECT_LE(small.left(), 2);
+        EXPECT_EQ(large.left(), small.left());
+        // Forty more pixels of height move the text down by half of that.
+        EXPECT_NEAR(large.top() - small.top(), 20, 1);
+        EXPECT_EQ(large.height(), small.height());
+    }
+}
+
+TEST(KVX_FontStaticTest, BackgroundAndTextColours)
+{
+    struct Case {
+        bool useBack;
+        QColor back;
+    };
+    const Case cases[] = {{true, QColor(255, 255, 255)},
+                          {true, QColor(248, 250, 252)},
+                          {false, QColor(255, 255, 255)}};
+    for (const Case& c : cases) {
+        KVX_FontStatic label(QStringLiteral("이미지 크기(가로) :"));
+        label.SetFontStyle(QStringLiteral("돋움"), 11, QColor(0, 0, 255), 0x41);
+        label.m_crBack = c.back;
+        label.m_bUseBackColor = c.useBack;
+        QPalette palette = label.palette();
+        palette.setColor(QPalette::Button, QColor(200, 100, 50));
+        label.setPalette(palette);
+        const QImage image = Render(label, QSize(150, 20));
+        const QColor expected = c.useBack ? c.back : QColor(200, 100, 50);
+        EXPECT_TRUE(Same(At(image, 0, 0), expected));
+        EXPECT_TRUE(Same(At(image, 149, 19), expected));
+        EXPECT_TRUE(Contains(image, QColor(0, 0, 255), image.rect()));
+    }
+}
+
+TEST(KVX_FontStaticTest, SetTextRepaintsAtOnce)
+{
+    CountingStatic label(QStringLiteral("0"));
+    SetUpLabel(label, 0x41);
+    label.resize(60, 20);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const int before = label.paints;
+    label.SetText(QStringLiteral("-15"));
+    // No event processing in between: the paint has already happened.
+    EXPECT_EQ(label.paints, before + 1);
+    EXPECT_EQ(label.m_strText, QStringLiteral("-15"));
+    EXPECT_EQ(label.text(), QStringLiteral("-15"));
+}
+
+TEST(KVX_FontStaticTest, AmpersandIsDrawnAsItStands)
+{
+    KVX_FontStatic one(QStringLiteral("&"));
+    KVX_FontStatic two(QStringLiteral("&&"));
+    SetUpLabel(one, 0x40);
+    SetUpLabel(two, 0x40);
+    const QRect oneInk = InkBounds(Render(one, QSize(60, 20)), kWhite);
+    const QRect twoInk = InkBounds(Render(two, QSize(60, 20)), kWhite);
+    ASSERT_FALSE(oneInk.isEmpty());
+    EXPECT_GT(twoInk.width(), oneInk.width());
+}
+
+TEST(KVX_FontStaticTest, ClickIsReported)
+{
+    KVX_FontStatic label(QStringLiteral("회 전:"));
+    label.resize(60, 20);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    QSignalSpy clicks(&label, &KVX_FontStatic::clicked);
+    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 1);
+    // Pressed here but let go elsewhere: no click.
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(&label, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 1);
+}
