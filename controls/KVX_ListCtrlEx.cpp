@@ -1,0 +1,283 @@
+#include "controls/KVX_ListCtrlEx.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+
+#include "controls/KVX_Skin_HeaderCtrl.h"
+#include "controls/LogicalFont.h"
+
+namespace KVX::KVX_Control
+{
+
+const QColor KVX_ListCtrlEx::kSelectedRow(19, 148, 198);
+
+namespace
+{
+
+constexpr int kTextInset = 2;
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    return static_cast<int>((static_cast<long long>(number) * numerator + denominator / 2) /
+                            denominator);
+}
+
+// Draws one cell: its background (selection blue, else the row colour), then its text in black,
+// 2 pixels in, on one vertically centred line, cut at the cell's edge. Nothing else: no focus
+// frame, no system selection colour.
+class CellPainter : public QStyledItemDelegate
+{
+  public:
+    explicit CellPainter(KVX_ListCtrlEx* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        QColor back = index.row() % 2 ? m_list->m_crOddRow : m_list->m_crEvenRow;
+        if (option.state & QStyle::State_Selected)
+            back = KVX_ListCtrlEx::kSelectedRow;
+        painter->save();
+        painter->fillRect(cell, back);
+        painter->setClipRect(cell);
+        painter->setFont(option.font);
+        painter->setPen(Qt::black);
+        painter->drawText(cell.adjusted(kTextInset, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+  private:
+    KVX_ListCtrlEx* m_list;
+};
+
+std::set<int> RowsOf(const QItemSelection& selection)
+{
+    std::set<int> rows;
+    for (const QItemSelectionRange& range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.insert(row);
+    return rows;
+}
+
+} // namespace
+
+KVX_ListCtrlEx::KVX_ListCtrlEx(QWidget* parent)
+    : QTableWidget(parent), m_header(new KVX_Skin_HeaderCtrl(this))
+{
+    // A missing strip is no error: the header then draws its built-in ones.
+    m_header->LoadSkin();
+    m_header->setSectionsClickable(false);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setStretchLastSection(false);
+    setHorizontalHeader(m_header);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    setItemDelegate(new CellPainter(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setShowGrid(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(255, 255, 255));
+    setPalette(pal);
+
+    UpdateRowHeight();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &KVX_ListCtrlEx::OnSelectionChanged);
+}
+
+KVX_ListCtrlEx::~KVX_ListCtrlEx()
+{
+    m_arrProgress.RemoveAll();
+}
+
+int KVX_ListCtrlEx::InsertColumn(int nCol, const QString& heading, Qt::Alignment format, int nWidth)
+{
+    if (nCol < 0)
+        return -1;
+    nCol = std::min(nCol, columnCount());
+    insertColumn(nCol);
+    auto* item = new QTableWidgetItem(heading);
+    item->setTextAlignment(format);
+    setHorizontalHeaderItem(nCol, item);
+    if (nWidth >= 0)
+        setColumnWidth(nCol, nWidth);
+    return nCol;
+}
+
+bool KVX_ListCtrlEx::SetColumnWidth(int nCol, int cx)
+{
+    if (nCol < 0 || nCol >= columnCount() || cx < 0)
+        return false;
+    setColumnWidth(nCol, cx);
+    return true;
+}
+
+int KVX_ListCtrlEx::GetColumnWidth(int nCol) const
+{
+    return nCol >= 0 && nCol < columnCount() ? columnWidth(nCol) : 0;
+}
+
+int KVX_ListCtrlEx::GetColumnCount() const
+{
+    return columnCount();
+}
+
+int KVX_ListCtrlEx::InsertItem(int nItem, const QString& text)
+{
+    if (nItem < 0)
+        return -1;
+    nItem = std::min(nItem, rowCount());
+    insertRow(nItem);
+    SetItemText(nItem, 0, text);
+    return nItem;
+}
+
+bool KVX_ListCtrlEx::SetItemText(int nItem, int nSubItem, const QString& text)
+{
+    if (nItem < 0 || nItem >= rowCount() || nSubItem < 0 || nSubItem >= columnCount())
+        return false;
+    if (QTableWidgetItem* cell = item(nItem, nSubItem)) {
+        cell->setText(text);
+        return true;
+    }
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    setItem(nItem, nSubItem, cell);
+    return true;
+}
+
+QString KVX_ListCtrlEx::GetItemText(int nItem, int nSubItem) const
+{
+    const QTableWidgetItem* cell = item(nItem, nSubItem);
+    return cell ? cell->text() : QString();
+}
+
+bool KVX_ListCtrlEx::DeleteItem(int nItem)
+{
+    if (nItem < 0 || nItem >= rowCount())
+        return false;
+    // The view would hand the selection of a removed row on to its neighbour; a deleted row
+    // simply takes its selection with it, and deleting is no selection change to report.
+    QList<int> keep;
+    for (int row : GetSelectedItems())
+        if (row != nItem)
+            keep << (row > nItem ? row - 1 : row);
+    const QScopedValueRollback<bool> quiet(m_bDeleting, true);
+    removeRow(nItem);
+    QItemSelection selection;
+    for (int row : keep)
+        selection.select(model()->index(row, 0), model()->index(row, columnCount() - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+bool KVX_ListCtrlEx::DeleteAllItems()
+{
+    const QScopedValueRollback<bool> quiet(m_bDeleting, true);
+    setRowCount(0);
+    return true;
+}
+
+int KVX_ListCtrlEx::GetItemCount() const
+{
+    return rowCount();
+}
+
+int KVX_ListCtrlEx::GetSelectedCount() const
+{
+    return static_cast<int>(GetSelectedItems().size());
+}
+
+QList<int> KVX_ListCtrlEx::GetSelectedItems() const
+{
+    const std::set<int> rows = RowsOf(selectionModel()->selection());
+    return QList<int>(rows.begin(), rows.end());
+}
+
+bool KVX_ListCtrlEx::SetItemSelected(int nItem, bool bSelected)
+{
+    if (nItem < 0 || nItem >= rowCount() || columnCount() == 0)
+        return false;
+    const QModelIndex index = model()->index(nItem, 0);
+    if (bSelected)
+        selectionModel()->setCurrentIndex(index,
+                                          (selectionMode() == QAbstractItemView::SingleSelection
+                                               ? QItemSelectionModel::ClearAndSelect
+                                               : QItemSelectionModel::Select) |
+                                              QItemSelectionModel::Rows);
+    else
+        selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    return true;
+}
+
+bool KVX_ListCtrlEx::IsItemSelected(int nItem) const
+{
+    return nItem >= 0 && nItem < rowCount() && columnCount() > 0 &&
+           selectionModel()->isRowSelected(nItem, QModelIndex());
+}
+
+bool KVX_ListCtrlEx::EnsureVisible(int nItem, bool bPartialOK)
+{
+    if (nItem < 0 || nItem >= rowCount() || columnCount() == 0)
+        return false;
+    const QModelIndex index = model()->index(nItem, 0);
+    if (bPartialOK && visualRect(index).intersects(viewport()->rect()))
+        return true;
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+    return true;
+}
+
+void KVX_ListCtrlEx::SetExtendedStyle(unsigned styles)
+{
+    m_nExtendedStyle = styles;
+    setShowGrid(styles & LVS_EX_GRIDLINES);
+}
+
+void KVX_ListCtrlEx::SetListFont()
+{
+    // 12 points at the screen's resolution, as a character height.
+    QFont font = KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -MulDiv(12, logicalDpiY(), 72));
+    setFont(font);
+    m_font = font;
+}
+
+void KVX_ListCtrlEx::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        UpdateRowHeight();
+}
+
+void KVX_ListCtrlEx::OnSelectionChanged(const QItemSelection& selected,
+                                        const QItemSelection& deselected)
+{
+    if (m_bDeleting)
+        return;
+    for (int row : RowsOf(deselected))
+        emit ItemChanged(row, false);
+    for (int row : RowsOf(selected))
+        emit ItemChanged(row, true);
+}
+
+void KVX_ListCtrlEx::UpdateRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+} // namespace KVX::KVX_Control

@@ -1,0 +1,150 @@
+#include "controls/KVX_Skin_HeaderCtrl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "controls/KVY_MemDC.h"
+#include "controls/LogicalFont.h"
+
+namespace KVX::KVX_Control
+{
+
+namespace
+{
+
+constexpr int kFirstId = 20002;
+constexpr int kBackId = 20003;
+constexpr int kDividerId = 20004;
+
+const QColor kTopLine(0, 203, 255);
+const QColor kFace(251, 251, 251);
+const QColor kDividerGrey(215, 215, 215);
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    return static_cast<int>((static_cast<long long>(number) * numerator + denominator / 2) /
+                            denominator);
+}
+
+// Stand-in for a missing strip: a blue top row over near-white, and for the divider a grey
+// right column.
+QPixmap BuiltInStrip(int width, bool divider)
+{
+    QImage image(width, 24, QImage::Format_RGB32);
+    image.fill(kFace);
+    for (int x = 0; x < width; ++x)
+        image.setPixelColor(x, 0, kTopLine);
+    if (divider)
+        for (int y = 1; y < image.height(); ++y)
+            image.setPixelColor(width - 1, y, kDividerGrey);
+    return QPixmap::fromImage(image);
+}
+
+// The strip's picture, or the built-in one when the strip holds none.
+QPixmap StripOrBuiltIn(KVX_Bitmap& strip, int builtInWidth, bool divider)
+{
+    if (!strip.IsNull() && strip.GetWidth() > 0 && strip.GetHeight() > 0)
+        return strip.GetPixmap();
+    return BuiltInStrip(builtInWidth, divider);
+}
+
+} // namespace
+
+KVX_Skin_HeaderCtrl::KVX_Skin_HeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    m_font = KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -MulDiv(130, logicalDpiY(), 720));
+    setFont(m_font);
+    setFixedHeight(kHeight);
+    setDefaultAlignment(Qt::AlignCenter);
+    setHighlightSections(false);
+}
+
+KVX_Skin_HeaderCtrl::~KVX_Skin_HeaderCtrl() = default;
+
+QSize KVX_Skin_HeaderCtrl::sizeHint() const
+{
+    return QSize(QHeaderView::sizeHint().width(), kHeight);
+}
+
+void KVX_Skin_HeaderCtrl::LoadSkin()
+{
+    m_bmpFirst.LoadBitmap(kFirstId);
+    m_bmpBack.LoadBitmap(kBackId);
+    m_bmpDivider.LoadBitmap(kDividerId);
+    viewport()->update();
+}
+
+QFont KVX_Skin_HeaderCtrl::TitleFont() const
+{
+    return KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -MulDiv(9, logicalDpiY(), 72));
+}
+
+void KVX_Skin_HeaderCtrl::paintEvent(QPaintEvent*)
+{
+    QWidget* target = viewport();
+    QPainter screen(target);
+    const QRect rc = target->rect();
+    KVX_Draw::KVY_MemDC dc(&screen, rc);
+
+    const QPixmap first = StripOrBuiltIn(m_bmpFirst, 1, false);
+    const QPixmap back = StripOrBuiltIn(m_bmpBack, 1, false);
+    const QPixmap divider = StripOrBuiltIn(m_bmpDivider, 2, true);
+    const int wA = first.width();
+    const int wB = back.width();
+    const int wC = divider.width();
+
+    // The background runs across the whole width, also right of the last column.
+    dc.drawPixmap(rc, back);
+
+    const QFont font = TitleFont();
+    dc.setFont(font);
+    dc.setPen(Qt::black);
+    const QFontMetrics metrics(font);
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i) || sectionSize(i) <= 0)
+            continue;
+        const int left = sectionViewportPosition(i);
+        const int width = sectionSize(i);
+        const int right = left + width;
+        const int h = rc.height();
+
+        if (visualIndex(i) == 0)
+            dc.drawPixmap(QRect(left, 0, wA, h), first);
+        else
+            dc.drawPixmap(QRect(left + wA, 0, wB, h), back);
+        if (width - 4 > 0)
+            dc.drawPixmap(QRect(left + wA, 0, width - 4, h), back);
+        dc.drawPixmap(QRect(right - wC, 0, wC, h), divider);
+
+        // Titles are always centred, whatever alignment the column was given.
+        const QRect textRect = QRect(left, 0, width, h).adjusted(2, 3, -2, -2);
+        const QString title =
+            model() ? model()->headerData(i, orientation()).toString() : QString();
+        dc.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                    metrics.elidedText(title, Qt::ElideRight, textRect.width()));
+    }
+}
+
+void KVX_Skin_HeaderCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // No automatic sizing of a column on a double click at its divider.
+    event->accept();
+}
+
+void KVX_Skin_HeaderCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bAllowResizeCursor) {
+        QHeaderView::mouseMoveEvent(event);
+        return;
+    }
+    // Let the header track the mouse but keep whatever cursor was there.
+    const bool hadCursor = testAttribute(Qt::WA_SetCursor);
+    const QCursor previous = cursor();
+    QHeaderView::mouseMoveEvent(event);
+    if (hadCursor)
+        setCursor(previous);
+    else
+        unsetCursor();
+}
+
+} // namespace KVX::KVX_Control
