@@ -45,8 +45,9 @@ QPainterPath TabOutline(const QRectF& r, qreal radius, bool open)
 
 CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent)
 {
-    // The font of the dialog the control comes from (9 points on a 96 dpi screen).
-    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -12));
+    // The program's face at 11-pixel characters: the longest tab text ("메타태그 삭제") fits
+    // beside its image in a 100-pixel tab.
+    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -11));
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -231,7 +232,7 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
         textLeft += pixmap.width() + 2;
     }
     const QRect textBox(textLeft, normal.top() + (selected ? 1 : 0),
-                        normal.right() - kImageInset - textLeft + 1, normal.height());
+                        normal.right() - 3 - textLeft + 1, normal.height());
     painter.setFont(font());
     painter.setPen(selected ? kSelectedText : hot ? kHotText : kText);
     const QString text =

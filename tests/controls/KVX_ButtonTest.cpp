@@ -4,6 +4,9 @@
 
 #include "SkinTestStrips.h"
 #include "controls/KVX_Button.h"
+#include "controls/KVX_ButtonEx.h"
+#include "controls/KVX_CheckBoxEx.h"
+#include "controls/KVX_Skin_Button.h"
 
 using KVX::KVX_Control::KVX_Button;
 using SkinTestStrips::FrameShown;
@@ -149,4 +152,39 @@ TEST(KVX_ButtonTest, WithoutStripNothingIsDrawn)
     // Its area stays as the parent painted it.
     const QImage image = host.grab(button.geometry()).toImage();
     EXPECT_EQ(PixelsOfColour(image, Qt::white), image.rect());
+}
+
+// Bound to a template control that starts disabled, a skinned control is hidden.
+TEST(KVX_ButtonTest, DisabledTemplateControlsAreHidden)
+{
+    for (const bool enabled : {true, false}) {
+        QWidget host;
+        SkinTestStrips::ShowHost(host);
+        auto* button = new KVX_Button(&host);
+        auto* pageButton = new KVX::KVX_Control::KVX_ButtonEx(&host);
+        auto* box = new KVX::KVX_Control::KVX_CheckBoxEx(&host);
+        auto* skin = new KVX::KVX_Control::KVX_Skin_Button(&host);
+        QWidget* const controls[] = {button, pageButton, box, skin};
+        for (QWidget* control : controls) {
+            control->setEnabled(enabled);
+            control->show();
+        }
+        button->PreSubclassWindow();
+        pageButton->PreSubclassWindow();
+        box->PreSubclassWindow();
+        skin->PreSubclassWindow();
+        for (QWidget* control : controls)
+            EXPECT_EQ(control->isVisible(), enabled) << control->metaObject()->className();
+    }
+}
+
+TEST(KVX_ButtonTest, ClosingDropsTheStrip)
+{
+    QWidget host;
+    KVX_Button button(&host);
+    SkinTestStrips::ShowHost(host, {949, 100});
+    MakeCaptionButton(button);
+    ASSERT_NE(button.m_pStrip, nullptr);
+    button.close();
+    EXPECT_EQ(button.m_pStrip, nullptr);
 }
