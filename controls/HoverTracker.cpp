@@ -28,8 +28,6 @@ void HoverTracker::Handle(const QEvent* event)
     switch (event->type()) {
     case QEvent::Leave:
     case QEvent::FocusOut:
-        Clear();
-        break;
     case QEvent::WindowDeactivate:
         Clear();
         break;
