@@ -118,11 +118,9 @@ void CCJFlatComboBox::paintEvent(QPaintEvent*)
         arrow.rect.translate(1, 1);
     style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &dc, this);
 
-    // Then the flat border over it.
-    if (state == DrawNormal)
-        DrawCombo(dc, state, m_clrBtnShadow, m_clrBtnShadow);
-    else
-        DrawCombo(dc, state, m_clrBtnShadow, m_clrBtnHilite);
+    // Then the border over it: one flat line all round (a highlight edge would vanish on the
+    // white pages), the state shows on the drop button.
+    DrawCombo(dc, state, m_clrBtnShadow, m_clrBtnShadow);
 }
 
 void CCJFlatComboBox::DrawCombo(QPainter& dc, DrawState state, const QColor& clrTopLeft,

@@ -6,9 +6,9 @@
 namespace KVX::KVX_Control
 {
 
-// A combo box with a flat border that lights up: flat while the mouse is elsewhere and it has no
-// focus, raised while the mouse is over it or it has the focus, sunken while the left button is
-// held on it.
+// A combo box with a flat one-pixel border whose drop button lights up: flat while the mouse is
+// elsewhere and the box has no focus, raised while the mouse is over it or it has the focus,
+// sunken while the left button is held on it (and while its list is open).
 class CCJFlatComboBox : public QComboBox
 {
     Q_OBJECT

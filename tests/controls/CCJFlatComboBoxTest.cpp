@@ -40,26 +40,26 @@ struct Window {
     }
 };
 
-// Expected look of the border for one drawing state.
+// Expected look of the drop button for one drawing state: corners of its face, one pixel in.
 struct Look {
-    QColor outerTopLeft, outerBottomRight;
-    QColor buttonTopLeft, buttonBottomRight; // corners of the button face, one pixel in
+    QColor buttonTopLeft, buttonBottomRight;
 };
 
 void ExpectLook(CCJFlatComboBox& combo, const Look& look)
 {
     const QImage image = combo.grab().toImage();
     const QRect rc = combo.rect();
-    EXPECT_TRUE(Same(At(image, 0, 0), look.outerTopLeft));
-    EXPECT_TRUE(Same(At(image, rc.right(), rc.bottom()), look.outerBottomRight));
+    // The outer line is flat in every state.
+    EXPECT_TRUE(Same(At(image, 0, 0), kShadow));
+    EXPECT_TRUE(Same(At(image, rc.right(), rc.bottom()), kShadow));
     EXPECT_TRUE(Same(At(image, 1, 1), kFace));
     const QRect face = combo.ButtonRect().adjusted(1, 1, -1, -1);
     EXPECT_TRUE(Same(At(image, face.left(), face.top() + 1), look.buttonTopLeft));
     EXPECT_TRUE(Same(At(image, face.right(), face.bottom()), look.buttonBottomRight));
 }
 
-const Look kNormal{kShadow, kShadow, kHilite, kHilite};
-const Look kRaised{kShadow, kHilite, kHilite, kShadow};
+const Look kNormal{kHilite, kHilite};
+const Look kRaised{kHilite, kShadow};
 
 } // namespace
 
@@ -119,7 +119,7 @@ TEST(CCJFlatComboBoxTest, SunkenWhilePressed)
     EXPECT_TRUE(Same(At(image, face.left(), face.top() + 1), kShadow));
     EXPECT_TRUE(Same(At(image, face.right(), face.bottom()), kHilite));
     EXPECT_TRUE(Same(At(image, 0, 0), kShadow));
-    EXPECT_TRUE(Same(At(image, w.combo.width() - 1, w.combo.height() - 1), kHilite));
+    EXPECT_TRUE(Same(At(image, w.combo.width() - 1, w.combo.height() - 1), kShadow));
 
     w.combo.hidePopup();
     EXPECT_FALSE(w.combo.m_bLBtnDown);

@@ -138,3 +138,14 @@ TEST(CXPGroupBoxTest, WithoutCaptionTheTopLineIsWhole)
         EXPECT_TRUE(Same(At(image, x, 1), kBorder)) << x;
     EXPECT_FALSE(Contains(image, kCaptionBack, image.rect()));
 }
+
+TEST(CXPGroupBoxTest, BoldCaptionIsHeavier)
+{
+    Page bold(QStringLiteral("이미지 리스트"));
+    Page plain(QStringLiteral("이미지 리스트"));
+    plain.box.SetFontBold(false);
+    const QRect caption = bold.box.CaptionRect();
+    const int boldInk = InkCount(bold.Grab(), kCaptionBack, caption);
+    const int plainInk = InkCount(plain.Grab(), kCaptionBack, plain.box.CaptionRect());
+    EXPECT_GT(boldInk, plainInk + plainInk / 10);
+}
