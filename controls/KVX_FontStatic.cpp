@@ -37,7 +37,14 @@ void KVX_FontStatic::SetText(const QString& text)
 {
     m_strText = text;
     setText(text);
-    repaint();
+    // The new text shows at once, even while the label's updates are held back.
+    if (updatesEnabled()) {
+        repaint();
+    } else {
+        setUpdatesEnabled(true);
+        repaint();
+        setUpdatesEnabled(false);
+    }
 }
 
 QFont KVX_FontStatic::TextFont() const

@@ -159,17 +159,22 @@ TEST(KVX_FontStaticTest, BackgroundAndTextColours)
 
 TEST(KVX_FontStaticTest, SetTextRepaintsAtOnce)
 {
-    CountingStatic label(QStringLiteral("0"));
-    SetUpLabel(label, 0x41);
-    label.resize(60, 20);
-    label.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
-    const int before = label.paints;
-    label.SetText(QStringLiteral("-15"));
-    // No event processing in between: the paint has already happened.
-    EXPECT_EQ(label.paints, before + 1);
-    EXPECT_EQ(label.m_strText, QStringLiteral("-15"));
-    EXPECT_EQ(label.text(), QStringLiteral("-15"));
+    for (bool heldBack : {false, true}) {
+        SCOPED_TRACE(heldBack);
+        CountingStatic label(QStringLiteral("0"));
+        SetUpLabel(label, 0x41);
+        label.resize(60, 20);
+        label.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+        label.setUpdatesEnabled(!heldBack);
+        const int before = label.paints;
+        label.SetText(QStringLiteral("-15"));
+        // No event processing in between: the paint has already happened.
+        EXPECT_EQ(label.paints, before + 1);
+        EXPECT_EQ(label.updatesEnabled(), !heldBack);
+        EXPECT_EQ(label.m_strText, QStringLiteral("-15"));
+        EXPECT_EQ(label.text(), QStringLiteral("-15"));
+    }
 }
 
 TEST(KVX_FontStaticTest, AmpersandIsDrawnAsItStands)
