@@ -1,0 +1,5 @@
+#include "metaclear/ui/CMetaDelInfoDlg.h"
+
+CMetaDelInfoDlg::CMetaDelInfoDlg(QWidget* parent) : CProgressInfoDlg(kTemplateId, parent) {}
+
+CMetaDelInfoDlg::~CMetaDelInfoDlg() = default;
