@@ -1,6 +1,363 @@
 #include "metaclear/ui/CSubMetaClearDlg.h"
 
-CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent) : KVX_PopupBase(kTemplateId, parent)
+#include <optional>
+
+#include <FreeImage.h>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "controls/CXPGroupBox.h"
+#include "controls/KVX_ButtonEx.h"
+#include "controls/KVX_FontStatic.h"
+#include "controls/KVX_ListCtrlEx.h"
+#include "controls/LogicalFont.h"
+#include "metaclear/MakeClearFileName.h"
+#include "metaclear/MetaTagList.h"
+#include "metaclear/SaveCleanImage.h"
+#include "metaclear/StripMetadata.h"
+#include "metaclear/ui/CMetaDelInfoDlg.h"
+#include "metaclear/ui/FileDropFilter.h"
+#include "metaclear/ui/ImageFileKind.h"
+#include "metaclear/ui/PageControlLooks.h"
+#include "model/ImageList.h"
+#include "model/SettingsDocument.h"
+#include "model/SettingsFolder.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StandardFolders.h"
+#include "preview/CPreViewWnd.h"
+#include "res/ResourceLoader.h"
+
+namespace
+{
+
+using KVX::KVX_Control::CXPGroupBox;
+using KVX::KVX_Control::KVX_ButtonEx;
+using KVX::KVX_Control::KVX_FontStatic;
+using KVX::KVX_Control::KVX_ListCtrlEx;
+using Ombrelic::MessageRequest;
+namespace Looks = Ombrelic::PageControlLooks;
+
+// Caption background of this page's group boxes (the other pages use white).
+const QColor kGroupBack(248, 250, 252);
+
+const QString kTitle = QStringLiteral("Ombrelic");
+const QString kTitleTm = QStringLiteral("Ombrelic™");
+
+std::string ToLocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromLocalPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent)
+    : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubMetaClearDlg"));
+    CreateControls();
+    LoadSettings();
+    m_pProgressDlg = new CMetaDelInfoDlg(this);
+}
+
+CSubMetaClearDlg::~CSubMetaClearDlg()
+{
+    // The worker reads the records and drives the progress window: it goes first. Then the
+    // progress window, then the bitmaps; the controls go with the widget.
+    m_worker.Stop();
+    delete m_pProgressDlg;
+    m_pProgressDlg = nullptr;
+    m_images.RemoveAll();
+}
+
+void CSubMetaClearDlg::CreateControls()
+{
+    // The controls of the page's 8-point template ("MS Shell Dlg").
+    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
+    const std::optional<Ombrelic::DialogTemplate> tpl = Ombrelic::LoadDialogTemplate(kTemplateId);
+
+    // Created in the template's order, which is also their stacking order: each group box lies
+    // under the controls it frames.
+    auto place = [&tpl](QWidget* widget, int id) {
+        widget->setObjectName(QString::number(id));
+        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
+        if (control == nullptr)
+            return QString();
+        const Ombrelic::PixelRect r = tpl->ControlRectInPixels(*control);
+        widget->setGeometry(r.x, r.y, r.width, r.height);
+        return QString::fromStdString(control->text);
+    };
+    auto group = [&](int id) {
+        auto* box = new CXPGroupBox(this);
+        box->setTitle(place(box, id));
+        Looks::SetupGroupBox(box, kGroupBack);
+        return box;
+    };
+    auto button = [&](int id, int bitmapId, const QRect& rect) {
+        auto* btn = new KVX_ButtonEx(this);
+        btn->setText(place(btn, id)); // the label itself is painted into the strip
+        Looks::SetupCommandButton(btn, bitmapId, rect);
+        return btn;
+    };
+    auto label = [&](int id, const QColor& colour) {
+        auto* text = new KVX_FontStatic(this);
+        text->setText(place(text, id));
+        Looks::SetupFontStatic(text, colour);
+        return text;
+    };
+
+    m_grpImages = group(1006);
+    m_btnAddImage = button(1015, 145, QRect(393, 32, 80, 26));
+    m_listImages = new KVX_ListCtrlEx(this);
+    place(m_listImages, 1014);
+    Looks::SetupImageListColumns(m_listImages);
+    m_btnDeleteSelected = button(1016, 146, QRect(17, 442, 110, 26));
+    m_btnDeleteAll = button(1017, 147, QRect(143, 442, 110, 26));
+    m_btnDeleteAllMetaTags = button(1029, 151, QRect(355, 442, 120, 26));
+    m_stcPathLabel = label(1027, Looks::kLabelText);
+    m_stcPath = label(1028, Looks::kValueText);
+    m_grpSettings = group(1007);
+    m_stcSavePathLabel = label(1008, Looks::kLabelText);
+    m_editSavePath = new QLineEdit(this);
+    place(m_editSavePath, 1009);
+    m_editSavePath->setReadOnly(true);
+    m_btnSetPath = button(1010, 148, QRect(811, 32, 70, 26));
+    m_grpTags = group(1011);
+    m_listTags = new KVX_ListCtrlEx(this);
+    place(m_listTags, 1012);
+    Looks::SetupTagListColumns(m_listTags);
+    m_grpPreview = group(1020);
+    m_preview = new CPreViewWnd(this);
+    place(m_preview, 1021);
+    m_btnDeleteMetaTag = button(1013, 153, QRect(800, 480, 90, 26));
+
+    // Files dropped from a file manager onto the image list are added like picked ones; the
+    // tag list takes no drops.
+    m_dropFilter = new FileDropFilter(m_listImages->viewport());
+
+    connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnAddImage);
+    connect(m_listImages, &KVX_ListCtrlEx::ItemChanged, this,
+            [this](int nItem, bool) { OnImageListItemChanged(nItem); });
+    connect(m_btnSetPath, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnSetSavePath);
+    connect(m_btnDeleteSelected, &QAbstractButton::clicked, this,
+            &CSubMetaClearDlg::OnDeleteSelectedImage);
+    connect(m_btnDeleteMetaTag, &QAbstractButton::clicked, this,
+            &CSubMetaClearDlg::OnDeleteMetaTag);
+    connect(m_btnDeleteAll, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnDeleteAllImages);
+    connect(m_btnDeleteAllMetaTags, &QAbstractButton::clicked, this,
+            &CSubMetaClearDlg::OnDeleteAllMetaTags);
+    connect(m_dropFilter, &FileDropFilter::FilesDropped, this, &CSubMetaClearDlg::OnFilesDropped);
+}
+
+void CSubMetaClearDlg::LoadSettings()
+{
+    m_strSettingsFolder = Ombrelic::PrepareSettingsFolder(ToLocalPath(Ombrelic::DocumentsFolder()));
+    m_strSavePath = Ombrelic::SettingsDocument::MetaClear()
+                        .Load(m_strSettingsFolder)
+                        .value_or(ToLocalPath(Ombrelic::PicturesFolder()));
+    m_editSavePath->setText(FromLocalPath(m_strSavePath));
+}
+
+void CSubMetaClearDlg::OnAddImage()
+{
+    if (IsRunning())
+        return;
+    const QStringList paths = Ombrelic::PickOpenFiles(
+        this, QString(), QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"));
+    AddImageFiles(paths);
+}
+
+void CSubMetaClearDlg::OnFilesDropped(const QStringList& paths)
+{
+    if (IsRunning())
+        return;
+    // Only JPEG and PNG files are listed, as with the add command's filter; anything else is
+    // reported the way the add command reports a file it cannot open.
+    for (const QString& path : paths) {
+        if (IsJpegOrPngFile(ToLocalPath(path)))
+            AddImageFiles({path});
+        else
+            Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
+    }
+}
+
+void CSubMetaClearDlg::AddImageFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const std::string strFilePath = ToLocalPath(path);
+        const std::string strFileName = Ombrelic::FileNameOfPath(strFilePath);
+        if (!m_images.AddImageFile(strFileName, strFilePath)) {
+            Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
+            continue;
+        }
+        const int nRow = m_listImages->GetItemCount();
+        const auto texts =
+            Ombrelic::ImageListRowTexts(nRow, m_images.GetAt(m_images.GetCount() - 1));
+        m_listImages->InsertItem(nRow, QString::fromStdString(texts[0]));
+        m_listImages->SetItemText(nRow, 1, FromLocalPath(texts[1]));
+        m_listImages->SetItemText(nRow, 2, FromLocalPath(texts[2]));
+        m_listImages->SetItemText(nRow, 3, QString::fromStdString(texts[3]));
+    }
+}
+
+void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
+{
+    if (m_bDeletingRows || nItem == -1 || m_images.IsEmpty())
+        return;
+    m_nSelectedIndex = nItem;
+    const Ombrelic::_IMAGELIST& record = m_images.GetAt(m_nSelectedIndex);
+    m_stcPath->SetText(FromLocalPath(record.strFilePath));
+
+    m_listTags->DeleteAllItems();
+    for (FREE_IMAGE_MDMODEL model : {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF}) {
+        for (const Ombrelic::MetaTagRow& tag : Ombrelic::ListMetaTags(record.pDib, model)) {
+            const int nRow = m_listTags->GetItemCount();
+            m_listTags->InsertItem(nRow, QString::fromStdString(tag.strKey));
+            m_listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
+        }
+    }
+
+    if (!m_preview->SetImage(FreeImage_GetInfo(record.pDib), FreeImage_GetBits(record.pDib)))
+        Ombrelic::ShowAppMessage(this, QStringLiteral("실패"));
+}
+
+void CSubMetaClearDlg::OnSetSavePath()
+{
+    if (IsRunning())
+        return;
+    const std::optional<QString> folder =
+        Ombrelic::PickFolder(this, QStringLiteral("파일이 저장될 폴더를 선택하세요"));
+    // Cancelled: the save folder stays what it was.
+    if (!folder)
+        return;
+    m_strSavePath = ToLocalPath(*folder);
+    // A failed write is not reported; the folder still holds for this run.
+    Ombrelic::SettingsDocument::MetaClear().Save(m_strSettingsFolder, m_strSavePath);
+    m_editSavePath->setText(FromLocalPath(m_strSavePath));
+}
+
+void CSubMetaClearDlg::OnDeleteSelectedImage()
+{
+    if (IsRunning())
+        return;
+    // After an earlier deletion the index may lie past the last row; that is no image either.
+    if (m_nSelectedIndex < 0 || m_nSelectedIndex >= m_images.GetCount()) {
+        Ombrelic::ShowAppMessage(this, QStringLiteral("선택된 이미지가 없습니다"));
+        return;
+    }
+    m_bDeletingRows = true;
+    m_images.RemoveAt(m_nSelectedIndex);
+    m_listImages->DeleteItem(m_nSelectedIndex);
+    m_bDeletingRows = false;
+    if (m_listImages->GetItemCount() == 0)
+        EmptyCurrentImage();
+}
+
+void CSubMetaClearDlg::OnDeleteAllImages()
+{
+    if (IsRunning())
+        return;
+    m_bDeletingRows = true;
+    m_images.RemoveAll();
+    m_listImages->DeleteAllItems();
+    m_bDeletingRows = false;
+    EmptyCurrentImage();
+}
+
+void CSubMetaClearDlg::EmptyCurrentImage()
+{
+    // The path label keeps its text.
+    m_listTags->DeleteAllItems();
+    m_nSelectedIndex = -1;
+    m_preview->Clear();
+}
+
+void CSubMetaClearDlg::OnDeleteMetaTag()
+{
+    if (m_images.IsEmpty()) {
+        Ombrelic::ShowAppMessage(this, QStringLiteral("선택된 이미지가 없습니다"));
+        return;
+    }
+    // With no current image this is the first record.
+    const Ombrelic::_IMAGELIST& record = m_images.GetAt(m_nSelectedIndex);
+    if (record.bMetaTag == 0) {
+        Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그가 없는 이미지 입니다"), kTitleTm,
+                                  MessageRequest::Icon::None);
+        return;
+    }
+    const Ombrelic::FreeImageBitmap copy = Ombrelic::StripMetadata(record.pDib);
+    if (!copy) {
+        Ombrelic::ShowAppMessage(this, QStringLiteral("복사 실패"));
+        return;
+    }
+    if (Ombrelic::SaveCleanImage(copy.get(),
+                                 Ombrelic::MakeClearFileName(m_strSavePath, record.strFilePath)))
+        Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
+                                  MessageRequest::Icon::None);
+    else
+        Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장실패!"), kTitleTm,
+                                  MessageRequest::Icon::Stop);
+}
+
+void CSubMetaClearDlg::OnDeleteAllMetaTags()
+{
+    if (IsRunning())
+        return;
+    const int nRows = m_listImages->GetItemCount();
+    if (nRows == 0) {
+        Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그를 삭제할 이미지가 없습니다"),
+                                  kTitle, MessageRequest::Icon::Stop);
+        return;
+    }
+
+    QPointer<CMetaDelInfoDlg> dialog(m_pProgressDlg);
+    MetaDelWorker::UiCalls calls;
+    calls.show = [dialog] {
+        if (dialog) {
+            // Centred once shown: only then does the window know the size of its frame.
+            dialog->show();
+            dialog->CenterWindow();
+        }
+    };
+    calls.setRange = [this, dialog](int nMax) {
+        m_nProgressPos = 0;
+        if (dialog) {
+            dialog->SetRange(0, nMax);
+            dialog->SetPos(0);
+        }
+    };
+    calls.setPos = [this, dialog](int nPos) {
+        m_nProgressPos = nPos;
+        if (dialog)
+            dialog->SetPos(nPos);
+    };
+    calls.complete = [this] {
+        Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그 삭제 작업이 완료 되었습니다"),
+                                  kTitleTm, MessageRequest::Icon::None);
+    };
+    calls.hide = [dialog] {
+        if (dialog)
+            dialog->hide();
+    };
+    calls.finished = [this](std::int32_t nPassed) {
+        m_nProgressPos = nPassed;
+        SetRunning(false);
+    };
+    if (m_worker.Start(m_images.Records(), nRows, m_strSavePath, std::move(calls), m_waits))
+        SetRunning(true);
+}
+
+void CSubMetaClearDlg::SetRunning(bool bRunning)
+{
+    // The run reads the list and the save folder: nothing may change them meanwhile.
+    for (KVX_ButtonEx* control :
+         {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnDeleteAllMetaTags, m_btnSetPath})
+        control->setEnabled(!bRunning);
+    m_dropFilter->SetEnabled(!bRunning);
 }

@@ -1,0 +1,106 @@
+#include "metaclear/ui/MetaDelWorker.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <QMetaObject>
+#include <QObject>
+
+namespace
+{
+
+// The answer of the completion box, shared by the worker that waits and the queued call that
+// gives it. Shared ownership: either side may be gone first.
+struct CompletionAnswer {
+    std::mutex mutex;
+    std::condition_variable_any answered;
+    bool bAnswered = false;
+};
+
+} // namespace
+
+MetaDelWorker::MetaDelWorker(QObject* context) : m_context(context) {}
+
+MetaDelWorker::~MetaDelWorker()
+{
+    Stop();
+}
+
+bool MetaDelWorker::Start(const KVX::KVX_Util::KVX_SyncArray<Ombrelic::_IMAGELIST>& records,
+                          std::int32_t nRows, std::string strSavePath, UiCalls calls,
+                          Ombrelic::MetaTagDeleteWaits waits)
+{
+    if (m_bRunning)
+        return false;
+    // The previous thread has delivered `finished`, its last act: joining it is immediate.
+    if (m_thread.joinable())
+        m_thread.join();
+    m_bRunning = true;
+    m_thread = std::jthread([this, &records, nRows, path = std::move(strSavePath),
+                             calls = std::move(calls), waits](std::stop_token stop) {
+        const std::int32_t passed = Ombrelic::MetaTagDeleteRun(stop, records, nRows, path,
+                                                               MakeCallbacks(stop, calls), waits);
+        if (stop.stop_requested())
+            return;
+        Post([this, finished = calls.finished, passed] {
+            m_bRunning = false;
+            if (finished)
+                finished(passed);
+        });
+    });
+    return true;
+}
+
+void MetaDelWorker::Stop()
+{
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+    m_bAwaitingCompletion = false;
+    m_bRunning = false;
+}
+
+Ombrelic::MetaTagDeleteCallbacks MetaDelWorker::MakeCallbacks(std::stop_token stop,
+                                                              const UiCalls& calls)
+{
+    Ombrelic::MetaTagDeleteCallbacks callbacks;
+    callbacks.show = [this, show = calls.show] {
+        if (show)
+            Post(show);
+    };
+    callbacks.setRange = [this, setRange = calls.setRange](int nMax) {
+        if (setRange)
+            Post([setRange, nMax] { setRange(nMax); });
+    };
+    callbacks.setPos = [this, setPos = calls.setPos](int nPos) {
+        if (setPos)
+            Post([setPos, nPos] { setPos(nPos); });
+    };
+    callbacks.complete = [this, stop, complete = calls.complete] {
+        auto answer = std::make_shared<CompletionAnswer>();
+        m_bAwaitingCompletion = true;
+        Post([answer, stop, complete] {
+            // A box queued just before a stop request is not shown any more.
+            if (complete && !stop.stop_requested())
+                complete();
+            std::lock_guard lock(answer->mutex);
+            answer->bAnswered = true;
+            answer->answered.notify_all();
+        });
+        std::unique_lock lock(answer->mutex);
+        answer->answered.wait(lock, stop, [&answer] { return answer->bAnswered; });
+        m_bAwaitingCompletion = false;
+    };
+    callbacks.hide = [this, hide = calls.hide] {
+        if (hide)
+            Post(hide);
+    };
+    return callbacks;
+}
+
+void MetaDelWorker::Post(std::function<void()> fn) const
+{
+    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+}
