@@ -33,9 +33,11 @@ std::string PrepareSettingsFolder(const std::string& documentsFolder)
 {
     const std::string folder = SettingsFolderPath(documentsFolder);
     std::error_code error;
-    // symlink_status: a dangling link still counts as something of that name.
+    // symlink_status: a dangling link still counts as something of that name. The documents
+    // folder itself may be missing on a fresh desktop, so it is made too; otherwise the save
+    // folder would never be remembered.
     if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error)))
-        std::filesystem::create_directory(folder, error);
+        std::filesystem::create_directories(folder, error);
     return folder;
 }
 

@@ -18,8 +18,9 @@ inline constexpr std::size_t kSettingsFolderMaxBytes = 259;
 // documentsFolder + "/Ombrelic", bounded as above. Touches nothing on disk.
 std::string SettingsFolderPath(const std::string& documentsFolder);
 
-// SettingsFolderPath, and when nothing of that name exists yet, creates the folder (one
-// level). A failed creation is ignored: the load then fails and the save reports false.
+// SettingsFolderPath, and when nothing of that name exists yet, creates the folder (and the
+// documents folder when that is missing too). A failed creation is ignored: the load then
+// fails and the save reports false.
 std::string PrepareSettingsFolder(const std::string& documentsFolder);
 
 } // namespace Ombrelic

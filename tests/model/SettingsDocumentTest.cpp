@@ -81,10 +81,15 @@ TEST(SettingsFolder, FirstRunCreatesTheFolderAndWritesNothing)
 TEST(SettingsFolder, CreationFailureIsIgnored)
 {
     TempDir home;
-    // Only one level is created: a missing documents folder leaves the settings folder absent.
+    // A missing documents folder is made together with the settings folder.
     const std::string folder = PrepareSettingsFolder(home.file("missing"));
     EXPECT_EQ(folder, home.file("missing") + "/Ombrelic");
-    EXPECT_FALSE(fs::exists(home.file("missing")));
+    EXPECT_TRUE(fs::is_directory(folder));
+    // A documents folder that cannot exist (below a regular file): nothing is made, no error.
+    WriteBytes(home.file("plain"), "x");
+    EXPECT_EQ(PrepareSettingsFolder(home.file("plain") + "/Documents"),
+              home.file("plain") + "/Documents/Ombrelic");
+    EXPECT_EQ(ReadBytes(home.file("plain")), "x");
     // A file of that name is left alone.
     WriteBytes(home.file("Ombrelic"), "a file");
     EXPECT_EQ(PrepareSettingsFolder(home.path().string()), home.file("Ombrelic"));
