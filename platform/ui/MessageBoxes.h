@@ -42,7 +42,9 @@ void ShowPageMessage(QWidget* page, const QString& text, const QString& title,
 
 // The box shown for a worker thread: the request is carried to the user-interface thread and
 // the worker waits until the box is closed. Called on the user-interface thread it shows the
-// box directly.
+// box directly. A page whose destructor joins the worker must not use it while the worker may
+// still be waiting here (the join would wait for a box that can no longer be shown); such a
+// page queues the box itself and lets the worker wait for the answer or a stop request.
 MessageAnswer ShowMessageFromWorker(const MessageRequest& request);
 
 } // namespace Ombrelic

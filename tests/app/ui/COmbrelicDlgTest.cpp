@@ -274,3 +274,28 @@ TEST_F(MainWindowTest, UnreachableUpdateServerStartsNormally)
     EXPECT_TRUE(launches.empty());
     EXPECT_TRUE(messages.empty());
 }
+
+// The real window with the real pages, one picture per tab. Set OMBRELIC_SCREENSHOT_DIR to
+// keep the pictures for a look.
+TEST(MainWindowPictures, EveryTabShowsItsRealPage)
+{
+    OmbrelicTest::TempDir home;
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    Ombrelic::DeploymentSettings settings;
+    COmbrelicDlg window(settings);
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CXPTabCtrl* tabs = window.TabControl();
+    ASSERT_EQ(tabs->GetItemCount(), 3);
+    const QByteArray folder = qgetenv("OMBRELIC_SCREENSHOT_DIR");
+    for (int index = 0; index < 3; ++index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->GetItemRect(index).center());
+        EXPECT_EQ(window.Forms().GetCurForm(), index);
+        const QImage shot = window.grab().toImage();
+        // The page area is the page's own white, not the window background.
+        EXPECT_EQ(shot.pixelColor(tabs->x() + 8 + 450, tabs->y() + 30 + 5), QColor(Qt::white));
+        if (!folder.isEmpty())
+            shot.save(QString::fromUtf8(folder) + QStringLiteral("/main_tab%1.png").arg(index));
+    }
+}
