@@ -37,13 +37,15 @@ void KVX_FontStatic::SetText(const QString& text)
 {
     m_strText = text;
     setText(text);
-    // The new text shows at once, even while the label's updates are held back.
-    if (updatesEnabled()) {
-        repaint();
-    } else {
+    // The new text shows at once, even while the label's own updates are held back. A hold
+    // that comes from a parent is the parent's to lift; forcing one onto the label here would
+    // outlast it and leave the label frozen.
+    if (testAttribute(Qt::WA_ForceUpdatesDisabled)) {
         setUpdatesEnabled(true);
         repaint();
         setUpdatesEnabled(false);
+    } else {
+        repaint();
     }
 }
 

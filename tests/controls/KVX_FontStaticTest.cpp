@@ -177,6 +177,27 @@ TEST(KVX_FontStaticTest, SetTextRepaintsAtOnce)
     }
 }
 
+TEST(KVX_FontStaticTest, SetTextWhileThePageHoldsBackUpdatesLeavesTheLabelLive)
+{
+    // The hold belongs to the page, not to the label: once the page lets go, the label must
+    // paint again like its siblings, not stay frozen.
+    QWidget page;
+    page.resize(100, 40);
+    auto* label = new CountingStatic(QStringLiteral("0"), &page);
+    SetUpLabel(*label, 0x41);
+    label->setGeometry(0, 0, 60, 20);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.setUpdatesEnabled(false);
+    label->SetText(QStringLiteral("-15"));
+    page.setUpdatesEnabled(true);
+    EXPECT_TRUE(label->updatesEnabled());
+    const int before = label->paints;
+    label->repaint();
+    EXPECT_EQ(label->paints, before + 1);
+    EXPECT_EQ(label->text(), QStringLiteral("-15"));
+}
+
 TEST(KVX_FontStaticTest, AmpersandIsDrawnAsItStands)
 {
     KVX_FontStatic one(QStringLiteral("&"));
