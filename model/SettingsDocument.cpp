@@ -19,7 +19,9 @@ namespace
 // Every save starts from this text (53 bytes), so nothing else a file held survives a save.
 constexpr char kTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root></root>";
 
-// Collects what pugixml writes, turning its LF line ends into CR LF.
+// Collects what pugixml writes, turning its LF line ends into CR LF. pugixml writes no CR of its
+// own but leaves one in the text as it is, and a reader turns a bare CR into LF: so a CR here
+// comes from the path and is written as a character reference, to be read back unchanged.
 class CrLfWriter : public pugi::xml_writer
 {
   public:
@@ -27,6 +29,10 @@ class CrLfWriter : public pugi::xml_writer
     {
         const char* bytes = static_cast<const char*>(data);
         for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\r') {
+                m_text += "&#13;";
+                continue;
+            }
             if (bytes[i] == '\n')
                 m_text += '\r';
             m_text += bytes[i];

@@ -128,7 +128,10 @@ TEST(SettingsDocument, SaveWritesTheExactDocument)
 TEST(SettingsDocument, SaveThenLoadRoundTrips)
 {
     const std::string paths[] = {
-        "/out", "/home/u/바탕 화면/정리된 사진", "/a&b<c>d", "", "/with\nnewline", " /spaced ",
+        "/out",           "/home/u/바탕 화면/정리된 사진",
+        "/a&b<c>d",       "",
+        "/with\nnewline", " /spaced ",
+        "/with\rreturn",  "/with\r\nboth",
     };
     TempDir home;
     fs::create_directory(home.file("내 문서"));
