@@ -20,6 +20,7 @@ using Ombrelic::MetaTagDeleteCallbacks;
 using Ombrelic::MetaTagDeleteRun;
 using Ombrelic::MetaTagDeleteWaits;
 using OmbrelicTest::Fixture;
+using OmbrelicTest::NamesIn;
 using OmbrelicTest::TempDir;
 using namespace std::chrono_literals;
 
@@ -53,14 +54,6 @@ void Fill(ImageListStore& store, std::initializer_list<const char*> fixtures)
 {
     for (const char* fixture : fixtures)
         ASSERT_TRUE(store.AddImageFile(fixture, Fixture(fixture))) << fixture;
-}
-
-std::set<std::string> NamesIn(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 } // namespace

@@ -14,20 +14,13 @@
 using Ombrelic::FreeImageBitmap;
 using Ombrelic::SaveCleanImage;
 using OmbrelicTest::Fixture;
+using OmbrelicTest::NamesIn;
 using OmbrelicTest::ReadBytes;
 using OmbrelicTest::TempDir;
 using OmbrelicTest::WriteBytes;
 
 namespace
 {
-
-std::set<std::string> NamesIn(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Copies a fixture to `path` and loads it, as the page does with a picked file.
 FreeImageBitmap LoadCopy(const char* fixture, const std::string& path)

@@ -10,22 +10,10 @@
 
 using Ombrelic::SaveBitmapFile;
 using OmbrelicTest::Fixture;
+using OmbrelicTest::NamesIn;
 using OmbrelicTest::ReadBytes;
 using OmbrelicTest::TempDir;
 using OmbrelicTest::WriteBytes;
-
-namespace
-{
-
-std::set<std::string> NamesIn(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-} // namespace
 
 TEST(SaveBitmapFile, WritesTheFileUnderItsNameAndNothingElse)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace OmbrelicTest {
@@ -25,6 +26,9 @@ private:
 std::string Fixture(const std::string& name);
 
 std::string ReadBytes(const std::string& path);
+
+// The names of the entries of a folder (temporary files included), to see exactly what was written.
+std::set<std::string> NamesIn(const std::filesystem::path& folder);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
 } // namespace OmbrelicTest
