@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "controls/LogicalFont.h"
+#include "res/DialogUnits.h"
 
 namespace KVX::KVX_Control
 {
@@ -14,12 +15,6 @@ namespace
 
 constexpr int kCaptionInset = 10;  // caption distance from the frame's left or right end
 constexpr qreal kCornerRadius = 5; // corners of a 10 x 10 ellipse
-
-int MulDiv(int number, int numerator, int denominator)
-{
-    return static_cast<int>((static_cast<long long>(number) * numerator + denominator / 2) /
-                            denominator);
-}
 
 } // namespace
 
@@ -72,7 +67,7 @@ void CXPGroupBox::SetFontName(const QString& face, int charset)
 void CXPGroupBox::SetFontSize(int points)
 {
     // A point size at screen resolution becomes a character height in pixels.
-    m_nFontHeight = -MulDiv(points, logicalDpiY(), 72);
+    m_nFontHeight = -Ombrelic::MulDiv(points, logicalDpiY(), 72);
     CreateCaptionFont();
     Redraw();
 }

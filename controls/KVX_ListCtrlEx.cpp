@@ -11,6 +11,7 @@
 
 #include "controls/KVX_Skin_HeaderCtrl.h"
 #include "controls/LogicalFont.h"
+#include "res/DialogUnits.h"
 
 namespace KVX::KVX_Control
 {
@@ -21,12 +22,6 @@ namespace
 {
 
 constexpr int kTextInset = 2;
-
-int MulDiv(int number, int numerator, int denominator)
-{
-    return static_cast<int>((static_cast<long long>(number) * numerator + denominator / 2) /
-                            denominator);
-}
 
 // Draws one cell: its background (selection blue, else the row colour), then its text in black,
 // 2 pixels in, on one vertically centred line, cut at the cell's edge. Nothing else: no focus
@@ -251,7 +246,8 @@ void KVX_ListCtrlEx::SetExtendedStyle(unsigned styles)
 void KVX_ListCtrlEx::SetListFont()
 {
     // 12 points at the screen's resolution, as a character height.
-    QFont font = KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -MulDiv(12, logicalDpiY(), 72));
+    QFont font =
+        KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -Ombrelic::MulDiv(12, logicalDpiY(), 72));
     setFont(font);
     m_font = font;
 }

@@ -5,6 +5,7 @@
 
 #include "controls/KVY_MemDC.h"
 #include "controls/LogicalFont.h"
+#include "res/DialogUnits.h"
 
 namespace KVX::KVX_Control
 {
@@ -19,12 +20,6 @@ constexpr int kDividerId = 20004;
 const QColor kTopLine(0, 203, 255);
 const QColor kFace(251, 251, 251);
 const QColor kDividerGrey(215, 215, 215);
-
-int MulDiv(int number, int numerator, int denominator)
-{
-    return static_cast<int>((static_cast<long long>(number) * numerator + denominator / 2) /
-                            denominator);
-}
 
 // Stand-in for a missing strip: a blue top row over near-white, and for the divider a grey
 // right column.
@@ -52,7 +47,8 @@ QPixmap StripOrBuiltIn(KVX_Bitmap& strip, int builtInWidth, bool divider)
 
 KVX_Skin_HeaderCtrl::KVX_Skin_HeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
-    m_font = KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -MulDiv(130, logicalDpiY(), 720));
+    m_font = KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"),
+                                       -Ombrelic::MulDiv(130, logicalDpiY(), 720));
     setFont(m_font);
     setFixedHeight(kHeight);
     setDefaultAlignment(Qt::AlignCenter);
@@ -76,7 +72,8 @@ void KVX_Skin_HeaderCtrl::LoadSkin()
 
 QFont KVX_Skin_HeaderCtrl::TitleFont() const
 {
-    return KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -MulDiv(9, logicalDpiY(), 72));
+    return KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"),
+                                     -Ombrelic::MulDiv(9, logicalDpiY(), 72));
 }
 
 void KVX_Skin_HeaderCtrl::paintEvent(QPaintEvent*)
