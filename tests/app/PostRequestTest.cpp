@@ -8,23 +8,16 @@
 #include "RawHttpServer.h"
 #include "TestCertificate.h"
 #include "TestFiles.h"
+#include "TestSettings.h"
 #include "app/PostRequest.h"
 
-using Ombrelic::DeploymentSettings;
 using Ombrelic::SendPostRequest;
 using OmbrelicTest::HttpAnswer;
 using OmbrelicTest::RawHttpServer;
+using OmbrelicTest::TestSettings;
 
 namespace
 {
-
-DeploymentSettings Settings(long timeoutSeconds = 10, std::string caFile = {})
-{
-    DeploymentSettings settings;
-    settings.timeoutSeconds = timeoutSeconds;
-    settings.caFile = std::move(caFile);
-    return settings;
-}
 
 // One block of 4096 bytes: text, a zero, then bytes that must never reach the answer.
 std::string CutBlock(const std::string& text)
@@ -47,7 +40,7 @@ TEST(SendPostRequest, PutsExactlyTheseBytesOnTheWire)
     for (const Case& c : cases) {
         RawHttpServer server(HttpAnswer("done"));
         std::string answer;
-        ASSERT_EQ(SendPostRequest(Settings(), server.url(c.object), c.body, answer), 0);
+        ASSERT_EQ(SendPostRequest(TestSettings(), server.url(c.object), c.body, answer), 0);
         EXPECT_EQ(answer, "done");
 
         // clang-format off
@@ -73,7 +66,7 @@ TEST(SendPostRequest, KeepsEachBlockOfTheAnswerUpToItsFirstZeroAndAppends)
     ASSERT_GT(body.size(), 2u * 4096);
     RawHttpServer server(HttpAnswer(body));
     std::string answer = "held:";
-    ASSERT_EQ(SendPostRequest(Settings(), server.url("/a"), "", answer), 0);
+    ASSERT_EQ(SendPostRequest(TestSettings(), server.url("/a"), "", answer), 0);
     EXPECT_EQ(answer, "held:<first/><second/><tail/>");
 }
 
@@ -82,7 +75,7 @@ TEST(SendPostRequest, ReturnsAnErrorPageLikeAnyOtherAnswer)
     OmbrelicTest::LocalHttpServer server(
         OmbrelicTest::FixedAnswer("<html><body>Server Error</body></html>", 500, "text/html"));
     std::string answer;
-    EXPECT_EQ(SendPostRequest(Settings(), server.url("/cs/update/Vistolan/update.xml"), "", answer),
+    EXPECT_EQ(SendPostRequest(TestSettings(), server.url("/cs/update/Vistolan/update.xml"), "", answer),
               0);
     EXPECT_EQ(answer, "<html><body>Server Error</body></html>");
 }
@@ -95,7 +88,7 @@ TEST(SendPostRequest, TalksHttpsToAServerTrustedThroughTheCaFile)
                                          certificate);
     std::string answer;
     EXPECT_EQ(
-        SendPostRequest(Settings(10, certificate.certFile), server.url("/u.xml"), "a=1", answer),
+        SendPostRequest(TestSettings(10, certificate.certFile), server.url("/u.xml"), "a=1", answer),
         0);
     EXPECT_EQ(answer, "<u><VER>1</VER></u>");
 }
@@ -131,7 +124,7 @@ TEST(SendPostRequest, FailedExchangeGivesCurlsCodeAndLeavesTheAnswerEmpty)
     };
     for (const Case& c : cases) {
         std::string answer;
-        const int code = SendPostRequest(Settings(c.timeoutSeconds), c.url, "", answer);
+        const int code = SendPostRequest(TestSettings(c.timeoutSeconds), c.url, "", answer);
         EXPECT_EQ(c.codes.count(code), 1u) << c.what << ": " << code;
         EXPECT_EQ(answer, "") << c.what;
     }

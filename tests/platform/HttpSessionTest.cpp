@@ -9,6 +9,7 @@
 #include "RawHttpServer.h"
 #include "TestCertificate.h"
 #include "TestFiles.h"
+#include "TestSettings.h"
 #include "platform/HttpSession.h"
 
 using Ombrelic::DeploymentSettings;
@@ -19,17 +20,10 @@ using Ombrelic::HttpSession;
 using Ombrelic::HttpVersion;
 using OmbrelicTest::HttpAnswer;
 using OmbrelicTest::RawHttpServer;
+using OmbrelicTest::TestSettings;
 
 namespace
 {
-
-DeploymentSettings Settings(long timeoutSeconds = 10, std::string caFile = {})
-{
-    DeploymentSettings settings;
-    settings.timeoutSeconds = timeoutSeconds;
-    settings.caFile = std::move(caFile);
-    return settings;
-}
 
 HttpResult Fetch(HttpSession& session, const std::string& url, std::string* body = nullptr)
 {
@@ -104,7 +98,7 @@ TEST(HttpSession, SendsTheRequestLineHeadersAndBodyAsAsked)
     };
     for (const Case& c : cases) {
         RawHttpServer server(HttpAnswer("ok"));
-        HttpSession session(Settings());
+        HttpSession session(TestSettings());
         HttpRequest request;
         request.url = server.url("/p?q=a%EA%BD%83");
         request.method = c.method;
@@ -140,7 +134,7 @@ TEST(HttpSession, SendsTheRequestLineHeadersAndBodyAsAsked)
 TEST(HttpSession, ReportsTheStatusAndStillDeliversTheBody)
 {
     RawHttpServer server(HttpAnswer("<html>missing</html>", 404, "text/html"));
-    HttpSession session(Settings());
+    HttpSession session(TestSettings());
     std::string body;
     const HttpResult result = Fetch(session, server.url("/x"), &body);
     EXPECT_TRUE(result.ok()) << result.error;
@@ -171,7 +165,7 @@ TEST(HttpSession, FailuresGiveCurlsCodeAndMessage)
         {"127.0.0.1/x", {CURLE_URL_MALFORMAT}},
     };
     for (const Case& c : cases) {
-        HttpSession session(Settings(c.timeoutSeconds));
+        HttpSession session(TestSettings(c.timeoutSeconds));
         const HttpResult result = Fetch(session, c.url);
         EXPECT_EQ(c.codes.count(result.code), 1u) << c.url << ": " << result.error;
         EXPECT_FALSE(result.error.empty()) << c.url;
@@ -181,7 +175,7 @@ TEST(HttpSession, FailuresGiveCurlsCodeAndMessage)
 TEST(HttpSession, SinkEndsTheExchangeAndTheSessionStaysUsable)
 {
     RawHttpServer server(HttpAnswer("abc"));
-    HttpSession session(Settings());
+    HttpSession session(TestSettings());
     HttpRequest request;
     request.url = server.url("/x");
 
@@ -219,7 +213,7 @@ TEST(HttpSession, TrustsTheSystemStoreAndTheExtraCaFile)
         {"extra file unreadable", dir.file("absent.pem"), "", CURLE_SSL_CACERT_BADFILE},
     };
     for (const Case& c : cases) {
-        const DeploymentSettings settings = Settings(10, c.caFile);
+        const DeploymentSettings settings = TestSettings(10, c.caFile);
         HttpSession session =
             c.systemBundle.empty() ? HttpSession(settings) : HttpSession(settings, c.systemBundle);
         std::string body;
@@ -233,7 +227,7 @@ TEST(HttpSession, TakesTheProxyFromTheEnvironment)
 {
     RawHttpServer proxy(HttpAnswer("via proxy"));
     const ScopedEnv env("http_proxy", proxy.url(""));
-    HttpSession session(Settings());
+    HttpSession session(TestSettings());
     std::string body;
     const HttpResult result = Fetch(session, "http://update.invalid/cs/update.xml", &body);
     ASSERT_TRUE(result.ok()) << result.error;
