@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/ui/COmbrelicDlg.h"
+#include "app/ui/KoreanTranslations.h"
 #include "app/ui/SingleInstance.h"
 #include "controls/LogicalFont.h"
 #include "platform/DeploymentSettings.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ombrelic"));
     KVX::KVX_Draw::InstallFontSubstitutions();
+    InstallKoreanTranslations(app);
 
     const Ombrelic::DeploymentSettings settings =
         Ombrelic::LoadDeploymentSettings(Ombrelic::DeploymentSettingsPath());

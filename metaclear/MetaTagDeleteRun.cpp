@@ -29,11 +29,10 @@ template <typename Callback, typename... Args> void Call(const Callback& callbac
         callback(args...);
 }
 
-void WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath)
+bool WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath)
 {
     const FreeImageBitmap copy = StripMetadata(record.pDib);
-    if (copy)
-        SaveCleanImage(copy.get(), MakeClearFileName(strSavePath, record.strFilePath));
+    return copy && SaveCleanImage(copy.get(), MakeClearFileName(strSavePath, record.strFilePath));
 }
 
 } // namespace
@@ -46,6 +45,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
 {
     Call(callbacks.show);
     std::int32_t nProgressPos = 0;
+    int nFailed = 0;
     bool stopped = !WaitUnlessStopped(stop, waits.initial);
     if (!stopped)
         Call(callbacks.setRange, nRows);
@@ -53,7 +53,8 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
     for (std::int32_t i = 0; i < nRows && !stopped; ++i) {
         const bool hasRecord = i < records.GetCount();
         if (hasRecord && records.GetAt(i).bMetaTag != 0) {
-            WriteCleanCopy(records.GetAt(i), strSavePath);
+            if (!WriteCleanCopy(records.GetAt(i), strSavePath))
+                ++nFailed;
             ++nProgressPos;
             Call(callbacks.setPos, nProgressPos);
         } else {
@@ -63,7 +64,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
     }
 
     if (!stopped)
-        Call(callbacks.complete);
+        Call(callbacks.complete, nFailed);
     Call(callbacks.hide);
     return nProgressPos;
 }

@@ -18,8 +18,9 @@ struct MetaTagDeleteCallbacks {
     std::function<void()> show;             // centre and show the progress dialog
     std::function<void(int nMax)> setRange; // progress bar range 0 .. nMax
     std::function<void(int nPos)> setPos;   // progress bar position
-    std::function<void()> complete;         // completion box; returns when it was closed
-    std::function<void()> hide;             // hide the progress dialog
+    // Completion box, told how many copies could not be written; returns when it was closed.
+    std::function<void(int nFailed)> complete;
+    std::function<void()> hide; // hide the progress dialog
 };
 
 // The pauses of a run: after showing the dialog, and after every row. The program keeps these
@@ -32,7 +33,8 @@ struct MetaTagDeleteWaits {
 // The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
 // sets the range to 0..nRows, then for each row i reads record i: a record without metadata only
 // counts; one with metadata is stripped and saved as MakeClearFileName(strSavePath, its path)
-// (the outcome is not reported), then counts and moves the bar. Every row is followed by the
+// (copies that could not be written are counted for the completion box), then counts and moves
+// the bar. Every row is followed by the
 // per-row wait. After the last row the completion box is shown while the dialog is still
 // visible, then the dialog is hidden.
 //

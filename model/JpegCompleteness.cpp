@@ -29,9 +29,16 @@ bool IsStandalone(unsigned char marker)
     return marker == 0x01 || marker == kStartOfImage || IsRestart(marker);
 }
 
+// Markers that can end entropy-coded data: 0xC0..0xFE without the restart markers. Any other
+// byte after 0xFF inside the data (0x00 stuffing, or a damaged byte such as 0x9F) is data to the
+// decoder, which reports the damage and goes on.
+bool EndsEntropyData(unsigned char marker)
+{
+    return marker >= 0xC0 && marker != kMarkerPrefix && !IsRestart(marker);
+}
+
 // From the first byte of entropy-coded data to the 0xFF of the marker that ends it, or npos when
-// the data runs off the end. Inside the data 0xFF is followed by a stuffed 0x00, a restart
-// marker or more 0xFF fill bytes.
+// the data runs off the end. Runs of 0xFF are fill bytes before a marker.
 std::size_t SkipEntropyData(std::string_view bytes, std::size_t pos)
 {
     while (pos < bytes.size()) {
@@ -42,12 +49,12 @@ std::size_t SkipEntropyData(std::string_view bytes, std::size_t pos)
         if (pos + 1 >= bytes.size())
             return std::string_view::npos;
         const unsigned char next = At(bytes, pos + 1);
-        if (next == 0x00 || IsRestart(next))
-            pos += 2;
-        else if (next == kMarkerPrefix)
+        if (next == kMarkerPrefix)
             ++pos;
-        else
+        else if (EndsEntropyData(next))
             return pos;
+        else
+            pos += 2;
     }
     return std::string_view::npos;
 }

@@ -101,17 +101,16 @@ FreeImageBitmap LoadImageFile(const std::string& path)
     if (!bytes || bytes->empty())
         return nullptr;
 
+    // The pages list JPEG and PNG only, known by their contents whatever the name says. Other
+    // formats are refused even when FreeImage reads them: a TIFF or BMP under a .jpg name would
+    // reach metadata readers the pages are not built for.
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
     if (const Memory memory = OpenMemory(*bytes))
         format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+    if (format != FIF_JPEG && format != FIF_PNG)
         return nullptr;
 
-    // Formats that cannot report their size without decoding (GIF among them) could make a tiny
-    // file claim gigabytes, so they are refused.
-    if (!FreeImage_FIFSupportsNoPixels(format) || !SizeIsSane(format, *bytes))
+    if (!SizeIsSane(format, *bytes))
         return nullptr;
     if (format == FIF_JPEG && !IsCompleteJpeg(*bytes))
         return nullptr;

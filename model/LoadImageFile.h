@@ -14,13 +14,13 @@ namespace Ombrelic
 // pages keep every listed image decoded.
 constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
 
-// Decodes a picked file, or gives null. The format comes from the contents, else from the name,
-// and must be readable by FreeImage; the bitmap is loaded with the library's default flags, so
-// with its metadata.
+// Decodes a picked file, or gives null. Only JPEG and PNG are taken, recognised by their contents
+// whatever the file's name; the bitmap is loaded with the library's default flags, so with its
+// metadata.
 //
 // Beyond that it gives null, without hanging or taking unbounded memory, for anything that is
-// not a regular readable file (folders, pipes), an empty file, a format that cannot report its
-// size before decoding, a size over kMaxImageBytes, and a JPEG cut short. The file is opened for
+// not a regular readable file (folders, pipes), an empty file, a size over kMaxImageBytes, and a
+// JPEG cut short. The file is opened for
 // reading only, and read once: the checks and the decoder see the same bytes.
 FreeImageBitmap LoadImageFile(const std::string& path);
 

@@ -4,9 +4,11 @@
 
 #include <FreeImage.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "app/frame/SaveFailureText.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"
@@ -168,8 +170,13 @@ void CSubMetaClearDlg::OnAddImage()
 {
     if (IsRunning())
         return;
+    // The picker opens where the last picked files were, at first in the Pictures folder.
+    if (m_strPickFolder.isEmpty())
+        m_strPickFolder = Ombrelic::PicturesFolder();
     const QStringList paths = Ombrelic::PickOpenFiles(
-        this, QString(), QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"));
+        this, QString(), QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"), m_strPickFolder);
+    if (!paths.isEmpty())
+        m_strPickFolder = QFileInfo(paths.front()).absolutePath();
     AddImageFiles(paths);
 }
 
@@ -337,9 +344,14 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
         if (dialog)
             dialog->SetPos(nPos);
     };
-    calls.complete = [this] {
-        Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그 삭제 작업이 완료 되었습니다"),
-                                  kTitleTm, MessageRequest::Icon::None);
+    calls.complete = [this](int nFailed) {
+        const QString done = QStringLiteral("메타태그 삭제 작업이 완료 되었습니다");
+        // Copies that could not be written are not passed over as success.
+        if (nFailed == 0)
+            Ombrelic::ShowPageMessage(this, done, kTitleTm, MessageRequest::Icon::None);
+        else
+            Ombrelic::ShowPageMessage(this, KVX::KVX_Frame::WithSaveFailures(done, nFailed),
+                                      kTitleTm, MessageRequest::Icon::Exclamation);
     };
     calls.hide = [dialog] {
         if (dialog)

@@ -75,6 +75,7 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     Ombrelic::ImageListStore m_images; // records row for row with the image list (1014)
     std::int32_t m_nSelectedIndex = -1;
     std::string m_strSavePath;
+    QString m_strPickFolder; // where the add command's picker opens
     std::string m_strSettingsFolder;
     std::int32_t m_nProgressPos = 0;
     Ombrelic::MetaTagDeleteWaits m_waits;

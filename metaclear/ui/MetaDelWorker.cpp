@@ -78,13 +78,13 @@ Ombrelic::MetaTagDeleteCallbacks MetaDelWorker::MakeCallbacks(std::stop_token st
         if (setPos)
             Post([setPos, nPos] { setPos(nPos); });
     };
-    callbacks.complete = [this, stop, complete = calls.complete] {
+    callbacks.complete = [this, stop, complete = calls.complete](int nFailed) {
         auto answer = std::make_shared<CompletionAnswer>();
         m_bAwaitingCompletion = true;
-        Post([answer, stop, complete] {
+        Post([answer, stop, complete, nFailed] {
             // A box queued just before a stop request is not shown any more.
             if (complete && !stop.stop_requested())
-                complete();
+                complete(nFailed);
             std::lock_guard lock(answer->mutex);
             answer->bAnswered = true;
             answer->answered.notify_all();

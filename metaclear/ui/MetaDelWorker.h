@@ -27,7 +27,7 @@ class MetaDelWorker
         std::function<void()> show;
         std::function<void(int)> setRange;
         std::function<void(int)> setPos;
-        std::function<void()> complete;
+        std::function<void(int nFailed)> complete;
         std::function<void()> hide;
         std::function<void(std::int32_t)> finished;
     };

@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 
-namespace Ombrelic {
+namespace Ombrelic
+{
 
-namespace {
+namespace
+{
 FileDialogHook g_hook;
 } // namespace
 
@@ -25,18 +27,19 @@ QString ToQtFilter(const QString& filter)
     return qtFilters.join(QStringLiteral(";;"));
 }
 
-QStringList PickOpenFiles(QWidget* owner, const QString& title, const QString& filter)
+QStringList PickOpenFiles(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& folder)
 {
     if (g_hook)
-        return g_hook({FileDialogRequest::Kind::OpenFiles, owner, title, filter});
-    return QFileDialog::getOpenFileNames(owner, title, QString(), ToQtFilter(filter));
+        return g_hook({FileDialogRequest::Kind::OpenFiles, owner, title, filter, folder});
+    return QFileDialog::getOpenFileNames(owner, title, folder, ToQtFilter(filter));
 }
 
 std::optional<QString> PickFolder(QWidget* owner, const QString& title)
 {
     QStringList answer;
     if (g_hook)
-        answer = g_hook({FileDialogRequest::Kind::Folder, owner, title, QString()});
+        answer = g_hook({FileDialogRequest::Kind::Folder, owner, title, QString(), QString()});
     else
         answer << QFileDialog::getExistingDirectory(owner, title);
     if (answer.isEmpty() || answer.front().isEmpty())

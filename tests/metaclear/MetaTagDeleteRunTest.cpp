@@ -43,7 +43,8 @@ struct Recorder {
     MetaTagDeleteCallbacks Callbacks()
     {
         return {[this] { Note("show"); }, [this](int n) { Note("range " + std::to_string(n)); },
-                [this](int n) { Note("pos " + std::to_string(n)); }, [this] { Note("complete"); },
+                [this](int n) { Note("pos " + std::to_string(n)); },
+                [this](int nFailed) { Note("complete " + std::to_string(nFailed)); },
                 [this] { Note("hide"); }};
     }
 };
@@ -70,7 +71,7 @@ TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
     EXPECT_EQ(count, 3);
     // The bar moves only for rows with metadata; the completion box comes while the dialog is
     // still shown.
-    EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 1", "pos 3", "complete", "hide"}));
+    EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 1", "pos 3", "complete 0", "hide"}));
     EXPECT_EQ(NamesIn(out.path()), (std::set<std::string>{"exif_Clear.jpg", "text_Clear.png"}));
     for (const char* name : {"exif_Clear.jpg", "text_Clear.png"}) {
         const Ombrelic::FreeImageBitmap written = Ombrelic::LoadImageFile(out.file(name));
@@ -92,7 +93,7 @@ TEST(MetaTagDeleteRun, EachRunCountsFromZeroAgain)
         EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
                                    out.path().string(), recorder.Callbacks(), kNoWaits),
                   2);
-        EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 1", "complete", "hide"}))
+        EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 1", "complete 0", "hide"}))
             << "run " << run;
     }
     EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"gps_Clear.jpg"});
@@ -106,11 +107,11 @@ TEST(MetaTagDeleteRun, ListsOfOneOrNoneAndRowsPastTheRecords)
         Events events;
         std::set<std::string> written;
     } cases[] = {
-        {{"exif.jpg"}, 1, {"show", "range 1", "pos 1", "complete", "hide"}, {"exif_Clear.jpg"}},
-        {{"plain.jpg"}, 1, {"show", "range 1", "complete", "hide"}, {}},
-        {{}, 0, {"show", "range 0", "complete", "hide"}, {}},
+        {{"exif.jpg"}, 1, {"show", "range 1", "pos 1", "complete 0", "hide"}, {"exif_Clear.jpg"}},
+        {{"plain.jpg"}, 1, {"show", "range 1", "complete 0", "hide"}, {}},
+        {{}, 0, {"show", "range 0", "complete 0", "hide"}, {}},
         // A row without a record counts but writes nothing (and never the first image again).
-        {{"xmp.jpg"}, 3, {"show", "range 3", "pos 1", "complete", "hide"}, {"xmp_Clear.jpg"}},
+        {{"xmp.jpg"}, 3, {"show", "range 3", "pos 1", "complete 0", "hide"}, {"xmp_Clear.jpg"}},
     };
     for (const auto& c : cases) {
         ImageListStore store;
@@ -126,18 +127,34 @@ TEST(MetaTagDeleteRun, ListsOfOneOrNoneAndRowsPastTheRecords)
     }
 }
 
-TEST(MetaTagDeleteRun, FailedSavesAreNotReportedAndTheRunStillCompletes)
+TEST(MetaTagDeleteRun, CopiesThatCannotBeWrittenAreCountedForTheCompletionBox)
 {
     ImageListStore store;
-    Fill(store, {"exif.jpg", "text.png"});
-    TempDir dir;
-    Recorder recorder;
-    // The save folder does not exist, so no file can be written.
-    EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
-                               dir.file("missing"), recorder.Callbacks(), kNoWaits),
-              2);
-    EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 1", "pos 2", "complete", "hide"}));
-    EXPECT_TRUE(NamesIn(dir.path()).empty());
+    Fill(store, {"exif.jpg", "text.png", "gps.jpg"});
+    {
+        TempDir dir;
+        Recorder recorder;
+        // The save folder does not exist, so no file can be written; the run still completes.
+        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
+                                   dir.file("missing"), recorder.Callbacks(), kNoWaits),
+                  3);
+        EXPECT_EQ(recorder.events,
+                  (Events{"show", "range 3", "pos 1", "pos 2", "pos 3", "complete 3", "hide"}));
+        EXPECT_TRUE(NamesIn(dir.path()).empty());
+    }
+    {
+        // One target among good ones is taken by a folder.
+        TempDir out;
+        std::filesystem::create_directory(out.file("text_Clear.png"));
+        Recorder recorder;
+        MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(), out.path().string(),
+                         recorder.Callbacks(), kNoWaits);
+        EXPECT_EQ(recorder.events,
+                  (Events{"show", "range 3", "pos 1", "pos 2", "pos 3", "complete 1", "hide"}));
+        EXPECT_EQ(NamesIn(out.path()),
+                  (std::set<std::string>{"exif_Clear.jpg", "gps_Clear.jpg", "text_Clear.png"}));
+        EXPECT_TRUE(std::filesystem::is_directory(out.file("text_Clear.png")));
+    }
 }
 
 TEST(MetaTagDeleteRun, StopBetweenRowsLeavesWholeFilesOnlyAndNoCompletionBox)

@@ -85,3 +85,38 @@ TEST(MetaTagList, OtherModelsCanBeListedToo)
     EXPECT_EQ(rows[row].strValue, "N");
     EXPECT_TRUE(ListMetaTags(nullptr, FIMD_EXIF_MAIN).empty());
 }
+
+TEST(MetaTagList, TagsWithoutKeyOrValueAreSkipped)
+{
+    const Ombrelic::FreeImageBitmap bitmap = Ombrelic::LoadImageFile(Fixture("exif.jpg"));
+    ASSERT_TRUE(bitmap);
+    const std::size_t before = ListMetaTags(bitmap.get(), FIMD_EXIF_MAIN).size();
+    ASSERT_GT(before, 0u);
+
+    // What a damaged file can leave behind: a tag with a key but nothing in it, and one with a
+    // value stored under an empty key.
+    const char text[] = "x";
+    const struct {
+        const char* key;
+        FREE_IMAGE_MDTYPE type;
+        DWORD count;
+        DWORD length;
+    } broken[] = {{"Empty", FIDT_RATIONAL, 0, 0}, {"", FIDT_ASCII, sizeof text, sizeof text}};
+    for (const auto& b : broken) {
+        FITAG* tag = FreeImage_CreateTag();
+        FreeImage_SetTagKey(tag, b.key);
+        FreeImage_SetTagType(tag, b.type);
+        FreeImage_SetTagID(tag, 0x829a);
+        FreeImage_SetTagCount(tag, b.count);
+        FreeImage_SetTagLength(tag, b.length);
+        if (b.length != 0)
+            FreeImage_SetTagValue(tag, text);
+        EXPECT_TRUE(FreeImage_SetMetadata(FIMD_EXIF_MAIN, bitmap.get(), b.key, tag)) << b.key;
+        FreeImage_DeleteTag(tag);
+    }
+
+    const std::vector<MetaTagRow> rows = ListMetaTags(bitmap.get(), FIMD_EXIF_MAIN);
+    EXPECT_EQ(rows.size(), before);
+    for (const auto& b : broken)
+        EXPECT_EQ(RowOf(rows, b.key), rows.size()) << b.key;
+}

@@ -42,3 +42,20 @@ TEST(JpegCompleteness, OtherDataIsNotAJpeg)
     }
     EXPECT_TRUE(IsCompleteJpeg(std::string("\xFF\xD8\xFF\xD9", 4)));
 }
+
+TEST(JpegCompleteness, OnlyRealMarkersEndTheScanData)
+{
+    const std::string whole = ReadBytes(Fixture("exif.jpg"));
+    const std::size_t scan = whole.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const std::size_t middle = scan + (whole.size() - scan) / 2;
+    // 0xFF followed by a byte that is no marker is damaged data, whatever length it would give.
+    for (const char next : {'\x9F', '\x01', '\x4D', '\xBF'}) {
+        std::string damaged = whole;
+        damaged[middle] = '\xFF';
+        damaged[middle + 1] = next;
+        EXPECT_TRUE(IsCompleteJpeg(damaged)) << int(static_cast<unsigned char>(next));
+        for (std::size_t cut : {middle + 2, damaged.size() - 2})
+            EXPECT_FALSE(IsCompleteJpeg(std::string_view(damaged).substr(0, cut))) << cut;
+    }
+}

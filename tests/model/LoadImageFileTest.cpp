@@ -29,6 +29,7 @@ TEST(LoadImageFile, DecodesJpegAndPngWithTheirMetadata)
         // The contents decide the format before the name does.
         {"exif.jpg", "noext", 24, true},
         {"palette.png", "palette.jpg", 8, false},
+        {"exif.jpg", "photo.png", 24, true},
         {"exif.jpg", "사진 1.jpg", 24, true},
     };
     for (const auto& c : cases) {
@@ -101,5 +102,47 @@ TEST(LoadImageFile, UnreadableFileGivesNull)
     const std::string path = dir.file("locked.jpg");
     WriteBytes(path, ReadBytes(Fixture("exif.jpg")));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    EXPECT_FALSE(LoadImageFile(path));
+}
+
+TEST(LoadImageFile, OtherFormatsUnderJpegOrPngNamesAreRefused)
+{
+    // FreeImage reads these formats, but the pages list JPEG and PNG only.
+    TempDir dir;
+    const Ombrelic::FreeImageBitmap source = LoadImageFile(Fixture("plain.png"));
+    ASSERT_TRUE(source);
+    const struct {
+        FREE_IMAGE_FORMAT format;
+        const char* name;
+    } cases[] = {{FIF_TIFF, "scan.jpg"},
+                 {FIF_BMP, "picture.jpg"},
+                 {FIF_TIFF, "scan.png"},
+                 {FIF_BMP, "picture.png"}};
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(FreeImage_Save(c.format, source.get(), path.c_str(), 0)) << c.name;
+        ASSERT_EQ(FreeImage_GetFileType(path.c_str(), 0), c.format) << c.name;
+        EXPECT_FALSE(LoadImageFile(path)) << c.name;
+    }
+}
+
+TEST(LoadImageFile, DamagedScanDataInAWholeJpegLoads)
+{
+    // A damaged byte pair inside the compressed data of a file that ends properly: the decoder
+    // reports it and goes on, so the file is listed. Cut short, it is still refused.
+    TempDir dir;
+    std::string bytes = ReadBytes(Fixture("plain.jpg"));
+    const std::size_t scan = bytes.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const std::size_t damage = scan + (bytes.size() - scan) / 2;
+    bytes[damage] = '\xFF';
+    bytes[damage + 1] = '\x9F';
+    const std::string path = dir.file("damaged.jpg");
+    WriteBytes(path, bytes);
+    const Ombrelic::FreeImageBitmap bitmap = LoadImageFile(path);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(FreeImage_GetWidth(bitmap.get()), 64u);
+
+    WriteBytes(path, bytes.substr(0, bytes.size() - 40));
     EXPECT_FALSE(LoadImageFile(path));
 }

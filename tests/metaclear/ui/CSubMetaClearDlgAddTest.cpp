@@ -1,11 +1,16 @@
+#include <filesystem>
+
+#include <FreeImage.h>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 #include "MetaPageTestSupport.h"
 #include "controls/KVX_ListCtrlEx.h"
+#include "model/FreeImageBitmap.h"
 
 namespace MetaPageTest
 {
@@ -61,6 +66,37 @@ TEST_F(AddImages, CancelledPickAddsNothing)
     EXPECT_EQ(ImageList()->GetItemCount(), 0);
     EXPECT_TRUE(m_page->Images().IsEmpty());
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(AddImages, PickerOpensInThePicturesFolderThenWhereTheLastFilesWere)
+{
+    Click(1015); // cancelled: the next picker still opens in the Pictures folder
+    AddFiles({Fixture("exif.jpg")});
+    AddFiles({});
+    const auto& requests = m_dialogs.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const QString pictures = QString::fromStdString(m_home + "/Pictures");
+    EXPECT_EQ(requests[0].folder, pictures);
+    EXPECT_EQ(requests[1].folder, pictures);
+    EXPECT_EQ(requests[2].folder, QFileInfo(Fixture("exif.jpg")).absolutePath());
+}
+
+TEST_F(AddImages, OtherFormatsUnderImageNamesAreRefusedAndTheRestAdded)
+{
+    // A TIFF scan saved as .jpg is refused before its metadata is read; a JPEG named .png loads.
+    const std::string tiff = m_temp.file("scan.jpg");
+    const std::string jpegAsPng = m_temp.file("photo.png");
+    {
+        const Ombrelic::FreeImageBitmap source(
+            FreeImage_Load(FIF_JPEG, Fixture("exif.jpg").toUtf8(), 0));
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(FreeImage_Save(FIF_TIFF, source.get(), tiff.c_str(), 0));
+    }
+    std::filesystem::copy_file(Fixture("exif.jpg").toStdString(), jpegAsPng);
+    AddFiles({QString::fromStdString(tiff), QString::fromStdString(jpegAsPng)});
+    EXPECT_EQ(m_messages.Texts(), std::vector<QString>{QStringLiteral("파일오픈 실패!")});
+    EXPECT_EQ(ColumnTexts(ImageList(), 1), QStringList({"photo.png"}));
+    EXPECT_EQ(ColumnTexts(ImageList(), 3), QStringList({"있음"}));
 }
 
 TEST_F(AddImages, SameFileTwiceGivesTwoRows)

@@ -127,6 +127,31 @@ TEST_F(WholeListRun, WritesCopiesOfImagesWithMetadataAndEndsWithItsBox)
     }
 }
 
+TEST_F(WholeListRun, CopiesThatCannotBeWrittenAreCountedInItsBox)
+{
+    AddFiles({Fixture("exif.jpg"), Fixture("text.png"), Fixture("gps.jpg")});
+    const struct {
+        bool folderMissing; // else one target is taken by a folder
+        int failed;
+    } cases[] = {{true, 3}, {false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        std::filesystem::remove_all(m_saveDir);
+        if (!c.folderMissing) {
+            std::filesystem::create_directory(m_saveDir);
+            std::filesystem::create_directory(m_saveDir + "/text_Clear.png");
+        }
+        m_messages.Clear();
+        Click(1029);
+        ASSERT_TRUE(WaitForRunEnd());
+        const auto messages = m_messages.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  kCompletion + QStringLiteral("\n저장 실패: %1개").arg(c.failed));
+        EXPECT_EQ(messages[0].icon, Ombrelic::MessageRequest::Icon::Exclamation);
+    }
+}
+
 TEST_F(WholeListRun, RefusesCommandsThatChangeWhatItReads)
 {
     AddFiles({Fixture("exif.jpg"), Fixture("plain.png")});
