@@ -71,7 +71,7 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
 {
     AdjustBatchResult result;
     const AdjustClock& clock = environment.clock;
-    const std::string folder = MakeAdjustOutputFolder(job.strSavePath, clock());
+    const std::string folder = MakeAdjustOutputFolder(job.strSavePath, NowFrom(clock));
     Call(callbacks.show);
     result.bStopped = !WaitUnlessStopped(stop, environment.initialWait);
     const auto nImages = static_cast<std::int32_t>(job.records.size());
@@ -80,7 +80,7 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         Call(callbacks.setRange, nImages);
         Call(callbacks.setPos, 0);
     }
-    AdjustRandom random(SeedFromTime(clock()));
+    AdjustRandom random(SeedFromTime(NowFrom(clock)));
 
     for (std::int32_t i = 0; i < nImages && !result.bStopped; ++i) {
         const _IMAGELIST& record = job.records[static_cast<std::size_t>(i)];

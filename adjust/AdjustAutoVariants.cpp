@@ -21,11 +21,11 @@ AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, const AutoVariant
                                      std::stop_token stop)
 {
     AdjustRunCounts counts;
-    const std::string folder = MakeAdjustOutputFolder(strSavePath, clock());
+    const std::string folder = MakeAdjustOutputFolder(strSavePath, NowFrom(clock));
     const FreeImageBitmap working =
         PrepareWorkingBitmap(record, request.bFlip, request.bRotate, request.dAngle);
     const int nCopies = std::clamp(request.nCopies, kMinVariantCopies, kMaxVariantCopies);
-    AdjustRandom random(SeedFromTime(clock()));
+    AdjustRandom random(SeedFromTime(NowFrom(clock)));
     const AdjustNameKind kind = request.bFlip ? AdjustNameKind::AutoFlip : AdjustNameKind::Auto;
 
     for (int k = 1; k <= nCopies && !stop.stop_requested(); ++k) {

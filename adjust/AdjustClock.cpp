@@ -8,6 +8,11 @@ std::time_t SystemAdjustClock()
     return std::time(nullptr);
 }
 
+std::time_t NowFrom(const AdjustClock& clock)
+{
+    return clock ? clock() : SystemAdjustClock();
+}
+
 std::string FormatLocalTime(std::time_t when, const char* format)
 {
     std::tm local{};

@@ -13,6 +13,9 @@ using AdjustClock = std::function<std::time_t()>;
 
 std::time_t SystemAdjustClock();
 
+// The time of the clock, or of the system when the clock is empty.
+std::time_t NowFrom(const AdjustClock& clock);
+
 // The local time formatted with strftime's format; empty when the time cannot be converted.
 std::string FormatLocalTime(std::time_t when, const char* format);
 

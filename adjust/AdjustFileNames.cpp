@@ -69,8 +69,8 @@ std::string ChooseAdjustFileName(AdjustNameKind kind, const std::string& strFold
     const auto entry = std::filesystem::symlink_status(name, error);
     if (entry.type() == std::filesystem::file_type::not_found)
         return name;
-    const std::time_t now = clock ? clock() : SystemAdjustClock();
-    return MakeAdjustTimedFileName(kind, strFolder, strSourcePath, k, FormatAdjustTime(now));
+    return MakeAdjustTimedFileName(kind, strFolder, strSourcePath, k,
+                                   FormatAdjustTime(NowFrom(clock)));
 }
 
 } // namespace Ombrelic

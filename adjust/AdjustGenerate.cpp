@@ -11,7 +11,7 @@ namespace Ombrelic
 AdjustGenerateResult GenerateAdjustedCopy(const _IMAGELIST& record, const AdjustSettings& settings,
                                           const std::string& strSavePath, const AdjustClock& clock)
 {
-    const std::string folder = MakeAdjustOutputFolder(strSavePath, clock());
+    const std::string folder = MakeAdjustOutputFolder(strSavePath, NowFrom(clock));
     const FreeImageBitmap copy = MakeAdjustedBitmap(record, settings);
     if (!copy)
         return {AdjustCopyOutcome::NoBitmap, {}};

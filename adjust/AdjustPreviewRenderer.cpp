@@ -40,7 +40,7 @@ FreeImageBitmap AdjustPreviewRenderer::Render(const AdjustSettings& settings)
     // The angle matters only while the rotation is on.
     const Geometry geometry{settings.bFlip, settings.bRotate,
                             settings.bRotate ? settings.dAngle : 0.0};
-    if (!m_bGeometryValid || !(geometry == m_geometry)) {
+    if (!m_bGeometryValid || geometry != m_geometry) {
         m_transformed = FlipAndRotate(CopyWholeBitmap(m_source.get()), geometry.bFlip,
                                       geometry.bRotate, geometry.dAngle);
         m_geometry = geometry;
