@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "adjust/AdjustClock.h"
+#include "adjust/AdjustRunCounts.h"
+#include "model/ImageList.h"
+#include "model/KVX_SyncArray.h"
+
+namespace Ombrelic
+{
+
+// The batch switches "회전적용" (random rotation) and "좌우전환" (flip), read for every copy.
+struct AdjustBatchSwitches {
+    bool bRotate = false;
+    bool bFlip = false;
+};
+
+// What a batch came to.
+struct AdjustBatchResult {
+    std::int32_t nImagesPassed = 0; // images whose copies were all attempted
+    AdjustRunCounts counts;
+    bool bStopped = false; // ended by a stop request: no completion box was asked for
+};
+
+// How the batch tells its page what to show, and how it reads the switches. Each is called on the
+// batch's thread; an empty one is skipped (empty `switches`: both off).
+struct AdjustBatchCallbacks {
+    std::function<void()> show;             // centre and show the progress dialog
+    std::function<void(int nMax)> setRange; // progress bar range 0 .. nMax
+    std::function<void(int nPos)> setPos;   // progress bar position
+    std::function<AdjustBatchSwitches()> switches;
+    std::function<void(const AdjustBatchResult&)> complete; // completion box; returns when closed
+    std::function<void()> hide;                             // hide the progress dialog
+};
+
+// The pauses of a batch (after showing the dialog, after every image) and the clock for the dated
+// folder, the seed and the time stamps. The program keeps these; tests shorten the waits and fix
+// the clock.
+struct AdjustBatchEnvironment {
+    std::chrono::milliseconds initialWait{1000};
+    std::chrono::milliseconds perImageWait{300};
+    AdjustClock clock = SystemAdjustClock;
+};
+
+// What one batch works on: its own copy of the records (the array is not read while the batch
+// runs, so rows may come and go in the page meanwhile), the copies per image and the save folder.
+// The records' bitmaps are read, never changed, and must stay loaded until the run returns: the
+// page refuses to delete images while a batch runs and stops and joins it before it goes away.
+struct AdjustBatchJob {
+    std::vector<_IMAGELIST> records;
+    int nCopies = 3; // kept within 1 .. 5
+    std::string strSavePath;
+};
+
+// The records of a page's array, in order, for AdjustBatchJob.
+std::vector<_IMAGELIST> SnapshotRecords(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records);
+
+// The batch over all images ("전체이미지 자동생성") that a page runs on its worker thread:
+//  1. the dated folder under the save folder (MakeAdjustOutputFolder), once for the batch;
+//  2. show, then the initial wait;
+//  3. range 0 .. n and position 0, n = the number of records;
+//  4. the generator seeded with the clock (its own state, on this thread);
+//  5. for every record: a base copy without metadata when the record is marked; for k = 1 ..
+//     copies: read the switches, draw (angle when rotating, crop, gamma, brightness, contrast),
+//     copy the base, flip, rotate, crop, tone, and save as Batch number k (ChooseAdjustFileName),
+//     whole or not at all; a copy whose chain gives no bitmap is skipped. Then position i + 1 and
+//     the per-image wait;
+//  6. the completion box with the counts, while the dialog is still shown; then hide.
+// A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between copies
+// and during every wait, never in the middle of writing a file; a stopped run shows no completion
+// box and still hides the dialog.
+AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
+                                const AdjustBatchCallbacks& callbacks,
+                                const AdjustBatchEnvironment& environment = {});
+
+} // namespace Ombrelic

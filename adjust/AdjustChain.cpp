@@ -1,0 +1,86 @@
+#include "AdjustChain.h"
+
+#include "metaclear/StripMetadata.h"
+
+namespace Ombrelic
+{
+
+FreeImageBitmap CopyWholeBitmap(FIBITMAP* bitmap)
+{
+    if (bitmap == nullptr)
+        return nullptr;
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    return FreeImageBitmap(FreeImage_Copy(bitmap, 0, 0, width, height));
+}
+
+FreeImageBitmap RotateAboutCentre(FIBITMAP* bitmap, double dAngle)
+{
+    if (bitmap == nullptr)
+        return nullptr;
+    const double xOrigin = static_cast<double>(FreeImage_GetWidth(bitmap)) * 0.5;
+    const double yOrigin = static_cast<double>(FreeImage_GetHeight(bitmap)) * 0.5;
+    // RotateEx leaves its input alone, so no extra copy of it is needed.
+    return FreeImageBitmap(FreeImage_RotateEx(bitmap, dAngle, 0, 0, xOrigin, yOrigin, FALSE));
+}
+
+FreeImageBitmap FlipAndRotate(FreeImageBitmap bitmap, bool bFlip, bool bRotate, double dAngle)
+{
+    if (!bitmap)
+        return nullptr;
+    if (bFlip)
+        FreeImage_FlipHorizontal(bitmap.get());
+    if (bRotate)
+        bitmap = RotateAboutCentre(bitmap.get(), dAngle);
+    return bitmap;
+}
+
+FreeImageBitmap PrepareWorkingBitmap(const _IMAGELIST& record, bool bFlip, bool bRotate,
+                                     double dAngle)
+{
+    FreeImageBitmap working =
+        record.bMetaTag != 0 ? StripMetadata(record.pDib) : CopyWholeBitmap(record.pDib);
+    return FlipAndRotate(std::move(working), bFlip, bRotate, dAngle);
+}
+
+FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop)
+{
+    if (bitmap == nullptr || nCrop < 0)
+        return nullptr;
+    if (nCrop == 0)
+        return CopyWholeBitmap(bitmap);
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    if (width - 2 * nCrop <= 0 || height - 2 * nCrop <= 0)
+        return nullptr;
+    return FreeImageBitmap(FreeImage_RescaleRect(bitmap, width, height, nCrop, nCrop, width - nCrop,
+                                                 height - nCrop, FILTER_CATMULLROM, 0));
+}
+
+void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dContrast)
+{
+    if (bitmap == nullptr)
+        return;
+    FreeImage_AdjustGamma(bitmap, dGamma);
+    FreeImage_AdjustBrightness(bitmap, dBrightness);
+    FreeImage_AdjustContrast(bitmap, dContrast);
+}
+
+FreeImageBitmap MakeAdjustedBitmap(const _IMAGELIST& record, const AdjustSettings& settings)
+{
+    const FreeImageBitmap working =
+        PrepareWorkingBitmap(record, settings.bFlip, settings.bRotate, settings.dAngle);
+    FreeImageBitmap cropped = CropBitmap(working.get(), settings.nCrop);
+    ToneBitmap(cropped.get(), settings.dGamma, settings.dBrightness, settings.dContrast);
+    return cropped;
+}
+
+FreeImageBitmap RenderPreviewChain(FIBITMAP* source, const AdjustSettings& settings)
+{
+    FreeImageBitmap working =
+        FlipAndRotate(CopyWholeBitmap(source), settings.bFlip, settings.bRotate, settings.dAngle);
+    ToneBitmap(working.get(), settings.dGamma, settings.dBrightness, settings.dContrast);
+    return working;
+}
+
+} // namespace Ombrelic

@@ -1,0 +1,268 @@
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AdjustTestSupport.h"
+#include "TestFiles.h"
+#include "adjust/AdjustAutoRun.h"
+#include "adjust/AdjustChain.h"
+#include "adjust/AdjustRandom.h"
+#include "metaclear/SaveCleanImage.h"
+#include "model/LoadImageFile.h"
+#include "tests/metaclear/BitmapCompare.h"
+
+using namespace Ombrelic;
+using namespace std::chrono_literals;
+using OmbrelicTest::NamesIn;
+using OmbrelicTest::ReadBytes;
+using OmbrelicTest::TempDir;
+
+namespace
+{
+
+using Events = std::vector<std::string>;
+using Names = std::set<std::string>;
+
+AdjustBatchEnvironment NoWaits()
+{
+    AdjustBatchEnvironment environment;
+    environment.initialWait = 0ms;
+    environment.perImageWait = 0ms;
+    environment.clock = OmbrelicTest::FixedClock();
+    return environment;
+}
+
+// Keeps what the batch asked its page to show, in order, with the counts of the completion box.
+struct Recorder {
+    std::mutex mutex;
+    Events events;
+    AdjustBatchSwitches switches;
+    int nSwitchReads = 0;
+
+    void Note(const std::string& event)
+    {
+        const std::lock_guard lock(mutex);
+        events.push_back(event);
+    }
+
+    AdjustBatchCallbacks Callbacks()
+    {
+        AdjustBatchCallbacks callbacks;
+        callbacks.show = [this] { Note("show"); };
+        callbacks.setRange = [this](int n) { Note("range " + std::to_string(n)); };
+        callbacks.setPos = [this](int n) { Note("pos " + std::to_string(n)); };
+        callbacks.switches = [this] {
+            ++nSwitchReads;
+            return switches;
+        };
+        callbacks.complete = [this](const AdjustBatchResult& result) {
+            Note("complete " + std::to_string(result.counts.nSaved) + " saved " +
+                 std::to_string(result.counts.NotWritten()) + " not written");
+        };
+        callbacks.hide = [this] { Note("hide"); };
+        return callbacks;
+    }
+};
+
+AdjustBatchJob JobOf(const ImageListStore& store, int nCopies, const TempDir& save)
+{
+    return {SnapshotRecords(store.Records()), nCopies, save.path().string()};
+}
+
+} // namespace
+
+TEST(AdjustAutoRun, ThreeImagesTwoCopiesEach)
+{
+    ImageListStore store;
+    OmbrelicTest::AddFixtures(store, {"exif.jpg", "plain.png", "text.png"});
+    TempDir save;
+    Recorder recorder;
+    const AdjustBatchResult result =
+        AdjustAutoRun(std::stop_token(), JobOf(store, 2, save), recorder.Callbacks(), NoWaits());
+    EXPECT_EQ(result.nImagesPassed, 3);
+    EXPECT_EQ(result.counts.nSaved, 6);
+    EXPECT_FALSE(result.bStopped);
+    EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 0", "pos 1", "pos 2", "pos 3",
+                                       "complete 6 saved 0 not written", "hide"}));
+    EXPECT_EQ(recorder.nSwitchReads, 6);
+    EXPECT_EQ(NamesIn(save.file("20240305")),
+              (Names{"exif_Adjust_Auto1.jpg", "exif_Adjust_Auto2.jpg", "plain_Adjust_Auto1.png",
+                     "plain_Adjust_Auto2.png", "text_Adjust_Auto1.png", "text_Adjust_Auto2.png"}));
+    for (const char* name : {"exif_Adjust_Auto1.jpg", "text_Adjust_Auto2.png"}) {
+        const FreeImageBitmap written = LoadImageFile(save.file("20240305/") + name);
+        ASSERT_TRUE(written) << name;
+        EXPECT_EQ(OmbrelicTest::TagCountInAllModels(written.get()), 0u) << name;
+        EXPECT_EQ(FreeImage_GetWidth(written.get()), 64u) << name;
+    }
+
+    // A second batch on the same day finds the names taken.
+    Recorder again;
+    AdjustAutoRun(std::stop_token(), JobOf(store, 1, save), again.Callbacks(), NoWaits());
+    EXPECT_TRUE(NamesIn(save.file("20240305")).count("plain_Adjust_Auto1_14시05분09초.png"));
+    EXPECT_EQ(NamesIn(save.file("20240305")).size(), 9u);
+}
+
+TEST(AdjustAutoRun, EveryCopyIsTheChainWithItsDrawsInBatchOrder)
+{
+    ImageListStore store;
+    OmbrelicTest::AddFixtures(store, {"xmp.jpg"});
+    TempDir save, expected;
+    Recorder recorder;
+    recorder.switches = {true, true};
+    AdjustAutoRun(std::stop_token(), JobOf(store, 3, save), recorder.Callbacks(), NoWaits());
+
+    AdjustRandom random(SeedFromTime(OmbrelicTest::TestMoment()));
+    std::set<std::string> distinct;
+    for (int k = 1; k <= 3; ++k) {
+        const AdjustDraw draw = DrawBatchVariant(random, true);
+        const FreeImageBitmap base = PrepareWorkingBitmap(store.GetAt(0), false, false, 0);
+        const FreeImageBitmap working =
+            FlipAndRotate(CopyWholeBitmap(base.get()), true, true, draw.dAngle);
+        const FreeImageBitmap copy = CropBitmap(working.get(), draw.nCrop);
+        ToneBitmap(copy.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
+        const std::string path = expected.file(std::to_string(k) + ".jpg");
+        ASSERT_TRUE(SaveCleanImage(copy.get(), path));
+        const std::string bytes =
+            ReadBytes(save.file("20240305/xmp_Adjust_Auto") + std::to_string(k) + ".jpg");
+        EXPECT_TRUE(bytes == ReadBytes(path)) << k;
+        distinct.insert(bytes);
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+}
+
+TEST(AdjustAutoRun, UnwritableFormatWritesNothingButCountsAndCompletes)
+{
+    ImageListStore store;
+    OmbrelicTest::AddFixtures(store, {"plain.pcx", "plain.pcx"});
+    TempDir save;
+    Recorder recorder;
+    const AdjustBatchResult result =
+        AdjustAutoRun(std::stop_token(), JobOf(store, 3, save), recorder.Callbacks(), NoWaits());
+    EXPECT_EQ(result.counts.nSaved, 0);
+    EXPECT_EQ(result.counts.nSaveFailed, 6);
+    EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 0", "pos 1", "pos 2",
+                                       "complete 0 saved 6 not written", "hide"}));
+    EXPECT_TRUE(NamesIn(save.file("20240305")).empty());
+}
+
+TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
+{
+    TempDir save;
+    Recorder empty;
+    AdjustAutoRun(std::stop_token(), AdjustBatchJob{{}, 3, save.path().string()}, empty.Callbacks(),
+                  NoWaits());
+    EXPECT_EQ(empty.events,
+              (Events{"show", "range 0", "pos 0", "complete 0 saved 0 not written", "hide"}));
+
+    ImageListStore store;
+    OmbrelicTest::AddFixtures(store, {"plain.jpg"});
+    Recorder missing;
+    const AdjustBatchResult result = AdjustAutoRun(
+        std::stop_token(), AdjustBatchJob{SnapshotRecords(store.Records()), 2, save.file("gone")},
+        missing.Callbacks(), NoWaits());
+    EXPECT_EQ(result.counts.nSaveFailed, 2);
+    // The empty batch made the dated folder, as every batch does first; nothing else is there.
+    EXPECT_EQ(NamesIn(save.path()), Names{"20240305"});
+    EXPECT_TRUE(NamesIn(save.file("20240305")).empty());
+}
+
+TEST(AdjustAutoRun, TheSnapshotIsTheBatchsOwnList)
+{
+    ImageListStore store;
+    OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
+    const std::vector<_IMAGELIST> snapshot = SnapshotRecords(store.Records());
+    ASSERT_EQ(snapshot.size(), 2u);
+    EXPECT_EQ(snapshot[1].pDib, store.GetAt(1).pDib);
+    EXPECT_EQ(snapshot[1].strFilePath, store.GetAt(1).strFilePath);
+    // Rows added after the batch started are not part of it.
+    OmbrelicTest::AddFixtures(store, {"text.png"});
+    TempDir save;
+    Recorder recorder;
+    const AdjustBatchResult result =
+        AdjustAutoRun(std::stop_token(), AdjustBatchJob{snapshot, 1, save.path().string()},
+                      recorder.Callbacks(), NoWaits());
+    EXPECT_EQ(result.nImagesPassed, 2);
+    EXPECT_EQ(NamesIn(save.file("20240305")),
+              (Names{"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto1.png"}));
+}
+
+TEST(AdjustAutoRun, StopBetweenCopiesLeavesWholeFilesAndNoCompletionBox)
+{
+    ImageListStore store;
+    OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
+    TempDir save;
+    std::stop_source stop;
+    Recorder recorder;
+    AdjustBatchCallbacks callbacks = recorder.Callbacks();
+    int reads = 0;
+    callbacks.switches = [&] {
+        // As a closing page does, while the second copy of the first image is being made.
+        if (++reads == 2)
+            stop.request_stop();
+        return AdjustBatchSwitches{};
+    };
+    const AdjustBatchResult result =
+        AdjustAutoRun(stop.get_token(), JobOf(store, 3, save), callbacks, NoWaits());
+    EXPECT_TRUE(result.bStopped);
+    EXPECT_EQ(result.counts.nSaved, 2);
+    EXPECT_EQ(result.nImagesPassed, 0);
+    EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 0", "hide"}));
+    EXPECT_EQ(NamesIn(save.file("20240305")),
+              (Names{"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto2.jpg"}));
+    for (const char* name : {"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto2.jpg"})
+        EXPECT_TRUE(LoadImageFile(save.file("20240305/") + name)) << name;
+}
+
+TEST(AdjustAutoRun, StopEndsAWaitAtOnce)
+{
+    // The waits are far longer than any test may take: the run returns only because the stop
+    // cuts them short. The stop comes from another thread, as from a page that is closing.
+    const struct {
+        std::chrono::milliseconds initial;
+        std::chrono::milliseconds perImage;
+        Events events;
+        std::size_t nWritten;
+    } cases[] = {
+        {24h, 0ms, {"show", "hide"}, 0},
+        {0ms, 24h, {"show", "range 2", "pos 0", "pos 1", "hide"}, 1},
+    };
+    for (const auto& c : cases) {
+        ImageListStore store;
+        OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
+        TempDir save;
+        Recorder recorder;
+        std::promise<void> waiting;
+        AdjustBatchCallbacks callbacks = recorder.Callbacks();
+        const bool stopInFirstWait = c.initial > 0ms;
+        callbacks.show = [&] {
+            recorder.Note("show");
+            if (stopInFirstWait)
+                waiting.set_value();
+        };
+        callbacks.setPos = [&](int n) {
+            recorder.Note("pos " + std::to_string(n));
+            if (!stopInFirstWait && n == 1)
+                waiting.set_value();
+        };
+        AdjustBatchEnvironment environment = NoWaits();
+        environment.initialWait = c.initial;
+        environment.perImageWait = c.perImage;
+        const AdjustBatchJob job = JobOf(store, 1, save);
+        AdjustBatchResult result;
+        std::jthread worker([&](std::stop_token stop) {
+            result = AdjustAutoRun(stop, job, callbacks, environment);
+        });
+        waiting.get_future().wait();
+        worker.request_stop();
+        worker.join();
+        EXPECT_TRUE(result.bStopped);
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(NamesIn(save.file("20240305")).size(), c.nWritten);
+    }
+}
