@@ -50,3 +50,7 @@ function(ombrelic_library name)
     target_link_libraries(${name} INTERFACE ${L_DEPENDS})
   endif()
 endfunction()
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SECCOMP QUIET IMPORTED_TARGET libseccomp)
+ombrelic_require(SECCOMP_FOUND "libseccomp" libseccomp-dev)

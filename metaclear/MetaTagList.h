@@ -5,14 +5,11 @@
 
 #include <FreeImage.h>
 
+#include "model/MetaTagRow.h"
+
 namespace Ombrelic
 {
 
-// One row of the tag list: the tag's key and its value as FreeImage formats it.
-struct MetaTagRow {
-    std::string strKey;
-    std::string strValue;
-};
 
 // The rows that the tag list shows for one metadata model of a bitmap, in FreeImage's
 // enumeration order; none when the model holds no tag. The page asks for FIMD_EXIF_MAIN and then

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "model/JpegCompleteness.h"
 
@@ -28,34 +27,6 @@ struct FileDescriptor {
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int fd;
 };
-
-// The whole file, or nothing when it is not a regular readable file or is too large.
-// O_NONBLOCK keeps open() from waiting for a writer when the path names a pipe.
-std::optional<std::string> ReadRegularFile(const std::string& path)
-{
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.fd < 0)
-        return std::nullopt;
-    struct stat info {
-    };
-    if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break; // the file shrank meanwhile: take what is there
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
 
 struct MemoryDeleter {
     void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
@@ -95,26 +66,75 @@ bool SizeIsSane(FREE_IMAGE_FORMAT format, std::string& bytes)
 
 } // namespace
 
-FreeImageBitmap LoadImageFile(const std::string& path)
+int OpenPictureFile(const std::string& path)
 {
-    std::optional<std::string> bytes = ReadRegularFile(path);
-    if (!bytes || bytes->empty())
-        return nullptr;
+    // O_NONBLOCK keeps open() from waiting for a writer when the path names a pipe.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat info {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
+std::optional<std::string> ReadWholeFile(int fd)
+{
+    struct stat info {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        // pread leaves the descriptor's offset alone: the file may be shared with another process.
+        const ssize_t got =
+            pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break; // the file shrank meanwhile: take what is there
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+FreeImageBitmap DecodeImageBytes(std::string& bytes)
+{
+    if (bytes.empty())
+        return nullptr;
     // The pages list JPEG and PNG only, known by their contents whatever the name says. Other
     // formats are refused even when FreeImage reads them: a TIFF or BMP under a .jpg name would
     // reach metadata readers the pages are not built for.
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    if (const Memory memory = OpenMemory(*bytes))
+    if (const Memory memory = OpenMemory(bytes))
         format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format != FIF_JPEG && format != FIF_PNG)
         return nullptr;
 
-    if (!SizeIsSane(format, *bytes))
+    if (!SizeIsSane(format, bytes))
         return nullptr;
-    if (format == FIF_JPEG && !IsCompleteJpeg(*bytes))
+    if (format == FIF_JPEG && !IsCompleteJpeg(bytes))
         return nullptr;
-    return Decode(format, *bytes, 0);
+    return Decode(format, bytes, 0);
+}
+
+FreeImageBitmap LoadImageFile(const std::string& path)
+{
+    const FileDescriptor file(OpenPictureFile(path));
+    if (file.fd < 0)
+        return nullptr;
+    std::optional<std::string> bytes = ReadWholeFile(file.fd);
+    if (!bytes)
+        return nullptr;
+    return DecodeImageBytes(*bytes);
 }
 
 } // namespace Ombrelic

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/FreeImageBitmap.h"
@@ -23,5 +24,16 @@ constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
 // JPEG cut short. The file is opened for
 // reading only, and read once: the checks and the decoder see the same bytes.
 FreeImageBitmap LoadImageFile(const std::string& path);
+
+// The steps of LoadImageFile, for a decoder that gets the file from elsewhere.
+//
+// Opens a picked file for reading only: a descriptor of a regular file (the caller closes it),
+// or -1.
+int OpenPictureFile(const std::string& path);
+// The whole contents of a regular file, read from its start without moving the descriptor's
+// offset; nothing when it is not a regular file, cannot be read or is over kMaxImageBytes.
+std::optional<std::string> ReadWholeFile(int fd);
+// Decodes a JPEG or PNG held in memory with the checks above, or gives null.
+FreeImageBitmap DecodeImageBytes(std::string& bytes);
 
 } // namespace Ombrelic

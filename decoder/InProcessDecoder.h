@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/ImageDecoder.h"
+
+namespace Ombrelic
+{
+
+// Decodes in the calling process with the loader's checks, and takes the presence mark and the
+// EXIF tag rows there. This is what the sandboxed helper runs; the program itself never decodes
+// outside bytes this way. Tests and benchmarks use it as the reference the helper's pictures
+// are compared with. The bitmap keeps its metadata.
+class InProcessDecoder : public ImageDecoder
+{
+  public:
+    std::optional<DecodedImage> DecodeFile(const std::string& path) override;
+    std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
+};
+
+// The rows of the tag list for a bitmap: the main EXIF tags, then the EXIF tags.
+std::vector<MetaTagRow> ExifTagRows(FIBITMAP* bitmap);
+
+} // namespace Ombrelic

@@ -1,0 +1,178 @@
+#include "decoder/SandboxDecoder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <thread>
+
+#include "decoder/DecoderMessages.h"
+#include "decoder/DecoderProtocol.h"
+#include "decoder/RebuildBitmap.h"
+#include "model/LoadImageFile.h"
+
+namespace Ombrelic
+{
+
+namespace
+{
+
+// The descriptor number on which the helper finds its socket.
+constexpr int kHelperSocket = 3;
+
+// A sealed memory file holding the bytes, for a helper that only takes descriptors.
+UniqueFd MemoryFileOf(std::string_view bytes)
+{
+    UniqueFd file(memfd_create("ombrelic-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!file)
+        return {};
+    while (!bytes.empty()) {
+        const ssize_t done = write(file.get(), bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return {};
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    if (fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) !=
+        0)
+        return {};
+    return file;
+}
+
+} // namespace
+
+SandboxDecoder::SandboxDecoder() : SandboxDecoder(Options{}) {}
+
+SandboxDecoder::SandboxDecoder(Options options) : m_options(std::move(options)) {}
+
+SandboxDecoder::~SandboxDecoder()
+{
+    const std::lock_guard lock(m_mutex);
+    StopHelper(true);
+}
+
+std::string SandboxDecoder::DefaultHelperPath()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (program.parent_path() / "ombrelic-decoder").string();
+}
+
+pid_t SandboxDecoder::HelperPid() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pid;
+}
+
+std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
+{
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
+        return std::nullopt;
+    return Decode(file.get());
+}
+
+std::optional<DecodedImage> SandboxDecoder::DecodeBytes(std::string_view bytes)
+{
+    if (bytes.empty() || bytes.size() > kMaxImageBytes)
+        return std::nullopt;
+    const UniqueFd file = MemoryFileOf(bytes);
+    if (!file)
+        return std::nullopt;
+    return Decode(file.get());
+}
+
+std::optional<DecodedImage> SandboxDecoder::Decode(int input)
+{
+    const std::lock_guard lock(m_mutex);
+    const DecoderProtocol::Request request;
+    // A helper that died while idle is replaced and asked again; one that dies on this picture
+    // is not asked twice.
+    bool sent = false;
+    for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+        if (!m_socket && !StartHelper())
+            return std::nullopt;
+        sent = SendPacket(m_socket.get(), &request, sizeof request, input);
+        if (!sent)
+            StopHelper(false);
+    }
+    if (!sent)
+        return std::nullopt;
+    if (m_options.afterRequestSent)
+        m_options.afterRequestSent(m_pid);
+
+    DecoderProtocol::Answer answer;
+    UniqueFd data;
+    const ReceiveResult received =
+        ReceivePacket(m_socket.get(), &answer, sizeof answer, data, m_options.timeout);
+    if (received != ReceiveResult::Received) {
+        StopHelper(false);
+        return std::nullopt;
+    }
+    if (answer.magic == DecoderProtocol::kMagic && answer.version == DecoderProtocol::kVersion &&
+        answer.status == DecoderProtocol::Status::Refused && !data)
+        return std::nullopt;
+    std::optional<DecodedImage> image;
+    if (data)
+        image = RebuildDecodedImage(answer, data.get());
+    // A helper that says something it should not is not trusted with the next picture.
+    if (!image)
+        StopHelper(false);
+    return image;
+}
+
+bool SandboxDecoder::StartHelper()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    UniqueFd ours(ends[0]);
+    // Moved above the helper's own number first: a dup2 onto itself would keep close-on-exec.
+    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, kHelperSocket + 1));
+    close(ends[1]);
+    if (!theirs)
+        return false;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), kHelperSocket);
+    std::string path = m_options.helperPath;
+    char* argv[] = {path.data(), nullptr};
+    char* envp[] = {nullptr}; // the helper inherits nothing from the program's environment
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    m_pid = pid;
+    m_socket = std::move(ours);
+    return true;
+}
+
+void SandboxDecoder::StopHelper(bool graceful)
+{
+    m_socket.reset(); // a healthy helper ends when its socket closes
+    if (m_pid <= 0)
+        return;
+    // A helper at rest gets a moment to end by itself; one in trouble is killed at once.
+    for (int i = 0; graceful && i < 20; ++i) {
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(m_pid, SIGKILL);
+    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}
+
+} // namespace Ombrelic

@@ -1,0 +1,90 @@
+// ombrelic-decoder: decodes the pictures Ombrelic opens, one at a time, in a process of its own
+// that holds no rights. It finds its socket on descriptor 3, enters its sandbox before it reads
+// any outside byte, and answers requests until the program closes the socket.
+//
+// `ombrelic-decoder --check-sandbox open|socket|exec` enters the sandbox, tries the one thing
+// named and exits with 0 when it was refused, 1 when it was not.
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+
+#include <FreeImage.h>
+
+#include "decoder/DecoderMessages.h"
+#include "decoder/DecoderProtocol.h"
+#include "decoder/HelperAnswer.h"
+#include "decoder/SandboxPolicy.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker stops the world with ptrace, which the sandbox refuses.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
+namespace
+{
+
+constexpr int kSocket = 3;
+constexpr unsigned kCpuSecondsPerPicture = 60;
+
+void IgnoreMessage(FREE_IMAGE_FORMAT, const char*) {}
+
+int CheckSandbox(std::string_view what)
+{
+    if (!Ombrelic::EnterSandbox())
+        return 2;
+    bool done = false;
+    if (what == "open") {
+        const int fd = open("/etc/hostname", O_RDONLY);
+        done = fd >= 0;
+    } else if (what == "socket") {
+        done = socket(AF_INET, SOCK_STREAM, 0) >= 0;
+    } else if (what == "exec") {
+        char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+        char* envp[] = {nullptr};
+        execve("/bin/true", argv, envp);
+        done = false; // execve only returns when refused
+    } else {
+        return 2;
+    }
+    return done ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--check-sandbox") == 0)
+        _exit(CheckSandbox(argv[2])); // no exit handlers: they may need what the sandbox refuses
+
+    // No parent-death signal: it fires when the spawning thread ends, and any of the program's
+    // threads may start the helper. When the program goes, its end of the socket closes and the
+    // helper ends after the picture at hand.
+    // Nothing the program left open, apart from the socket, stays reachable.
+    closefrom(kSocket + 1);
+    FreeImage_SetOutputMessage(IgnoreMessage);
+    if (!Ombrelic::EnterSandbox())
+        return 1;
+
+    for (;;) {
+        Ombrelic::DecoderProtocol::Request request;
+        Ombrelic::UniqueFd input;
+        const Ombrelic::ReceiveResult received = Ombrelic::ReceivePacket(
+            kSocket, &request, sizeof request, input, std::chrono::milliseconds(-1));
+        if (received == Ombrelic::ReceiveResult::Closed)
+            return 0;
+        if (received != Ombrelic::ReceiveResult::Received ||
+            request.magic != Ombrelic::DecoderProtocol::kMagic ||
+            request.version != Ombrelic::DecoderProtocol::kVersion || !input)
+            return 1;
+        Ombrelic::ArmCpuLimit(kCpuSecondsPerPicture);
+        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get()))
+            return 0;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/FreeImageBitmap.h"
+#include "model/MetaTagRow.h"
+
+namespace Ombrelic
+{
+
+// A picture decoded from outside bytes, with what the pages show of its metadata. The bitmap
+// carries pixels and the properties a writer needs (palette, transparency, background colour,
+// resolution, ICC profile), but no metadata: the mark and the rows were taken where the bytes
+// were decoded.
+struct DecodedImage {
+    FreeImageBitmap bitmap;
+    std::int32_t bMetaTag = 0;        // 1 when any of the twelve metadata models held a tag
+    std::vector<MetaTagRow> exifRows; // the tag list's rows: main EXIF tags, then EXIF tags
+};
+
+// Turns the bytes of a picked file or a downloaded preview into a picture. Only JPEG and PNG
+// are taken, by their contents; anything else, and anything damaged, gives nothing. The
+// program's decoder runs in a sandboxed helper process, so a hostile file costs at most a
+// refusal. Safe to call from several threads.
+class ImageDecoder
+{
+  public:
+    virtual ~ImageDecoder() = default;
+
+    // The file is opened here for reading only; what is not a regular file is refused.
+    virtual std::optional<DecodedImage> DecodeFile(const std::string& path) = 0;
+    virtual std::optional<DecodedImage> DecodeBytes(std::string_view bytes) = 0;
+};
+
+} // namespace Ombrelic

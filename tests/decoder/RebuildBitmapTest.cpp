@@ -1,0 +1,105 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "decoder/DecoderProtocol.h"
+#include "decoder/RebuildBitmap.h"
+#include "decoder/UniqueFd.h"
+
+namespace Protocol = Ombrelic::DecoderProtocol;
+using Ombrelic::RebuildDecodedImage;
+using Ombrelic::UniqueFd;
+
+namespace
+{
+
+UniqueFd MemoryFile(const std::string& bytes)
+{
+    UniqueFd file(memfd_create("test", MFD_CLOEXEC));
+    EXPECT_EQ(write(file.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    return file;
+}
+
+// A 3 x 2 palette picture with a transparency table, a background colour and one tag row, as a
+// helper would send it.
+struct PaletteAnswer {
+    Protocol::Answer answer;
+    std::string data;
+
+    PaletteAnswer()
+    {
+        answer.status = Protocol::Status::Decoded;
+        answer.imageType = FIT_BITMAP;
+        answer.width = 3;
+        answer.height = 2;
+        answer.bpp = 8;
+        answer.pitch = 4;
+        answer.paletteCount = 256;
+        answer.transparencyCount = 2;
+        answer.transparent = 1;
+        answer.hasBackground = 1;
+        answer.background = 0x00112233;
+        answer.dotsPerMeterX = 2835;
+        answer.dotsPerMeterY = 3780;
+        answer.bMetaTag = 1;
+        const std::string rows = Protocol::EncodeRows({{"Make", "Ombrelic"}});
+        answer.rowCount = 1;
+        answer.rowsSize = static_cast<std::uint32_t>(rows.size());
+        data = std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8);
+        for (int i = 0; i < 256; ++i)
+            data += std::string{char(i), char(i), char(i), 0};
+        data += std::string("\x00\x80", 2) + rows;
+    }
+};
+
+} // namespace
+
+TEST(RebuildBitmap, BuildsTheBitmapTheAnswerDescribes)
+{
+    const PaletteAnswer sent;
+    const UniqueFd data = MemoryFile(sent.data);
+    const std::optional<Ombrelic::DecodedImage> image =
+        RebuildDecodedImage(sent.answer, data.get());
+    ASSERT_TRUE(image);
+    FIBITMAP* bitmap = image->bitmap.get();
+    EXPECT_EQ(FreeImage_GetWidth(bitmap), 3u);
+    EXPECT_EQ(FreeImage_GetHeight(bitmap), 2u);
+    EXPECT_EQ(FreeImage_GetScanLine(bitmap, 1)[2], 6);
+    EXPECT_EQ(FreeImage_GetPalette(bitmap)[200].rgbRed, 200);
+    EXPECT_EQ(FreeImage_GetTransparencyCount(bitmap), 2u);
+    EXPECT_EQ(FreeImage_GetTransparencyTable(bitmap)[1], 0x80);
+    RGBQUAD background{};
+    ASSERT_TRUE(FreeImage_GetBackgroundColor(bitmap, &background));
+    EXPECT_EQ(background.rgbBlue, 0x33);
+    EXPECT_EQ(FreeImage_GetDotsPerMeterY(bitmap), 3780u);
+    EXPECT_EQ(image->bMetaTag, 1);
+    EXPECT_EQ(image->exifRows, (std::vector<Ombrelic::MetaTagRow>{{"Make", "Ombrelic"}}));
+}
+
+TEST(RebuildBitmap, AnswersThatDoNotFitTheirDataAreRefused)
+{
+    const struct {
+        const char* what;
+        void (*spoil)(PaletteAnswer&);
+    } cases[] = {
+        {"pitch", [](PaletteAnswer& a) { a.answer.pitch = 8; }},
+        {"palette count", [](PaletteAnswer& a) { a.answer.paletteCount = 16; }},
+        {"taller than the data", [](PaletteAnswer& a) { a.answer.height = 200; }},
+        {"data cut short", [](PaletteAnswer& a) { a.data.resize(a.data.size() - 1); }},
+        {"rows cut", [](PaletteAnswer& a) { a.answer.rowsSize -= 1; }},
+        {"one row too many", [](PaletteAnswer& a) { a.answer.rowCount = 2; }},
+        {"icc past the end", [](PaletteAnswer& a) { a.answer.iccSize = 1000; }},
+    };
+    for (const auto& c : cases) {
+        PaletteAnswer sent;
+        c.spoil(sent);
+        const UniqueFd data = MemoryFile(sent.data);
+        EXPECT_FALSE(RebuildDecodedImage(sent.answer, data.get())) << c.what;
+    }
+    // Not a memory file at all.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
+    EXPECT_FALSE(RebuildDecodedImage(PaletteAnswer().answer, readEnd.get()));
+}

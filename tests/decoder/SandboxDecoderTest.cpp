@@ -1,0 +1,211 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DecoderTestSupport.h"
+#include "TestFiles.h"
+#include "decoder/InProcessDecoder.h"
+#include "decoder/SandboxDecoder.h"
+#include "tests/metaclear/BitmapCompare.h"
+
+using Ombrelic::DecodedImage;
+using Ombrelic::InProcessDecoder;
+using Ombrelic::SandboxDecoder;
+using OmbrelicTest::Fixture;
+using OmbrelicTest::ReadBytes;
+using OmbrelicTest::TempDir;
+using OmbrelicTest::WriteBytes;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+int RunHelper(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words = {OMBRELIC_DECODER};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, OMBRELIC_DECODER, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+TEST(SandboxDecoder, GivesThePicturesTheLoaderGivesWithoutTheirMetadata)
+{
+    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    InProcessDecoder reference;
+    for (const char* name : {"exif.jpg", "gps.jpg", "xmp.jpg", "iptc.jpg", "comment.jpg",
+                             "plain.jpg", "plain.png", "text.png", "palette.png"}) {
+        SCOPED_TRACE(name);
+        const std::optional<DecodedImage> expected = reference.DecodeFile(Fixture(name));
+        const std::optional<DecodedImage> got = sandbox.DecodeFile(Fixture(name));
+        ASSERT_TRUE(expected && got);
+        EXPECT_TRUE(OmbrelicTest::SamePixels(got->bitmap.get(), expected->bitmap.get()));
+        EXPECT_EQ(got->bMetaTag, expected->bMetaTag);
+        EXPECT_EQ(got->exifRows, expected->exifRows);
+        EXPECT_EQ(OmbrelicTest::TagCountInAllModels(got->bitmap.get()), 0u);
+    }
+    // The camera picture's rows are really there.
+    const std::optional<DecodedImage> exif = sandbox.DecodeFile(Fixture("exif.jpg"));
+    ASSERT_TRUE(exif);
+    EXPECT_EQ(exif->bMetaTag, 1);
+    EXPECT_NE(std::find(exif->exifRows.begin(), exif->exifRows.end(),
+                        Ombrelic::MetaTagRow{"Make", "Ombrelic"}),
+              exif->exifRows.end());
+}
+
+TEST(SandboxDecoder, RefusesWhatTheLoaderRefusesAndKeepsItsHelper)
+{
+    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    ASSERT_TRUE(sandbox.DecodeFile(Fixture("plain.jpg")));
+    const pid_t helper = sandbox.HelperPid();
+    ASSERT_GT(helper, 0);
+    for (const char* name : {"empty.jpg", "notimage.jpg", "truncated.jpg", "truncated.png",
+                             "huge.png", "huge.bmp", "huge.jpg", "absent.jpg"})
+        EXPECT_FALSE(sandbox.DecodeFile(Fixture(name))) << name;
+    EXPECT_FALSE(sandbox.DecodeBytes(""));
+    EXPECT_FALSE(sandbox.DecodeBytes("not a picture"));
+    EXPECT_EQ(sandbox.HelperPid(), helper);
+
+    // Folders and pipes are refused before the helper sees them.
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.jpg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(sandbox.DecodeFile(pipe));
+    EXPECT_FALSE(sandbox.DecodeFile(dir.path().string()));
+}
+
+TEST(SandboxDecoder, DecodesBytesFromMemory)
+{
+    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    const std::optional<DecodedImage> image =
+        sandbox.DecodeBytes(ReadBytes(Fixture("palette.png")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(FreeImage_GetWidth(image->bitmap.get()), 64u);
+    EXPECT_EQ(FreeImage_GetBPP(image->bitmap.get()), 8u);
+}
+
+TEST(SandboxDecoder, HostileExifCostsAtMostThatPicture)
+{
+    // Each of these has crashed FreeImage's metadata code; in the helper they are refused, or
+    // decoded with whatever rows it could read, and the pictures around them still load.
+    TempDir dir;
+    const std::string ifd = dir.file("ifd0-count.jpg");
+    const std::string rational = dir.file("rational-count.jpg");
+    WriteBytes(ifd, DecoderTest::JpegWithIfd0Count(0x4D00));
+    WriteBytes(rational, DecoderTest::JpegWithRationalCount(0));
+    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(sandbox.DecodeFile(Fixture("plain.jpg")));
+        const std::optional<DecodedImage> first = sandbox.DecodeFile(ifd);
+        EXPECT_TRUE(sandbox.DecodeFile(Fixture("exif.jpg")));
+        const std::optional<DecodedImage> second = sandbox.DecodeFile(rational);
+        EXPECT_TRUE(sandbox.DecodeFile(Fixture("text.png")));
+        for (const auto* image : {&first, &second}) {
+            if (*image) {
+                EXPECT_EQ(OmbrelicTest::TagCountInAllModels((*image)->bitmap.get()), 0u);
+            }
+        }
+    }
+}
+
+TEST(SandboxDecoder, HelperKilledDuringADecodeIsReplacedForTheNextPicture)
+{
+    SandboxDecoder::Options options = DecoderTest::HelperOptions();
+    bool killNext = true;
+    options.afterRequestSent = [&killNext](pid_t helper) {
+        if (std::exchange(killNext, false))
+            kill(helper, SIGKILL);
+    };
+    SandboxDecoder sandbox(options);
+    EXPECT_FALSE(sandbox.DecodeFile(Fixture("exif.jpg")));
+    EXPECT_EQ(sandbox.HelperPid(), -1);
+    EXPECT_TRUE(sandbox.DecodeFile(Fixture("exif.jpg")));
+    EXPECT_GT(sandbox.HelperPid(), 0);
+}
+
+TEST(SandboxDecoder, HelperThatDiedWhileIdleIsReplacedWithoutLosingThePicture)
+{
+    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    ASSERT_TRUE(sandbox.DecodeFile(Fixture("plain.png")));
+    const pid_t first = sandbox.HelperPid();
+    kill(first, SIGKILL);
+    // Reaped by the decoder only; wait until the kernel has ended it.
+    for (int i = 0; i < 500 && kill(first, 0) == 0; ++i) {
+        siginfo_t info{};
+        if (waitid(P_PID, first, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first)
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(sandbox.DecodeFile(Fixture("plain.png")));
+    EXPECT_NE(sandbox.HelperPid(), first);
+}
+
+TEST(SandboxDecoder, SilentHelperIsEndedAfterTheTimeOut)
+{
+    TempDir dir;
+    const std::string silent = dir.file("silent-helper");
+    WriteBytes(silent, "#!/bin/sh\nexec sleep 600\n");
+    ASSERT_EQ(chmod(silent.c_str(), 0700), 0);
+    SandboxDecoder::Options options;
+    options.helperPath = silent;
+    options.timeout = 300ms;
+    pid_t helper = -1;
+    options.afterRequestSent = [&helper](pid_t pid) { helper = pid; };
+    SandboxDecoder sandbox(options);
+    EXPECT_FALSE(sandbox.DecodeFile(Fixture("plain.jpg")));
+    ASSERT_GT(helper, 0);
+    // Killed and reaped: the process is gone.
+    EXPECT_EQ(kill(helper, 0), -1);
+    EXPECT_EQ(sandbox.HelperPid(), -1);
+}
+
+TEST(SandboxDecoder, MissingHelperRefusesEveryPicture)
+{
+    SandboxDecoder::Options options;
+    options.helperPath = "/nonexistent/ombrelic-decoder";
+    SandboxDecoder sandbox(options);
+    EXPECT_FALSE(sandbox.DecodeFile(Fixture("plain.jpg")));
+    EXPECT_FALSE(sandbox.DecodeBytes(ReadBytes(Fixture("plain.png"))));
+}
+
+TEST(SandboxDecoder, HelperCannotOpenFilesMakeSocketsOrStartPrograms)
+{
+    for (const char* what : {"open", "socket", "exec"})
+        EXPECT_EQ(RunHelper({"--check-sandbox", what}), 0) << what;
+}
+
+TEST(SandboxDecoder, ThreadsTakeTurns)
+{
+    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    const std::string bytes = ReadBytes(Fixture("text.png"));
+    std::vector<std::thread> threads;
+    std::atomic<int> decoded{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 3; ++i) {
+                if (sandbox.DecodeBytes(bytes))
+                    ++decoded;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(decoded, 12);
+}
