@@ -16,7 +16,7 @@ struct ExchangeContext {
     CURL* handle = nullptr;
     const HttpHeadSink* head = nullptr;
     const HttpBodySink* sink = nullptr;
-    std::string headers;       // header lines of the answer being received
+    std::string headers;        // header lines of the answer being received
     bool headDelivered = false; // the body has begun: later header lines are trailers
     std::exception_ptr error;
 };

@@ -15,8 +15,8 @@ TEST(Cp949ToUtf8, ConvertsTheCodePageAndMarksWhatIsNoCharacterOfIt)
     };
     const Case cases[] = {
         {"ASCII stays", "sky {\"a\":1}\r", "sky {\"a\":1}\r"},
-        {"Hangul", "\xB2\xC9", "꽃"},                        // U+AF43
-        {"Hangul of the extended range", "\x81\x41", "갂"},  // U+AC02, outside EUC-KR
+        {"Hangul", "\xB2\xC9", "꽃"},                       // U+AF43
+        {"Hangul of the extended range", "\x81\x41", "갂"}, // U+AC02, outside EUC-KR
         {"Greek", "\xA5\xE1x", "αx"},
         {"lead byte before a byte no trail can be", "\xB2\x20z", "? z"},
         {"lead byte cut off at the end", "ab\xB2", "ab?"},

@@ -315,22 +315,22 @@ TEST(HttpSession, AHeadRefusedEndsTheExchangeBeforeAnyBody)
 
 TEST(HttpSession, FollowsRedirectsOnlyWhenAskedBoundedAndOverHttpOnly)
 {
-    OmbrelicTest::LocalHttpServer server([](const httplib::Request& request,
-                                            httplib::Response& response) {
-        const std::string& path = request.path;
-        if (path == "/picture") {
-            response.set_header("X-Final", "yes");
-            response.set_content("picture", "image/jpeg");
-        } else if (path.rfind("/hop", 0) == 0) {
-            // /hopN leads to /hop(N-1), /hop0 to the picture.
-            const int n = std::stoi(path.substr(4));
-            response.set_redirect(n == 0 ? "/picture" : "/hop" + std::to_string(n - 1));
-        } else if (path == "/to-file") {
-            response.set_redirect("file:///etc/passwd");
-        } else if (path == "/to-ftp") {
-            response.set_redirect("ftp://127.0.0.1/x");
-        }
-    });
+    OmbrelicTest::LocalHttpServer server(
+        [](const httplib::Request& request, httplib::Response& response) {
+            const std::string& path = request.path;
+            if (path == "/picture") {
+                response.set_header("X-Final", "yes");
+                response.set_content("picture", "image/jpeg");
+            } else if (path.rfind("/hop", 0) == 0) {
+                // /hopN leads to /hop(N-1), /hop0 to the picture.
+                const int n = std::stoi(path.substr(4));
+                response.set_redirect(n == 0 ? "/picture" : "/hop" + std::to_string(n - 1));
+            } else if (path == "/to-file") {
+                response.set_redirect("file:///etc/passwd");
+            } else if (path == "/to-ftp") {
+                response.set_redirect("ftp://127.0.0.1/x");
+            }
+        });
     struct Case {
         std::string path;
         long maxRedirects;
