@@ -1,0 +1,80 @@
+#include "imagedown/PreviewFetchPool.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "imagedown/FetchPreview.h"
+
+namespace Ombrelic
+{
+
+PreviewFetchPool::PreviewFetchPool(const DeploymentSettings& settings,
+                                   std::vector<std::string> urls, int nConcurrent,
+                                   std::stop_token stop)
+    : m_urls(std::move(urls)), m_window(2 * static_cast<std::size_t>(std::max(nConcurrent, 1))),
+      m_slots(m_urls.size())
+{
+    const std::size_t threads =
+        std::min(m_urls.size(), static_cast<std::size_t>(std::max(nConcurrent, 1)));
+    for (std::size_t i = 0; i < threads; ++i) {
+        m_sessions.push_back(std::make_unique<HttpSession>(settings));
+        m_open = m_open && m_sessions.back()->IsOpen();
+    }
+    if (!m_open)
+        return;
+    m_forwardStop.emplace(stop, std::function<void()>([this] {
+                              m_stop.request_stop();
+                              m_changed.notify_all();
+                          }));
+    for (const auto& session : m_sessions)
+        m_threads.emplace_back([this, &session] { Fetch(*session, m_stop.get_token()); });
+}
+
+PreviewFetchPool::~PreviewFetchPool()
+{
+    m_stop.request_stop();
+    m_changed.notify_all();
+    m_threads.clear(); // joins
+}
+
+void PreviewFetchPool::Fetch(HttpSession& session, std::stop_token stop)
+{
+    for (;;) {
+        std::size_t k = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            // A fetch starts only when its preview will be taken soon.
+            if (!m_changed.wait(lock, stop, [&] {
+                    return m_nextToFetch >= m_urls.size() || m_nextToFetch < m_taken + m_window;
+                }))
+                return;
+            if (m_nextToFetch >= m_urls.size())
+                return;
+            k = m_nextToFetch++;
+        }
+        std::optional<std::string> bytes = FetchPreview(session, m_urls[k], stop);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_slots[k].bytes = std::move(bytes);
+            m_slots[k].done = true;
+        }
+        m_changed.notify_all();
+    }
+}
+
+std::optional<std::string> PreviewFetchPool::Take(std::size_t k)
+{
+    if (!m_open || k >= m_slots.size())
+        return std::nullopt;
+    const std::stop_token stop = m_stop.get_token();
+    std::unique_lock lock(m_mutex);
+    m_taken = std::max(m_taken, k);
+    m_changed.notify_all();
+    if (!m_changed.wait(lock, stop, [&] { return m_slots[k].done; }))
+        return std::nullopt;
+    m_taken = std::max(m_taken, k + 1);
+    m_changed.notify_all();
+    return std::move(m_slots[k].bytes);
+}
+
+} // namespace Ombrelic
