@@ -11,11 +11,10 @@ namespace Ombrelic
 PreviewFetchPool::PreviewFetchPool(const DeploymentSettings& settings,
                                    std::vector<std::string> urls, int nConcurrent,
                                    std::stop_token stop)
-    : m_urls(std::move(urls)), m_window(2 * static_cast<std::size_t>(std::max(nConcurrent, 1))),
+    : m_urls(std::move(urls)), m_concurrent(static_cast<std::size_t>(std::max(nConcurrent, 1))),
       m_slots(m_urls.size())
 {
-    const std::size_t threads =
-        std::min(m_urls.size(), static_cast<std::size_t>(std::max(nConcurrent, 1)));
+    const std::size_t threads = std::min(m_urls.size(), m_concurrent);
     for (std::size_t i = 0; i < threads; ++i) {
         m_sessions.push_back(std::make_unique<HttpSession>(settings));
         m_open = m_open && m_sessions.back()->IsOpen();
@@ -43,9 +42,8 @@ void PreviewFetchPool::Fetch(HttpSession& session, std::stop_token stop)
         std::size_t k = 0;
         {
             std::unique_lock lock(m_mutex);
-            // A fetch starts only when its preview will be taken soon.
             if (!m_changed.wait(lock, stop, [&] {
-                    return m_nextToFetch >= m_urls.size() || m_nextToFetch < m_taken + m_window;
+                    return m_nextToFetch >= m_urls.size() || MayStart(m_nextToFetch);
                 }))
                 return;
             if (m_nextToFetch >= m_urls.size())
@@ -55,11 +53,18 @@ void PreviewFetchPool::Fetch(HttpSession& session, std::stop_token stop)
         std::optional<std::string> bytes = FetchPreview(session, m_urls[k], stop);
         {
             const std::lock_guard lock(m_mutex);
+            m_bufferedBytes += bytes ? bytes->size() : 0;
             m_slots[k].bytes = std::move(bytes);
             m_slots[k].done = true;
         }
         m_changed.notify_all();
     }
+}
+
+bool PreviewFetchPool::MayStart(std::size_t k) const
+{
+    // The next previews the reader needs always may; others while little is waiting unread.
+    return k < m_taken + m_concurrent || m_bufferedBytes < kPrefetchBytes;
 }
 
 std::optional<std::string> PreviewFetchPool::Take(std::size_t k)
@@ -73,8 +78,11 @@ std::optional<std::string> PreviewFetchPool::Take(std::size_t k)
     if (!m_changed.wait(lock, stop, [&] { return m_slots[k].done; }))
         return std::nullopt;
     m_taken = std::max(m_taken, k + 1);
+    std::optional<std::string> bytes = std::move(m_slots[k].bytes);
+    m_slots[k].bytes.reset();
+    m_bufferedBytes -= bytes ? bytes->size() : 0;
     m_changed.notify_all();
-    return std::move(m_slots[k].bytes);
+    return bytes;
 }
 
 } // namespace Ombrelic

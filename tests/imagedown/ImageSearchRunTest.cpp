@@ -180,9 +180,8 @@ TEST(ImageSearchRun, FillsThePageInAnswerOrderWithEachRecordsOwnPreview)
 
 TEST(ImageSearchRun, APreviewThatCannotBeShownLeavesAWhiteTileAndTheRecordUsable)
 {
-    HttpsTestSetup setup(2);
+    HttpsTestSetup setup;
     const std::string png = OmbrelicTest::EncodedPicture(FIF_PNG, 150, 100, kRed);
-    OmbrelicTest::RawHttpServer silent("", OmbrelicTest::RawHttpServer::Behaviour::Ignore);
     LocalHttpServer server(
         [&](const httplib::Request& request, httplib::Response& response) {
             const std::string& path = request.path;
@@ -216,7 +215,6 @@ TEST(ImageSearchRun, APreviewThatCannotBeShownLeavesAWhiteTileAndTheRecordUsable
         {"PNG bytes where the address names a JPEG", server.url("/named-jpeg.jpg"), kWhite},
         {"cut short", server.url("/cut.png"), kWhite},
         {"larger than 20 MB", server.url("/huge.png"), kWhite},
-        {"server silent past the time-out", silent.url("/p.png"), kWhite},
         {"not http", "file:///etc/hostname", kWhite},
     };
     std::vector<std::string> elements;
@@ -233,6 +231,21 @@ TEST(ImageSearchRun, APreviewThatCannotBeShownLeavesAWhiteTileAndTheRecordUsable
         EXPECT_EQ(recorder.records[k].nId, static_cast<int>(100 + k)) << cases[k].what;
         EXPECT_EQ(recorder.records[k].nImageWidth, 640) << cases[k].what;
     }
+}
+
+TEST(ImageSearchRun, APreviewServerSilentPastTheTimeOutLeavesAWhiteTile)
+{
+    HttpsTestSetup setup(1);
+    OmbrelicTest::RawHttpServer silent("", OmbrelicTest::RawHttpServer::Behaviour::Ignore);
+    Recorder recorder;
+    const ImageSearchOutcome outcome =
+        ImageSearchRun({}, Answer(1, {HitJson(5, silent.url("/p.png"))}), setup.settings,
+                       OmbrelicTest::DecodeInProcess, recorder.Callbacks(), NoWaits());
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(recorder.events, FilledEvents(1, 1, 1));
+    ASSERT_EQ(recorder.tiles.size(), 1u);
+    ExpectTile(recorder.tiles[0], kWhite, "silent server");
+    EXPECT_EQ(recorder.records[0].nId, 5);
 }
 
 TEST(ImageSearchRun, ADecoderThatFailsCostsOnlyThePicture)
