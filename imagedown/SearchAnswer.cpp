@@ -1,10 +1,13 @@
 #include "imagedown/SearchAnswer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include <json/json.h>
+
+#include "imagedown/SearchPaging.h"
 
 namespace Ombrelic
 {
@@ -72,8 +75,13 @@ std::optional<SearchAnswer> ParseSearchAnswer(const std::string& text)
     const Json::Value& hits = root["hits"];
     if (!hits.isArray())
         return answer;
-    answer.nHitCount = static_cast<std::int32_t>(hits.size());
-    for (const Json::Value& hit : hits) {
+    // The service is asked for 60 hits a page; more would only let a broken or hostile answer
+    // make the page build tiles without end.
+    const Json::ArrayIndex count =
+        std::min(hits.size(), static_cast<Json::ArrayIndex>(kHitsPerPage));
+    answer.nHitCount = static_cast<std::int32_t>(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        const Json::Value& hit = hits[i];
         // Reading a member of null gives null, so a null hit reads as one without members.
         if (hit.isObject() || hit.isNull())
             answer.hits.push_back(ReadHit(hit));

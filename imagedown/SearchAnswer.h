@@ -27,7 +27,8 @@ struct SearchAnswer {
 // when the text is no JSON document or its root is not an object.
 //
 // Only the members named in _IMAGEDOWN, "total", "hits" and "previewURL" are read. "hits" that
-// is missing or no array counts as no hits. An element of "hits" that is neither an object nor
+// is missing or no array counts as no hits; of a longer array only the first 60 elements (the
+// hits of one page) are walked. An element of "hits" that is neither an object nor
 // null is skipped; null counts as an object without members. A member that is missing or of
 // another JSON type reads as 0 or the empty text, and the other members are still read; a
 // number is read when it is an integer, or a fraction (truncated), within the 32-bit range.

@@ -200,6 +200,11 @@ TEST(DownloadImage, NeedsAPicturesFolderThatCanBeWritten)
     std::filesystem::create_directories(pictures.path / "sky_Web_7.jpg" / "inside");
     EXPECT_FALSE(DownloadImage(setup.settings, pictures.path.string(), url, "sky_Web_7"));
     EXPECT_EQ(NamesIn(pictures.path), std::set<std::string>{"sky_Web_7.jpg"});
+
+    // A keyword too long for a file name.
+    EXPECT_FALSE(DownloadImage(setup.settings, pictures.path.string(), url,
+                               MakeDownloadName(DownloadKind::Web, std::string(300, 'k'), 7)));
+    EXPECT_EQ(NamesIn(pictures.path), std::set<std::string>{"sky_Web_7.jpg"});
 }
 
 TEST(DownloadImage, ARefusedSearchKeepsItsKeywordForTheNamesOfLaterDownloads)

@@ -120,6 +120,26 @@ TEST(ParseSearchAnswer, SkipsHitsThatAreNeitherObjectsNorNullButCountsThem)
     EXPECT_EQ(answer->hits[2].record.nId, 2);
 }
 
+TEST(ParseSearchAnswer, WalksTheHitsOfOnePageAtMost)
+{
+    std::string text = R"({"total":1000000,"hits":[)";
+    for (int i = 0; i < 70; ++i)
+        text += (i > 0 ? "," : "") + Hit(i);
+    const auto answer = ParseSearchAnswer(text + "]}");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->nHitCount, 60);
+    ASSERT_EQ(answer->hits.size(), 60u);
+    EXPECT_EQ(answer->hits.back().record.nId, 59);
+
+    std::string nulls = R"({"total":1,"hits":[5)";
+    for (int i = 0; i < 100000; ++i)
+        nulls += ",null";
+    const auto many = ParseSearchAnswer(nulls + "]}");
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->nHitCount, 60);
+    EXPECT_EQ(many->hits.size(), 59u);
+}
+
 TEST(ParseSearchAnswer, AReadableAnswerWithoutHits)
 {
     struct Case {
