@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +27,27 @@ struct HttpRequest {
     std::string agent;                // User-Agent unless a header line names one; empty: none
     std::vector<std::string> headers; // "Name: value" lines without line breaks, in wire order
     std::string body;                 // POST only: sent as it is, zero bytes included
+    // Redirects followed, at most this many; 0 answers with the redirect itself. Every hop
+    // stays on http or https.
+    long maxRedirects = 0;
+    // A stop request ends the exchange (CURLE_ABORTED_BY_CALLBACK) within about a second, also
+    // while the server is silent.
+    std::stop_token cancel;
+};
+
+// The status line and header lines of the answer whose body follows (after redirects and
+// interim answers, the last one).
+struct HttpResponseHead {
+    long status = 0;
+    std::string headers; // raw lines as received, each ending in CRLF, the status line first
+    std::optional<std::uint64_t> contentLength; // the Content-Length it announced, if any
 };
 
 struct HttpResult {
     CURLcode code = CURLE_OK; // CURLE_OK: the whole answer arrived, whatever its status
     long status = 0;          // status of the answer; 0 when none arrived
     std::string error;        // curl's message for the failure; empty on success
+    std::string headers;      // raw header lines of the last answer (see HttpResponseHead)
 
     bool ok() const { return code == CURLE_OK; }
 };
@@ -38,10 +56,16 @@ struct HttpResult {
 // exchange with CURLE_WRITE_ERROR.
 using HttpBodySink = std::function<bool(std::string_view bytes)>;
 
+// Sees the head of the answer once, before the first piece of its body (or, for an answer
+// without a body, when the exchange has ended well); returning false ends the exchange with
+// CURLE_WRITE_ERROR before any body piece is handed on.
+using HttpHeadSink = std::function<bool(const HttpResponseHead& head)>;
+
 // One client for the HTTP exchanges of a run: one libcurl handle, reused so that connections
 // and TLS sessions can be kept between requests. Every exchange has the connect and overall
 // time-outs of the settings, trusts the system store plus the settings' CA file, takes proxies
-// from the environment (http_proxy, https_proxy, no_proxy) and does not follow redirects.
+// from the environment (http_proxy, https_proxy, no_proxy) and follows redirects only when the
+// request asks for it, and then only over http and https.
 // A session serves one thread at a time; threads that fetch side by side each use their own.
 class HttpSession
 {
@@ -56,9 +80,11 @@ class HttpSession
     // False when libcurl could not give a handle; every exchange then fails.
     bool IsOpen() const { return m_handle != nullptr; }
 
-    // One exchange. The status is reported, not judged. An exception thrown by the sink ends
+    // One exchange. The status is reported, not judged. An exception thrown by a sink ends
     // the exchange and leaves this call; the session stays usable.
     HttpResult Perform(const HttpRequest& request, const HttpBodySink& sink);
+    HttpResult Perform(const HttpRequest& request, const HttpHeadSink& head,
+                       const HttpBodySink& sink);
 
   private:
     CurlEasyHandle m_handle;

@@ -1,7 +1,11 @@
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +240,148 @@ TEST(HttpSession, TakesTheProxyFromTheEnvironment)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET http://update.invalid/cs/update.xml HTTP/1.1\r\n", 0), 0u)
         << requests[0];
+}
+
+TEST(HttpSession, ShowsTheHeadOfTheAnswerBeforeItsBody)
+{
+    struct Case {
+        const char* what;
+        std::string answer;
+        long status;
+        std::optional<std::uint64_t> contentLength;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"length announced", HttpAnswer("abc", 200, "image/png"), 200, 3, "abc"},
+        {"no length: the body runs to the end of the connection",
+         "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\nabcdef", 200,
+         std::nullopt, "abcdef"},
+        {"length 0, no body", HttpAnswer("", 200), 200, 0, ""},
+        {"error page", HttpAnswer("<html/>", 404, "text/html"), 404, 7, "<html/>"},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server(c.answer);
+        HttpSession session(TestSettings());
+        HttpRequest request;
+        request.url = server.url("/x");
+        std::vector<std::string> events;
+        std::optional<Ombrelic::HttpResponseHead> seen;
+        const HttpResult result = session.Perform(
+            request,
+            [&](const Ombrelic::HttpResponseHead& head) {
+                events.push_back("head");
+                seen = head;
+                return true;
+            },
+            [&](std::string_view bytes) {
+                events.push_back("body:" + std::string(bytes));
+                return true;
+            });
+        ASSERT_TRUE(result.ok()) << c.what << ": " << result.error;
+        ASSERT_TRUE(seen) << c.what;
+        EXPECT_EQ(seen->status, c.status) << c.what;
+        EXPECT_EQ(seen->contentLength, c.contentLength) << c.what;
+        EXPECT_EQ(seen->headers.rfind("HTTP/1.1 ", 0), 0u) << c.what;
+        EXPECT_NE(seen->headers.find("Connection: close\r\n"), std::string::npos) << c.what;
+        EXPECT_EQ(result.headers, seen->headers) << c.what;
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), "head") << c.what;
+        std::string body;
+        for (std::size_t i = 1; i < events.size(); ++i)
+            body += events[i].substr(5);
+        EXPECT_EQ(body, c.body) << c.what;
+    }
+}
+
+TEST(HttpSession, AHeadRefusedEndsTheExchangeBeforeAnyBody)
+{
+    for (const std::string& body : {std::string("abc"), std::string()}) {
+        RawHttpServer server(HttpAnswer(body, 404));
+        HttpSession session(TestSettings());
+        HttpRequest request;
+        request.url = server.url("/x");
+        bool bodySeen = false;
+        const HttpResult result = session.Perform(
+            request, [](const Ombrelic::HttpResponseHead&) { return false; },
+            [&](std::string_view) {
+                bodySeen = true;
+                return true;
+            });
+        EXPECT_EQ(result.code, CURLE_WRITE_ERROR) << "body '" << body << "'";
+        EXPECT_EQ(result.status, 404);
+        EXPECT_FALSE(bodySeen);
+    }
+}
+
+TEST(HttpSession, FollowsRedirectsOnlyWhenAskedBoundedAndOverHttpOnly)
+{
+    OmbrelicTest::LocalHttpServer server(
+        [](const httplib::Request& request, httplib::Response& response) {
+            const std::string& path = request.path;
+            if (path == "/picture") {
+                response.set_header("X-Final", "yes");
+                response.set_content("picture", "image/jpeg");
+            } else if (path.rfind("/hop", 0) == 0) {
+                // /hopN leads to /hop(N-1), /hop0 to the picture.
+                const int n = std::stoi(path.substr(4));
+                response.set_redirect(n == 0 ? "/picture" : "/hop" + std::to_string(n - 1));
+            } else if (path == "/to-file") {
+                response.set_redirect("file:///etc/passwd");
+            } else if (path == "/to-ftp") {
+                response.set_redirect("ftp://127.0.0.1/x");
+            }
+        });
+    struct Case {
+        std::string path;
+        long maxRedirects;
+        CURLcode code;
+        long status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/hop0", 0, CURLE_OK, 302, ""},
+        {"/hop0", 5, CURLE_OK, 200, "picture"},
+        {"/hop4", 5, CURLE_OK, 200, "picture"},
+        {"/hop5", 5, CURLE_TOO_MANY_REDIRECTS, 302, ""},
+        {"/to-file", 5, CURLE_UNSUPPORTED_PROTOCOL, 302, ""},
+        {"/to-ftp", 5, CURLE_UNSUPPORTED_PROTOCOL, 302, ""},
+    };
+    for (const Case& c : cases) {
+        HttpSession session(TestSettings());
+        HttpRequest request;
+        request.url = server.url(c.path);
+        request.maxRedirects = c.maxRedirects;
+        std::string body;
+        const HttpResult result = session.Perform(request, [&](std::string_view bytes) {
+            body.append(bytes);
+            return true;
+        });
+        EXPECT_EQ(result.code, c.code) << c.path << ": " << result.error;
+        EXPECT_EQ(result.status, c.status) << c.path;
+        if (c.code == CURLE_OK) {
+            EXPECT_EQ(body, c.body) << c.path;
+        }
+        if (c.status == 200) {
+            // The headers are those of the picture's answer alone.
+            EXPECT_NE(result.headers.find("X-Final: yes"), std::string::npos) << c.path;
+            EXPECT_EQ(result.headers.find("Location"), std::string::npos) << c.path;
+        }
+    }
+}
+
+TEST(HttpSession, AStopRequestEndsAnExchangeWithASilentServer)
+{
+    RawHttpServer silent("", RawHttpServer::Behaviour::Ignore);
+    HttpSession session(TestSettings(60));
+    std::stop_source stop;
+    HttpRequest request;
+    request.url = silent.url("/x");
+    request.cancel = stop.get_token();
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const HttpResult result = session.Perform(request, Ombrelic::HttpBodySink());
+    stopper.join();
+    EXPECT_EQ(result.code, CURLE_ABORTED_BY_CALLBACK) << result.error;
 }

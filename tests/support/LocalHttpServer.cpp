@@ -25,6 +25,8 @@ void LocalHttpServer::Start(Handler handler)
 {
     // One request per connection, so that stopping never waits on an idle kept-alive one.
     m_server->set_keep_alive_max_count(1);
+    // Answers go out at once instead of waiting for the client's delayed acknowledgement.
+    m_server->set_tcp_nodelay(true);
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
     m_port = m_server->bind_to_any_port("127.0.0.1");

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/DeploymentSettings.h"
+
+namespace Ombrelic
+{
+
+// Downloads one picture of a hit into the Pictures folder as DownloadFileName(name, url), and
+// gives true when the file is in place. The GET goes out with the agent "MyAGENT" over http or
+// https only, follows at most kMaxFetchRedirects redirects, and has the settings' time-outs.
+//
+// Only an answer of status 200 with a Content-Length above 0 whose body arrives whole counts;
+// the body is written to a temporary file in the folder that is renamed to the final name
+// when complete, replacing a file of that name. On every failure (no folder, a refused name,
+// another status, no or zero length, a body cut short, a failed write, a failure of the
+// client) no file and no temporary file is left, and a file already at that name is kept.
+// `webInitFailed` is called when the HTTP client cannot be set up at all (the page then shows
+// "웹초기화 실패!" before its "다운로드실패").
+bool DownloadImage(const DeploymentSettings& settings, const std::string& picturesFolder,
+                   const std::string& url, const std::string& name,
+                   const std::function<void()>& webInitFailed = {});
+
+} // namespace Ombrelic

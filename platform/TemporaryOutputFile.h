@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Ombrelic
+{
+
+// A file that appears whole under its final name or not at all. The bytes go to a new hidden
+// file of a random name in the target's folder (".ombrelic-*.tmp"); Commit flushes it to disk
+// and renames it over the target, replacing a file of that name. Until then, and whenever a
+// step fails, the temporary file is removed when the object goes away, and a file already at
+// the target is left as it was.
+class TemporaryOutputFile
+{
+  public:
+    // Creates the temporary file in `folder`; IsOpen() tells whether that worked.
+    explicit TemporaryOutputFile(const std::string& folder);
+    ~TemporaryOutputFile();
+
+    TemporaryOutputFile(const TemporaryOutputFile&) = delete;
+    TemporaryOutputFile& operator=(const TemporaryOutputFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+
+    // Appends the bytes; false (and the file is then given up) when they cannot all be written.
+    bool Write(std::string_view bytes);
+
+    // Puts the file in place at `target`; false when that fails or an earlier step did.
+    bool Commit(const std::string& target);
+
+  private:
+    void Discard();
+
+    std::string m_path;
+    int m_fd = -1;
+};
+
+} // namespace Ombrelic

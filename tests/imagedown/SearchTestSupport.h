@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include <FreeImage.h>
+
+#include <httplib.h>
+
+#include "TestCertificate.h"
+#include "TestFiles.h"
+#include "platform/DeploymentSettings.h"
+
+namespace OmbrelicTest
+{
+
+// A picture of one colour encoded in the given format (PNG, JPEG, GIF...), as a server sends it.
+std::string EncodedPicture(FREE_IMAGE_FORMAT format, unsigned width, unsigned height,
+                           RGBQUAD colour);
+
+// The colour of a pixel of a 24- or 32-bit bitmap, counted from the top-left corner.
+RGBQUAD PixelAt(FIBITMAP* bitmap, unsigned x, unsigned y);
+
+bool SameColour(const RGBQUAD& a, const RGBQUAD& b);
+
+// Answers of status 200 for a local server's handler that break the usual form: a body cut
+// short after `sent` bytes of the `announced` ones (the connection then closes), and a body
+// sent without Content-Length, either up to the end of the connection or in chunks.
+void SendCutBody(httplib::Response& response, std::size_t announced, std::string sent);
+void SendWithoutLength(httplib::Response& response, std::string body, bool chunked);
+
+// What a test of network code needs: a temporary folder with a certificate for its HTTPS
+// server, and settings that trust that certificate.
+struct HttpsTestSetup {
+    explicit HttpsTestSetup(long timeoutSeconds = 10);
+
+    TempDir dir;
+    TestCertificate certificate;
+    Ombrelic::DeploymentSettings settings;
+};
+
+} // namespace OmbrelicTest

@@ -1,0 +1,84 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "platform/TemporaryOutputFile.h"
+
+using Ombrelic::TemporaryOutputFile;
+using OmbrelicTest::NamesIn;
+using OmbrelicTest::ReadBytes;
+using OmbrelicTest::TempDir;
+
+TEST(TemporaryOutputFile, WritesUnderAHiddenNameAndAppearsWholeOnCommit)
+{
+    TempDir dir;
+    TemporaryOutputFile file(dir.path().string());
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(std::filesystem::path(file.Path()).parent_path(), dir.path());
+    const std::string name = std::filesystem::path(file.Path()).filename().string();
+    EXPECT_EQ(name.rfind(".ombrelic-", 0), 0u) << name;
+    ASSERT_TRUE(file.Write("ab"));
+    ASSERT_TRUE(file.Write(std::string(1, '\0') + "c"));
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{name});
+
+    ASSERT_TRUE(file.Commit(dir.file("out.jpg")));
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"out.jpg"});
+    EXPECT_EQ(ReadBytes(dir.file("out.jpg")), std::string("ab\0c", 4));
+}
+
+TEST(TemporaryOutputFile, ReplacesAnExistingFile)
+{
+    TempDir dir;
+    OmbrelicTest::WriteBytes(dir.file("out.jpg"), "old contents");
+    {
+        TemporaryOutputFile file(dir.path().string());
+        ASSERT_TRUE(file.Write("new"));
+        ASSERT_TRUE(file.Commit(dir.file("out.jpg")));
+    }
+    EXPECT_EQ(ReadBytes(dir.file("out.jpg")), "new");
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"out.jpg"});
+}
+
+TEST(TemporaryOutputFile, LeavesNothingBehindWhenNotCommittedOrWhenCommitFails)
+{
+    TempDir dir;
+    OmbrelicTest::WriteBytes(dir.file("keep.jpg"), "kept");
+    {
+        TemporaryOutputFile file(dir.path().string());
+        ASSERT_TRUE(file.Write("given up"));
+    }
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"keep.jpg"});
+
+    // A folder in the way of the target: the rename fails.
+    std::filesystem::create_directory(dir.path() / "taken");
+    std::filesystem::create_directory(dir.path() / "taken" / "inner");
+    {
+        TemporaryOutputFile file(dir.path().string());
+        ASSERT_TRUE(file.Write("x"));
+        EXPECT_FALSE(file.Commit(dir.file("taken")));
+        EXPECT_FALSE(file.Write("more"));
+    }
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"keep.jpg", "taken"}));
+    EXPECT_EQ(ReadBytes(dir.file("keep.jpg")), "kept");
+}
+
+TEST(TemporaryOutputFile, CannotOpenInAMissingOrReadOnlyFolder)
+{
+    TempDir dir;
+    EXPECT_FALSE(TemporaryOutputFile(dir.file("missing")).IsOpen());
+    EXPECT_FALSE(TemporaryOutputFile("").IsOpen());
+    if (geteuid() != 0) {
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+        TemporaryOutputFile file(dir.path().string());
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.Write("x"));
+        EXPECT_FALSE(file.Commit(dir.file("out.jpg")));
+    }
+}
