@@ -3,11 +3,12 @@
 #include <optional>
 
 #include <FreeImage.h>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "app/frame/CMetaDelInfoDlg.h"
+#include "app/frame/LocalPath.h"
+#include "app/frame/PageControlLooks.h"
 #include "app/frame/SaveFailureText.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
@@ -18,11 +19,6 @@
 #include "metaclear/MetaTagList.h"
 #include "metaclear/SaveCleanImage.h"
 #include "metaclear/StripMetadata.h"
-#include "metaclear/ui/CMetaDelInfoDlg.h"
-#include "metaclear/ui/FileDropFilter.h"
-#include "metaclear/ui/ImageFileKind.h"
-#include "metaclear/ui/PageControlLooks.h"
-#include "model/ImageList.h"
 #include "model/SettingsDocument.h"
 #include "model/SettingsFolder.h"
 #include "platform/ui/FileDialogs.h"
@@ -38,6 +34,9 @@ using KVX::KVX_Control::CXPGroupBox;
 using KVX::KVX_Control::KVX_ButtonEx;
 using KVX::KVX_Control::KVX_FontStatic;
 using KVX::KVX_Control::KVX_ListCtrlEx;
+using KVX::KVX_Frame::FromLocalPath;
+using KVX::KVX_Frame::PageImageList;
+using KVX::KVX_Frame::ToLocalPath;
 using Ombrelic::MessageRequest;
 namespace Looks = Ombrelic::PageControlLooks;
 
@@ -47,14 +46,12 @@ const QColor kGroupBack(248, 250, 252);
 const QString kTitle = QStringLiteral("Ombrelic");
 const QString kTitleTm = QStringLiteral("Ombrelic™");
 
-std::string ToLocalPath(const QString& path)
+// The tag list: "태그이름", "태그정보" (120, 220 pixels), several selected rows allowed.
+void SetupTagListColumns(KVX_ListCtrlEx* list)
 {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString FromLocalPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Looks::SetupReportList(list,
+                           {{"태그이름", Qt::AlignHCenter, 120}, {"태그정보", Qt::AlignLeft, 220}});
 }
 
 } // namespace
@@ -71,11 +68,10 @@ CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent)
 CSubMetaClearDlg::~CSubMetaClearDlg()
 {
     // The worker reads the records and drives the progress window: it goes first. Then the
-    // progress window, then the bitmaps; the controls go with the widget.
+    // progress window; the image list with its bitmaps and the controls go with the widget.
     m_worker.Stop();
     delete m_pProgressDlg;
     m_pProgressDlg = nullptr;
-    m_images.RemoveAll();
 }
 
 void CSubMetaClearDlg::CreateControls()
@@ -133,7 +129,7 @@ void CSubMetaClearDlg::CreateControls()
     m_grpTags = group(1011);
     m_listTags = new KVX_ListCtrlEx(this);
     place(m_listTags, 1012);
-    Looks::SetupTagListColumns(m_listTags);
+    SetupTagListColumns(m_listTags);
     m_grpPreview = group(1020);
     m_preview = new CPreViewWnd(this);
     place(m_preview, 1021);
@@ -141,11 +137,11 @@ void CSubMetaClearDlg::CreateControls()
 
     // Files dropped from a file manager onto the image list are added like picked ones; the
     // tag list takes no drops.
-    m_dropFilter = new FileDropFilter(m_listImages->viewport());
+    m_imageList = new PageImageList(this, m_listImages);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnAddImage);
-    connect(m_listImages, &KVX_ListCtrlEx::ItemChanged, this,
-            [this](int nItem, bool) { OnImageListItemChanged(nItem); });
+    connect(m_imageList, &PageImageList::ItemChanged, this,
+            &CSubMetaClearDlg::OnImageListItemChanged);
     connect(m_btnSetPath, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnSetSavePath);
     connect(m_btnDeleteSelected, &QAbstractButton::clicked, this,
             &CSubMetaClearDlg::OnDeleteSelectedImage);
@@ -154,7 +150,6 @@ void CSubMetaClearDlg::CreateControls()
     connect(m_btnDeleteAll, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnDeleteAllImages);
     connect(m_btnDeleteAllMetaTags, &QAbstractButton::clicked, this,
             &CSubMetaClearDlg::OnDeleteAllMetaTags);
-    connect(m_dropFilter, &FileDropFilter::FilesDropped, this, &CSubMetaClearDlg::OnFilesDropped);
 }
 
 void CSubMetaClearDlg::LoadSettings()
@@ -168,57 +163,20 @@ void CSubMetaClearDlg::LoadSettings()
 
 void CSubMetaClearDlg::OnAddImage()
 {
-    if (IsRunning())
-        return;
-    // The picker opens where the last picked files were, at first in the Pictures folder.
-    if (m_strPickFolder.isEmpty())
-        m_strPickFolder = Ombrelic::PicturesFolder();
-    const QStringList paths = Ombrelic::PickOpenFiles(
-        this, QString(), QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"), m_strPickFolder);
-    if (!paths.isEmpty())
-        m_strPickFolder = QFileInfo(paths.front()).absolutePath();
-    AddImageFiles(paths);
+    m_imageList->AddPicked();
 }
 
 void CSubMetaClearDlg::OnFilesDropped(const QStringList& paths)
 {
-    if (IsRunning())
-        return;
-    // Only JPEG and PNG files are listed, as with the add command's filter; anything else is
-    // reported the way the add command reports a file it cannot open.
-    for (const QString& path : paths) {
-        if (IsJpegOrPngFile(ToLocalPath(path)))
-            AddImageFiles({path});
-        else
-            Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
-    }
-}
-
-void CSubMetaClearDlg::AddImageFiles(const QStringList& paths)
-{
-    for (const QString& path : paths) {
-        const std::string strFilePath = ToLocalPath(path);
-        const std::string strFileName = Ombrelic::FileNameOfPath(strFilePath);
-        if (!m_images.AddImageFile(strFileName, strFilePath)) {
-            Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
-            continue;
-        }
-        const int nRow = m_listImages->GetItemCount();
-        const auto texts =
-            Ombrelic::ImageListRowTexts(nRow, m_images.GetAt(m_images.GetCount() - 1));
-        m_listImages->InsertItem(nRow, QString::fromStdString(texts[0]));
-        m_listImages->SetItemText(nRow, 1, FromLocalPath(texts[1]));
-        m_listImages->SetItemText(nRow, 2, FromLocalPath(texts[2]));
-        m_listImages->SetItemText(nRow, 3, QString::fromStdString(texts[3]));
-    }
+    m_imageList->AddDropped(paths);
 }
 
 void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
 {
-    if (m_bDeletingRows || nItem == -1 || m_images.IsEmpty())
+    if (nItem == -1 || Images().IsEmpty())
         return;
     m_nSelectedIndex = nItem;
-    const Ombrelic::_IMAGELIST& record = m_images.GetAt(m_nSelectedIndex);
+    const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
     m_stcPath->SetText(FromLocalPath(record.strFilePath));
 
     m_listTags->DeleteAllItems();
@@ -251,30 +209,15 @@ void CSubMetaClearDlg::OnSetSavePath()
 
 void CSubMetaClearDlg::OnDeleteSelectedImage()
 {
-    if (IsRunning())
-        return;
-    // After an earlier deletion the index may lie past the last row; that is no image either.
-    if (m_nSelectedIndex < 0 || m_nSelectedIndex >= m_images.GetCount()) {
-        Ombrelic::ShowAppMessage(this, QStringLiteral("선택된 이미지가 없습니다"));
-        return;
-    }
-    m_bDeletingRows = true;
-    m_images.RemoveAt(m_nSelectedIndex);
-    m_listImages->DeleteItem(m_nSelectedIndex);
-    m_bDeletingRows = false;
-    if (m_listImages->GetItemCount() == 0)
+    if (m_imageList->DeleteSelected(m_nSelectedIndex) == PageImageList::DeleteResult::Deleted &&
+        m_listImages->GetItemCount() == 0)
         EmptyCurrentImage();
 }
 
 void CSubMetaClearDlg::OnDeleteAllImages()
 {
-    if (IsRunning())
-        return;
-    m_bDeletingRows = true;
-    m_images.RemoveAll();
-    m_listImages->DeleteAllItems();
-    m_bDeletingRows = false;
-    EmptyCurrentImage();
+    if (m_imageList->DeleteAll())
+        EmptyCurrentImage();
 }
 
 void CSubMetaClearDlg::EmptyCurrentImage()
@@ -287,12 +230,12 @@ void CSubMetaClearDlg::EmptyCurrentImage()
 
 void CSubMetaClearDlg::OnDeleteMetaTag()
 {
-    if (m_images.IsEmpty()) {
+    if (Images().IsEmpty()) {
         Ombrelic::ShowAppMessage(this, QStringLiteral("선택된 이미지가 없습니다"));
         return;
     }
     // With no current image this is the first record.
-    const Ombrelic::_IMAGELIST& record = m_images.GetAt(m_nSelectedIndex);
+    const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
     if (record.bMetaTag == 0) {
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그가 없는 이미지 입니다"), kTitleTm,
                                   MessageRequest::Icon::None);
@@ -361,7 +304,7 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
         m_nProgressPos = nPassed;
         SetRunning(false);
     };
-    if (m_worker.Start(m_images.Records(), nRows, m_strSavePath, std::move(calls), m_waits))
+    if (m_worker.Start(Images().Records(), nRows, m_strSavePath, std::move(calls), m_waits))
         SetRunning(true);
 }
 
@@ -371,5 +314,5 @@ void CSubMetaClearDlg::SetRunning(bool bRunning)
     for (KVX_ButtonEx* control :
          {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnDeleteAllMetaTags, m_btnSetPath})
         control->setEnabled(!bRunning);
-    m_dropFilter->SetEnabled(!bRunning);
+    m_imageList->SetLocked(bRunning);
 }

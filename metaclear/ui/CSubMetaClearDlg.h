@@ -6,13 +6,13 @@
 #include <QStringList>
 
 #include "app/frame/KVX_PopupBase.h"
+#include "app/frame/PageImageList.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "metaclear/ui/MetaDelWorker.h"
 #include "model/ImageListStore.h"
 
 class CMetaDelInfoDlg;
 class CPreViewWnd;
-class FileDropFilter;
 class QLineEdit;
 
 namespace KVX::KVX_Control
@@ -48,7 +48,7 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     const std::string& SavePath() const { return m_strSavePath; }
     const std::string& SettingsFolder() const { return m_strSettingsFolder; }
     std::int32_t ProgressPos() const { return m_nProgressPos; }
-    const Ombrelic::ImageListStore& Images() const { return m_images; }
+    const Ombrelic::ImageListStore& Images() const { return m_imageList->Images(); }
     CMetaDelInfoDlg* ProgressDialog() const { return m_pProgressDlg; }
     CPreViewWnd* Preview() const { return m_preview; }
     // Whether a whole-list run is active, and whether it waits for its completion box.
@@ -68,19 +68,14 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
   private:
     void CreateControls();
     void LoadSettings();
-    void AddImageFiles(const QStringList& paths);
     void EmptyCurrentImage();
     void SetRunning(bool bRunning);
 
-    Ombrelic::ImageListStore m_images; // records row for row with the image list (1014)
     std::int32_t m_nSelectedIndex = -1;
     std::string m_strSavePath;
-    QString m_strPickFolder; // where the add command's picker opens
     std::string m_strSettingsFolder;
     std::int32_t m_nProgressPos = 0;
     Ombrelic::MetaTagDeleteWaits m_waits;
-    // Rows are being deleted: the list's notifications about them are not the user's.
-    bool m_bDeletingRows = false;
 
     KVX::KVX_Control::CXPGroupBox* m_grpImages = nullptr;
     KVX::KVX_Control::KVX_ButtonEx* m_btnAddImage = nullptr;
@@ -99,7 +94,8 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     KVX::KVX_Control::CXPGroupBox* m_grpPreview = nullptr;
     CPreViewWnd* m_preview = nullptr;
     KVX::KVX_Control::KVX_ButtonEx* m_btnDeleteMetaTag = nullptr;
-    FileDropFilter* m_dropFilter = nullptr;
+    // The image list (1014) with its records and the add and delete handling.
+    KVX::KVX_Frame::PageImageList* m_imageList = nullptr;
 
     CMetaDelInfoDlg* m_pProgressDlg = nullptr; // owned; deleted first when the page goes
     MetaDelWorker m_worker;

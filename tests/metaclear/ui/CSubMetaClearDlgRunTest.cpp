@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "MetaPageTestSupport.h"
+#include "app/frame/CMetaDelInfoDlg.h"
 #include "controls/KVX_ListCtrlEx.h"
-#include "metaclear/ui/CMetaDelInfoDlg.h"
 #include "model/LoadImageFile.h"
 #include "tests/metaclear/BitmapCompare.h"
 

@@ -1,4 +1,4 @@
-#include "metaclear/ui/ImageFileKind.h"
+#include "app/frame/ImageFileKind.h"
 
 #include <filesystem>
 #include <system_error>

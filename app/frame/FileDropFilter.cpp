@@ -1,4 +1,4 @@
-#include "metaclear/ui/FileDropFilter.h"
+#include "app/frame/FileDropFilter.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -1,4 +1,4 @@
-#include "metaclear/ui/CProgressInfoDlg.h"
+#include "app/frame/CProgressInfoDlg.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

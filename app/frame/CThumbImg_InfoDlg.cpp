@@ -1,4 +1,4 @@
-#include "metaclear/ui/CThumbImg_InfoDlg.h"
+#include "app/frame/CThumbImg_InfoDlg.h"
 
 CThumbImg_InfoDlg::CThumbImg_InfoDlg(QWidget* parent) : CProgressInfoDlg(kTemplateId, parent) {}
 

@@ -1,4 +1,4 @@
-#include "metaclear/ui/CMetaDelInfoDlg.h"
+#include "app/frame/CMetaDelInfoDlg.h"
 
 CMetaDelInfoDlg::CMetaDelInfoDlg(QWidget* parent) : CProgressInfoDlg(kTemplateId, parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metaclear/ui/CProgressInfoDlg.h"
+#include "app/frame/CProgressInfoDlg.h"
 
 // Progress window of the whole-list runs of the metadata and variant pages ("메타정보삭제 진행").
 class CMetaDelInfoDlg : public CProgressInfoDlg

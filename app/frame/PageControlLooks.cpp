@@ -1,6 +1,4 @@
-#include "metaclear/ui/PageControlLooks.h"
-
-#include <initializer_list>
+#include "app/frame/PageControlLooks.h"
 
 #include <QString>
 
@@ -15,23 +13,19 @@ namespace Ombrelic::PageControlLooks
 namespace
 {
 
-using KVX::KVX_Control::KVX_ListCtrlEx;
-
 const QString kFace = QStringLiteral("돋움");
 
-struct Column {
-    const char* heading;
-    Qt::Alignment alignment;
-    int width;
-};
+} // namespace
 
-void SetupReportList(KVX_ListCtrlEx* list, std::initializer_list<Column> columns)
+using KVX::KVX_Control::KVX_ListCtrlEx;
+
+void SetupReportList(KVX_ListCtrlEx* list, std::initializer_list<ReportColumn> columns)
 {
     list->SetExtendedStyle(list->GetExtendedStyle() | KVX_ListCtrlEx::LVS_EX_GRIDLINES |
                            KVX_ListCtrlEx::LVS_EX_FULLROWSELECT);
     list->SetListFont();
     int index = 0;
-    for (const Column& column : columns) {
+    for (const ReportColumn& column : columns) {
         const QString heading = QString::fromUtf8(column.heading);
         // Inserted at eight pixels per byte of its heading, then given its own width.
         const int nCol = list->InsertColumn(index++, heading, column.alignment,
@@ -40,11 +34,9 @@ void SetupReportList(KVX_ListCtrlEx* list, std::initializer_list<Column> columns
     }
 }
 
-} // namespace
-
-void SetupFontStatic(KVX::KVX_Control::KVX_FontStatic* label, const QColor& text)
+void SetupFontStatic(KVX::KVX_Control::KVX_FontStatic* label, const QColor& text, unsigned flags)
 {
-    label->SetFontStyle(kFace, 11, text, 0x41);
+    label->SetFontStyle(kFace, 11, text, flags);
     label->m_crBack = QColor(255, 255, 255);
     label->m_bUseBackColor = true;
 }
@@ -74,12 +66,6 @@ void SetupImageListColumns(KVX_ListCtrlEx* list)
                            {"파일명", Qt::AlignHCenter, 120},
                            {"경로", Qt::AlignLeft, 200},
                            {"태그유무", Qt::AlignHCenter, 60}});
-}
-
-void SetupTagListColumns(KVX_ListCtrlEx* list)
-{
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    SetupReportList(list, {{"태그이름", Qt::AlignHCenter, 120}, {"태그정보", Qt::AlignLeft, 220}});
 }
 
 } // namespace Ombrelic::PageControlLooks

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "metaclear/ui/CProgressInfoDlg.h"
+#include "app/frame/CProgressInfoDlg.h"
 
 // Progress window of the search page while a result page loads ("이미지수집 진행").
 class CThumbImg_InfoDlg : public CProgressInfoDlg

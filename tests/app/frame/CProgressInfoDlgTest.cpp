@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "metaclear/ui/CMetaDelInfoDlg.h"
-#include "metaclear/ui/CThumbImg_InfoDlg.h"
+#include "app/frame/CMetaDelInfoDlg.h"
+#include "app/frame/CThumbImg_InfoDlg.h"
 #include <gtest/gtest.h>
 
 namespace
