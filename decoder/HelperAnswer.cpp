@@ -1,9 +1,5 @@
 #include "decoder/HelperAnswer.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -11,7 +7,7 @@
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
 #include "decoder/InProcessDecoder.h"
-#include "decoder/UniqueFd.h"
+#include "decoder/SharedAnswerFile.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -23,23 +19,15 @@ namespace
 
 using DecoderProtocol::Answer;
 
-bool WriteAll(int fd, const void* data, std::size_t size)
+void Put(char*& at, const void* data, std::size_t size)
 {
-    const char* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t done = write(fd, at, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        at += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
+    if (size != 0)
+        std::memcpy(at, data, size);
+    at += size;
 }
 
-// Fills the answer's fields and writes the parts into a new sealed memory file.
-UniqueFd DescribeBitmap(FIBITMAP* bitmap, Answer& answer)
+// Fills the answer's fields and writes the parts into the shared file.
+bool DescribeBitmap(FIBITMAP* bitmap, Answer& answer, SharedAnswerFile& file)
 {
     const std::vector<MetaTagRow> rows = ExifTagRows(bitmap);
     const std::string encodedRows = DecoderProtocol::EncodeRows(rows);
@@ -70,40 +58,35 @@ UniqueFd DescribeBitmap(FIBITMAP* bitmap, Answer& answer)
     answer.rowCount = static_cast<std::uint32_t>(rows.size());
     answer.rowsSize = static_cast<std::uint32_t>(encodedRows.size());
 
-    UniqueFd data(memfd_create("ombrelic-decoded", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!data)
-        return {};
-    const std::size_t bitsSize = std::size_t{answer.pitch} * answer.height;
-    const bool written =
-        WriteAll(data.get(), FreeImage_GetBits(bitmap), bitsSize) &&
-        WriteAll(data.get(), FreeImage_GetPalette(bitmap), std::size_t{answer.paletteCount} * 4) &&
-        WriteAll(data.get(), FreeImage_GetTransparencyTable(bitmap), answer.transparencyCount) &&
-        WriteAll(data.get(), iccSize != 0 ? icc->data : nullptr, iccSize) &&
-        WriteAll(data.get(), encodedRows.data(), encodedRows.size());
-    // Sealed, the file can no longer shrink under the program while it reads it.
-    if (!written || fcntl(data.get(), F_ADD_SEALS,
-                          F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        return {};
-    return data;
+    const DecoderProtocol::AnswerLayout layout = DecoderProtocol::LayoutOf(answer);
+    if (!file.Reserve(layout.end))
+        return false;
+    char* at = file.Data();
+    Put(at, FreeImage_GetBits(bitmap), layout.bitsSize);
+    Put(at, FreeImage_GetPalette(bitmap), std::size_t{answer.paletteCount} * 4);
+    Put(at, FreeImage_GetTransparencyTable(bitmap), answer.transparencyCount);
+    Put(at, iccSize != 0 ? icc->data : nullptr, iccSize);
+    Put(at, encodedRows.data(), encodedRows.size());
+    return true;
 }
 
 } // namespace
 
-bool AnswerDecodeRequest(int socket, int input)
+bool AnswerDecodeRequest(int socket, int input, SharedAnswerFile& file)
 {
     Answer answer;
-    UniqueFd data;
+    bool decoded = false;
     std::optional<std::string> bytes = ReadWholeFile(input);
     if (bytes) {
         const FreeImageBitmap bitmap = DecodeImageBytes(*bytes);
         bytes.reset(); // the encoded bytes are not needed past decoding
         if (bitmap) {
-            data = DescribeBitmap(bitmap.get(), answer);
-            if (!data)
+            decoded = DescribeBitmap(bitmap.get(), answer, file);
+            if (!decoded)
                 answer = Answer{};
         }
     }
-    return SendPacket(socket, &answer, sizeof answer, data.get());
+    return SendPacket(socket, &answer, sizeof answer, decoded ? file.Fd() : -1);
 }
 
 } // namespace Ombrelic

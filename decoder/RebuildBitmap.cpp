@@ -1,9 +1,9 @@
 #include "decoder/RebuildBitmap.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -15,21 +15,39 @@ namespace
 
 using DecoderProtocol::Answer;
 
-bool ReadAt(int fd, void* into, std::uint64_t size, std::uint64_t offset)
+// A read-only view of the answer's memory file. The file must be sealed against shrinking, so
+// that the helper cannot take away pages the program reads (which would end the program with
+// SIGBUS); the pages may still change meanwhile, so everything but the pixels is copied out
+// before it is looked at.
+class AnswerView
 {
-    char* at = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t got = pread(fd, at, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        at += got;
-        size -= static_cast<std::uint64_t>(got);
-        offset += static_cast<std::uint64_t>(got);
+  public:
+    AnswerView(int fd, std::uint64_t size)
+    {
+        const int seals = fcntl(fd, F_GET_SEALS);
+        if (seals < 0 || (seals & F_SEAL_SHRINK) == 0 || size == 0)
+            return;
+        void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            m_map = map;
+            m_size = size;
+        }
     }
-    return true;
-}
+    ~AnswerView()
+    {
+        if (m_map != nullptr)
+            munmap(m_map, m_size);
+    }
+    AnswerView(const AnswerView&) = delete;
+    AnswerView& operator=(const AnswerView&) = delete;
+
+    explicit operator bool() const { return m_map != nullptr; }
+    const char* At(std::uint64_t offset) const { return static_cast<const char*>(m_map) + offset; }
+
+  private:
+    void* m_map = nullptr;
+    std::uint64_t m_size = 0;
+};
 
 std::optional<std::uint64_t> SizeOf(int fd)
 {
@@ -49,9 +67,10 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data)
         return std::nullopt;
     const DecoderProtocol::AnswerLayout layout = DecoderProtocol::LayoutOf(answer);
 
-    std::string rowBytes(answer.rowsSize, '\0');
-    if (!ReadAt(data, rowBytes.data(), rowBytes.size(), layout.rows))
+    const AnswerView view(data, layout.end);
+    if (!view)
         return std::nullopt;
+    const std::string rowBytes(view.At(layout.rows), answer.rowsSize);
     std::optional<std::vector<MetaTagRow>> rows =
         DecoderProtocol::DecodeRows(rowBytes, answer.rowCount);
     if (!rows)
@@ -71,14 +90,13 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data)
                                       FreeImage_GetColorsUsed(bitmap) != answer.paletteCount)))
         return std::nullopt;
 
-    if (!ReadAt(data, FreeImage_GetBits(bitmap), layout.bitsSize, layout.bits) ||
-        !ReadAt(data, FreeImage_GetPalette(bitmap), std::uint64_t{answer.paletteCount} * 4,
-                layout.palette))
-        return std::nullopt;
+    std::memcpy(FreeImage_GetBits(bitmap), view.At(layout.bits), layout.bitsSize);
+    if (answer.paletteCount != 0)
+        std::memcpy(FreeImage_GetPalette(bitmap), view.At(layout.palette),
+                    std::size_t{answer.paletteCount} * 4);
     if (answer.transparencyCount != 0) {
         BYTE table[256];
-        if (!ReadAt(data, table, answer.transparencyCount, layout.transparency))
-            return std::nullopt;
+        std::memcpy(table, view.At(layout.transparency), answer.transparencyCount);
         FreeImage_SetTransparencyTable(bitmap, table, static_cast<int>(answer.transparencyCount));
     }
     FreeImage_SetTransparent(bitmap, answer.transparent != 0);
@@ -90,9 +108,7 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data)
     FreeImage_SetDotsPerMeterX(bitmap, answer.dotsPerMeterX);
     FreeImage_SetDotsPerMeterY(bitmap, answer.dotsPerMeterY);
     if (answer.iccSize != 0) {
-        std::string profile(answer.iccSize, '\0');
-        if (!ReadAt(data, profile.data(), profile.size(), layout.icc))
-            return std::nullopt;
+        std::string profile(view.At(layout.icc), answer.iccSize);
         FIICCPROFILE* icc =
             FreeImage_CreateICCProfile(bitmap, profile.data(), static_cast<long>(profile.size()));
         if (icc == nullptr)

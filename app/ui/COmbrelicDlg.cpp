@@ -1,5 +1,7 @@
 #include "app/ui/COmbrelicDlg.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -15,12 +17,14 @@
 #include "app/ui/DrawTextWithFont.h"
 #include "controls/CXPTabCtrl.h"
 #include "controls/KVX_Button.h"
+#include "decoder/SandboxDecoder.h"
 #include "imagedown/ui/CSubImageDownDlg.h"
 #include "metaclear/ui/CSubMetaClearDlg.h"
 #include "platform/ui/MessageBoxes.h"
 #include "res/ResourceLoader.h"
 
-namespace {
+namespace
+{
 
 constexpr int kMainTemplate = 102;
 constexpr int kTabControlId = 1030;
@@ -38,12 +42,20 @@ COmbrelicDlg::Services DefaultServices(const Ombrelic::DeploymentSettings& setti
                                 const QString& folder) {
         return QProcess::startDetached(program, args, folder);
     };
-    services.makePage = [](int index, QWidget* tabControl) -> KVX::KVX_Frame::KVX_PopupBase* {
+    // One sandboxed decoder serves every page. It lives with the services, which outlive the
+    // pages: the window deletes them first.
+    auto decoder = std::make_shared<Ombrelic::SandboxDecoder>();
+    services.makePage = [settings, decoder](int index,
+                                            QWidget* tabControl) -> KVX::KVX_Frame::KVX_PopupBase* {
         switch (index) {
-        case 0: return new CSubImageDownDlg(tabControl);
-        case 1: return new CSubMetaClearDlg(tabControl);
-        case 2: return new CSubAdjustDlg(tabControl);
-        default: return nullptr;
+        case 0:
+            return new CSubImageDownDlg(tabControl);
+        case 1:
+            return new CSubMetaClearDlg(tabControl);
+        case 2:
+            return new CSubAdjustDlg(tabControl);
+        default:
+            return nullptr;
         }
     };
     return services;
@@ -62,7 +74,8 @@ COmbrelicDlg::COmbrelicDlg(const Ombrelic::DeploymentSettings& settings, Service
       m_services(std::move(services))
 {
     const auto tpl = Ombrelic::LoadDialogTemplate(kMainTemplate);
-    const Ombrelic::PixelRect size = tpl ? tpl->SizeInPixels() : Ombrelic::PixelRect{0, 0, 949, 688};
+    const Ombrelic::PixelRect size =
+        tpl ? tpl->SizeInPixels() : Ombrelic::PixelRect{0, 0, 949, 688};
     setFixedSize(size.width, size.height);
     setWindowTitle(QStringLiteral("Ombrelic"));
     setWindowIcon(Ombrelic::LoadIconResource(128));
@@ -91,8 +104,8 @@ bool COmbrelicDlg::OnInitDialog()
     }
 
     m_bmBack = Ombrelic::LoadBitmapResource(132);
-    m_strVersion = QString::fromStdString(ownVersion.empty() ? Ombrelic::GetFileVersionText()
-                                                             : ownVersion);
+    m_strVersion =
+        QString::fromStdString(ownVersion.empty() ? Ombrelic::GetFileVersionText() : ownVersion);
     SetupControls();
     CreatePages();
     m_tabPages->SetCurSel(0);
@@ -186,15 +199,18 @@ void COmbrelicDlg::OnTabChanged(int index)
 void COmbrelicDlg::CreateSystemMenu()
 {
     m_pSystemMenu = new QMenu(this);
-    QAction* restore = m_pSystemMenu->addAction(QStringLiteral("복원(&R)"), this, &QWidget::showNormal);
+    QAction* restore =
+        m_pSystemMenu->addAction(QStringLiteral("복원(&R)"), this, &QWidget::showNormal);
     QAction* move = m_pSystemMenu->addAction(QStringLiteral("이동(&M)"), this, [this] {
         if (windowHandle() != nullptr)
             windowHandle()->startSystemMove();
     });
-    QAction* minimize = m_pSystemMenu->addAction(QStringLiteral("최소화(&N)"), this, &QWidget::showMinimized);
+    QAction* minimize =
+        m_pSystemMenu->addAction(QStringLiteral("최소화(&N)"), this, &QWidget::showMinimized);
     m_pSystemMenu->addAction(QStringLiteral("닫기(&C)\tAlt+F4"), this, &QWidget::close);
     m_pSystemMenu->addSeparator();
-    m_pSystemMenu->addAction(QStringLiteral("Ombrelic 정보(&A)..."), this, &COmbrelicDlg::ShowAbout);
+    m_pSystemMenu->addAction(QStringLiteral("Ombrelic 정보(&A)..."), this,
+                             &COmbrelicDlg::ShowAbout);
     connect(m_pSystemMenu, &QMenu::aboutToShow, this, [this, restore, move, minimize] {
         const bool minimized = isMinimized();
         restore->setEnabled(minimized);

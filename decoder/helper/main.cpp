@@ -72,6 +72,7 @@ int main(int argc, char* argv[])
     if (!Ombrelic::EnterSandbox())
         return 1;
 
+    Ombrelic::SharedAnswerFile answers;
     for (;;) {
         Ombrelic::DecoderProtocol::Request request;
         Ombrelic::UniqueFd input;
@@ -84,7 +85,7 @@ int main(int argc, char* argv[])
             request.version != Ombrelic::DecoderProtocol::kVersion || !input)
             return 1;
         Ombrelic::ArmCpuLimit(kCpuSecondsPerPicture);
-        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get()))
+        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), answers))
             return 0;
     }
 }

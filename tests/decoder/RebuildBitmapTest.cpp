@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,10 +15,13 @@ using Ombrelic::UniqueFd;
 namespace
 {
 
-UniqueFd MemoryFile(const std::string& bytes)
+UniqueFd MemoryFile(const std::string& bytes, bool sealed = true)
 {
-    UniqueFd file(memfd_create("test", MFD_CLOEXEC));
+    UniqueFd file(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     EXPECT_EQ(write(file.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    if (sealed) {
+        EXPECT_EQ(fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    }
     return file;
 }
 
@@ -97,6 +101,9 @@ TEST(RebuildBitmap, AnswersThatDoNotFitTheirDataAreRefused)
         const UniqueFd data = MemoryFile(sent.data);
         EXPECT_FALSE(RebuildDecodedImage(sent.answer, data.get())) << c.what;
     }
+    // A file the helper could still shrink while the program reads it.
+    const UniqueFd unsealed = MemoryFile(PaletteAnswer().data, false);
+    EXPECT_FALSE(RebuildDecodedImage(PaletteAnswer().answer, unsealed.get()));
     // Not a memory file at all.
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
