@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ class ImageDecoder
     // The file is opened here for reading only; what is not a regular file is refused.
     virtual std::optional<DecodedImage> DecodeFile(const std::string& path) = 0;
     virtual std::optional<DecodedImage> DecodeBytes(std::string_view bytes) = 0;
+
+    // Decodes several files, giving `each` every result in the files' order. A decoder may work
+    // on the next file while `each` runs; this one takes them one after another.
+    using EachDecoded = std::function<void(std::size_t index, std::optional<DecodedImage> image)>;
+    virtual void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each)
+    {
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            each(i, DecodeFile(paths[i]));
+    }
 };
 
 } // namespace Ombrelic

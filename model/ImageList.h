@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <FreeImage.h>
+
+#include "model/MetaTagRow.h"
 
 namespace Ombrelic
 {
@@ -15,7 +18,9 @@ struct _IMAGELIST {
     FIBITMAP* pDib = nullptr;  // decoded once when added; never null in a stored record
     std::string strFileName;   // the path's text after its last '/'
     std::string strFilePath;   // the path as the file picker gave it
-    std::int32_t bMetaTag = 0; // 1 when any of the twelve metadata models holds a tag
+    std::int32_t bMetaTag = 0; // 1 when any of the twelve metadata models held a tag
+    // The tag list's rows, taken where the file was decoded: the bitmap carries no metadata.
+    std::vector<MetaTagRow> exifRows;
 };
 
 // The text after the last '/' of a path; the whole path when it has no '/'.

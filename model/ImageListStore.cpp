@@ -1,8 +1,5 @@
 #include "ImageListStore.h"
 
-#include "model/LoadImageFile.h"
-#include "model/MetaTagPresence.h"
-
 namespace Ombrelic
 {
 
@@ -13,17 +10,33 @@ ImageListStore::~ImageListStore()
 
 bool ImageListStore::AddImageFile(const std::string& strFileName, const std::string& strFilePath)
 {
-    FreeImageBitmap bitmap = LoadImageFile(strFilePath);
-    if (!bitmap)
+    std::optional<DecodedImage> image = m_decoder.DecodeFile(strFilePath);
+    return image && Append(std::move(*image), strFileName, strFilePath);
+}
+
+std::vector<bool> ImageListStore::AddImageFiles(const std::vector<std::string>& paths)
+{
+    std::vector<bool> added(paths.size(), false);
+    m_decoder.DecodeFiles(paths, [&](std::size_t i, std::optional<DecodedImage> image) {
+        added[i] = image && Append(std::move(*image), FileNameOfPath(paths[i]), paths[i]);
+    });
+    return added;
+}
+
+bool ImageListStore::Append(DecodedImage image, const std::string& strFileName,
+                            const std::string& strFilePath)
+{
+    if (!image.bitmap)
         return false;
     _IMAGELIST record;
-    record.pDib = bitmap.get();
+    record.pDib = image.bitmap.get();
     record.strFileName = strFileName;
     record.strFilePath = strFilePath;
-    record.bMetaTag = HasMetaTag(bitmap.get());
+    record.bMetaTag = image.bMetaTag;
+    record.exifRows = std::move(image.exifRows);
     if (!m_records.Add(record))
-        return false; // the bitmap is still ours and goes with `bitmap`
-    bitmap.release(); // now unloaded through the record by RemoveAt / RemoveAll
+        return false;       // the bitmap is still ours and goes with `image`
+    image.bitmap.release(); // now unloaded through the record by RemoveAt / RemoveAll
     return true;
 }
 

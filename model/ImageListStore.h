@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "model/ImageDecoder.h"
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
 
@@ -15,15 +17,20 @@ namespace Ombrelic
 class ImageListStore
 {
   public:
-    ImageListStore() = default;
+    // Files are decoded by `decoder`, which must outlive the store.
+    explicit ImageListStore(ImageDecoder& decoder) : m_decoder(decoder) {}
     ~ImageListStore();
     ImageListStore(const ImageListStore&) = delete;
     ImageListStore& operator=(const ImageListStore&) = delete;
 
-    // Decodes the file (LoadImageFile), runs the presence test and appends the record. False,
-    // with nothing added and nothing left loaded, when the file cannot be decoded (the page
-    // then shows "파일오픈 실패!") or the array cannot grow.
+    // Decodes the file and appends its record with the presence mark and tag rows the decoder
+    // took. False, with nothing added and nothing left loaded, when the file cannot be decoded
+    // (the page then shows "파일오픈 실패!") or the array cannot grow.
     bool AddImageFile(const std::string& strFileName, const std::string& strFilePath);
+    // The same for several files, decoded in one go and appended in their order; the file name
+    // of a record is the path's text after its last '/'. Tells for each file whether it was
+    // added.
+    std::vector<bool> AddImageFiles(const std::vector<std::string>& paths);
 
     std::int32_t GetCount() const { return m_records.GetCount(); }
     bool IsEmpty() const { return m_records.IsEmpty(); }
@@ -42,6 +49,9 @@ class ImageListStore
     const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& Records() const { return m_records; }
 
   private:
+    bool Append(DecodedImage image, const std::string& strFileName, const std::string& strFilePath);
+
+    ImageDecoder& m_decoder;
     KVX::KVX_Util::KVX_SyncArray<_IMAGELIST> m_records;
 };
 

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "app/frame/FileDropFilter.h"
-#include "app/frame/ImageFileKind.h"
 #include "app/frame/LocalPath.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/ImageList.h"
@@ -17,8 +16,10 @@
 namespace KVX::KVX_Frame
 {
 
-PageImageList::PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list)
-    : QObject(page), m_page(page), m_list(list), m_dropFilter(new FileDropFilter(list->viewport()))
+PageImageList::PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list,
+                             Ombrelic::ImageDecoder& decoder)
+    : QObject(page), m_page(page), m_list(list), m_dropFilter(new FileDropFilter(list->viewport())),
+      m_images(decoder)
 {
     connect(m_list, &KVX::KVX_Control::KVX_ListCtrlEx::ItemChanged, this, [this](int nItem, bool) {
         if (!m_bDeletingRows)
@@ -53,28 +54,29 @@ void PageImageList::AddDropped(const QStringList& paths)
 {
     if (m_bLocked)
         return;
-    // Only JPEG and PNG files are listed, as with the add command's filter; anything else is
-    // reported the way the add command reports a file it cannot open.
-    for (const QString& path : paths) {
-        if (IsJpegOrPngFile(ToLocalPath(path)))
-            AddFiles({path});
-        else
-            Ombrelic::ShowAppMessage(m_page, QStringLiteral("파일오픈 실패!"));
-    }
+    // Taken like picked files: the decoder lists JPEG and PNG files by their contents and
+    // anything else is reported the way a file that cannot be opened is.
+    AddFiles(paths);
 }
 
 void PageImageList::AddFiles(const QStringList& paths)
 {
-    for (const QString& path : paths) {
-        const std::string strFilePath = ToLocalPath(path);
-        const std::string strFileName = Ombrelic::FileNameOfPath(strFilePath);
-        if (!m_images.AddImageFile(strFileName, strFilePath)) {
+    std::vector<std::string> localPaths;
+    for (const QString& path : paths)
+        localPaths.push_back(ToLocalPath(path));
+    // Decoded in one go, so the decoder can work on one file while the last one is taken in;
+    // then rows and messages follow in the files' order.
+    const std::size_t nFirst = static_cast<std::size_t>(m_images.GetCount());
+    const std::vector<bool> added = m_images.AddImageFiles(localPaths);
+    std::size_t nRecord = nFirst;
+    for (const bool bAdded : added) {
+        if (!bAdded) {
             Ombrelic::ShowAppMessage(m_page, QStringLiteral("파일오픈 실패!"));
             continue;
         }
         const int nRow = m_list->GetItemCount();
         const auto texts =
-            Ombrelic::ImageListRowTexts(nRow, m_images.GetAt(m_images.GetCount() - 1));
+            Ombrelic::ImageListRowTexts(nRow, m_images.GetAt(static_cast<std::int32_t>(nRecord++)));
         m_list->InsertItem(nRow, QString::fromStdString(texts[0]));
         m_list->SetItemText(nRow, 1, FromLocalPath(texts[1]));
         m_list->SetItemText(nRow, 2, FromLocalPath(texts[2]));

@@ -39,8 +39,10 @@ class PageImageList : public QObject
     };
 
     // page owns the boxes and pickers; list is the page's image list, its columns already set
-    // up. Installs the drop handling on the list and becomes a child of the page.
-    PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list);
+    // up; decoder decodes the files and must outlive this object. Installs the drop handling on
+    // the list and becomes a child of the page.
+    PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list,
+                  Ombrelic::ImageDecoder& decoder);
     ~PageImageList() override;
 
     const Ombrelic::ImageListStore& Images() const { return m_images; }
@@ -51,8 +53,7 @@ class PageImageList : public QObject
 
     // The add command: the multi-selection picker, then every picked file in the picker's order.
     void AddPicked();
-    // Files dropped on the list: JPEG and PNG files are added like picked ones, anything else is
-    // reported like a file that cannot be opened.
+    // Files dropped on the list are added like picked ones.
     void AddDropped(const QStringList& paths);
 
     // Deletes the record and row nIndex. An index that names no row (-1, or past the last row

@@ -51,7 +51,7 @@ COmbrelicDlg::Services DefaultServices(const Ombrelic::DeploymentSettings& setti
         case 0:
             return new CSubImageDownDlg(tabControl);
         case 1:
-            return new CSubMetaClearDlg(tabControl);
+            return new CSubMetaClearDlg(tabControl, *decoder);
         case 2:
             return new CSubAdjustDlg(tabControl);
         default:

@@ -16,7 +16,6 @@
 #include "controls/KVX_ListCtrlEx.h"
 #include "controls/LogicalFont.h"
 #include "metaclear/MakeClearFileName.h"
-#include "metaclear/MetaTagList.h"
 #include "metaclear/SaveCleanImage.h"
 #include "metaclear/StripMetadata.h"
 #include "model/SettingsDocument.h"
@@ -56,11 +55,11 @@ void SetupTagListColumns(KVX_ListCtrlEx* list)
 
 } // namespace
 
-CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent)
+CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder)
     : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubMetaClearDlg"));
-    CreateControls();
+    CreateControls(decoder);
     LoadSettings();
     m_pProgressDlg = new CMetaDelInfoDlg(this);
 }
@@ -74,7 +73,7 @@ CSubMetaClearDlg::~CSubMetaClearDlg()
     m_pProgressDlg = nullptr;
 }
 
-void CSubMetaClearDlg::CreateControls()
+void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
 {
     // The controls of the page's 8-point template ("MS Shell Dlg").
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
@@ -137,7 +136,7 @@ void CSubMetaClearDlg::CreateControls()
 
     // Files dropped from a file manager onto the image list are added like picked ones; the
     // tag list takes no drops.
-    m_imageList = new PageImageList(this, m_listImages);
+    m_imageList = new PageImageList(this, m_listImages, decoder);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnAddImage);
     connect(m_imageList, &PageImageList::ItemChanged, this,
@@ -179,13 +178,12 @@ void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
     const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
     m_stcPath->SetText(FromLocalPath(record.strFilePath));
 
+    // The rows were taken where the file was decoded; the bitmap has no metadata of its own.
     m_listTags->DeleteAllItems();
-    for (FREE_IMAGE_MDMODEL model : {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF}) {
-        for (const Ombrelic::MetaTagRow& tag : Ombrelic::ListMetaTags(record.pDib, model)) {
-            const int nRow = m_listTags->GetItemCount();
-            m_listTags->InsertItem(nRow, QString::fromStdString(tag.strKey));
-            m_listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
-        }
+    for (const Ombrelic::MetaTagRow& tag : record.exifRows) {
+        const int nRow = m_listTags->GetItemCount();
+        m_listTags->InsertItem(nRow, QString::fromStdString(tag.strKey));
+        m_listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
     }
 
     if (!m_preview->SetImage(FreeImage_GetInfo(record.pDib), FreeImage_GetBits(record.pDib)))

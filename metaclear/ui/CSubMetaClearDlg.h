@@ -38,7 +38,8 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
   public:
     static constexpr int kTemplateId = 141;
 
-    explicit CSubMetaClearDlg(QWidget* parent);
+    // Files are decoded by `decoder`, which must outlive the page.
+    CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder);
     ~CSubMetaClearDlg() override;
 
     // The pauses of the whole-list run (1000 ms, then 300 ms a row); tests shorten them.
@@ -66,7 +67,7 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     void OnFilesDropped(const QStringList& paths);
 
   private:
-    void CreateControls();
+    void CreateControls(Ombrelic::ImageDecoder& decoder);
     void LoadSettings();
     void EmptyCurrentImage();
     void SetRunning(bool bRunning);

@@ -10,6 +10,7 @@
 
 #include "AdjustTestSupport.h"
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "adjust/AdjustAutoRun.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
@@ -79,7 +80,7 @@ AdjustBatchJob JobOf(const ImageListStore& store, int nCopies, const TempDir& sa
 
 TEST(AdjustAutoRun, ThreeImagesTwoCopiesEach)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"exif.jpg", "plain.png", "text.png"});
     TempDir save;
     Recorder recorder;
@@ -110,7 +111,7 @@ TEST(AdjustAutoRun, ThreeImagesTwoCopiesEach)
 
 TEST(AdjustAutoRun, EveryCopyIsTheChainWithItsDrawsInBatchOrder)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"xmp.jpg"});
     TempDir save, expected;
     Recorder recorder;
@@ -138,7 +139,7 @@ TEST(AdjustAutoRun, EveryCopyIsTheChainWithItsDrawsInBatchOrder)
 
 TEST(AdjustAutoRun, UnwritableFormatWritesNothingButCountsAndCompletes)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.pcx", "plain.pcx"});
     TempDir save;
     Recorder recorder;
@@ -160,7 +161,7 @@ TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
     EXPECT_EQ(empty.events,
               (Events{"show", "range 0", "pos 0", "complete 0 saved 0 not written", "hide"}));
 
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.jpg"});
     Recorder missing;
     const AdjustBatchResult result = AdjustAutoRun(
@@ -174,7 +175,7 @@ TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
 
 TEST(AdjustAutoRun, TheSnapshotIsTheBatchsOwnList)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
     const std::vector<_IMAGELIST> snapshot = SnapshotRecords(store.Records());
     ASSERT_EQ(snapshot.size(), 2u);
@@ -194,7 +195,7 @@ TEST(AdjustAutoRun, TheSnapshotIsTheBatchsOwnList)
 
 TEST(AdjustAutoRun, StopBetweenCopiesLeavesWholeFilesAndNoCompletionBox)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
     TempDir save;
     std::stop_source stop;
@@ -233,7 +234,7 @@ TEST(AdjustAutoRun, StopEndsAWaitAtOnce)
         {0ms, 24h, {"show", "range 2", "pos 0", "pos 1", "hide"}, 1},
     };
     for (const auto& c : cases) {
-        ImageListStore store;
+        ImageListStore store(OmbrelicTest::TestDecoder());
         OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
         TempDir save;
         Recorder recorder;

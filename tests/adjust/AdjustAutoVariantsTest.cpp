@@ -4,6 +4,7 @@
 
 #include "AdjustTestSupport.h"
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
@@ -21,7 +22,7 @@ using Names = std::set<std::string>;
 
 TEST(AdjustAutoVariants, ThreeCopiesThenTheSameCopiesUnderTimedNames)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"exif.jpg"});
     TempDir save;
     const std::string dated = save.file("20240305");
@@ -53,7 +54,7 @@ TEST(AdjustAutoVariants, ThreeCopiesThenTheSameCopiesUnderTimedNames)
 
 TEST(AdjustAutoVariants, EachCopyIsTheChainWithItsOwnDrawAndTheFlipNamesThem)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"text.png"});
     TempDir save, expected;
     AutoVariantRequest request;
@@ -99,7 +100,7 @@ TEST(AdjustAutoVariants, CopyCountFollowsTheComboWithinOneToFive)
     EXPECT_EQ(VariantCopiesFromComboIndex(-1), 1);
     EXPECT_EQ(VariantCopiesFromComboIndex(9), 5);
 
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.png"});
     for (const auto& [nCopies, nWritten] : {std::pair{1, 1}, {5, 5}, {0, 1}, {12, 5}}) {
         TempDir save;
@@ -116,7 +117,7 @@ TEST(AdjustAutoVariants, CopyCountFollowsTheComboWithinOneToFive)
 TEST(AdjustAutoVariants, CopiesThatCannotBeWrittenAreCountedNotReportedAsSaved)
 {
     TempDir save;
-    ImageListStore pcx;
+    ImageListStore pcx(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(pcx, {"plain.pcx"});
     const AdjustRunCounts refused = GenerateAutoVariants(pcx.GetAt(0), AutoVariantRequest{},
                                                          save.path().string(), FixedClock());
@@ -125,7 +126,7 @@ TEST(AdjustAutoVariants, CopiesThatCannotBeWrittenAreCountedNotReportedAsSaved)
     EXPECT_EQ(refused.NotWritten(), 3);
 
     const FreeImageBitmap fourBits(FreeImage_Allocate(16, 16, 4));
-    const _IMAGELIST record{fourBits.get(), "four.png", "/p/four.png", 0};
+    const _IMAGELIST record{fourBits.get(), "four.png", "/p/four.png", 0, {}};
     AutoVariantRequest rotate;
     rotate.bRotate = true;
     rotate.nCopies = 2;
@@ -138,7 +139,7 @@ TEST(AdjustAutoVariants, CopiesThatCannotBeWrittenAreCountedNotReportedAsSaved)
     // A stop before the run writes nothing.
     std::stop_source stop;
     stop.request_stop();
-    ImageListStore jpg;
+    ImageListStore jpg(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(jpg, {"plain.jpg"});
     EXPECT_EQ(GenerateAutoVariants(jpg.GetAt(0), AutoVariantRequest{}, save.path().string(),
                                    FixedClock(), stop.get_token())

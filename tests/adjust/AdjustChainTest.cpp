@@ -15,7 +15,7 @@ namespace
 
 _IMAGELIST RecordOf(FIBITMAP* bitmap, int bMetaTag = 0)
 {
-    return {bitmap, "image.png", "/p/image.png", bMetaTag};
+    return {bitmap, "image.png", "/p/image.png", bMetaTag, {}};
 }
 
 } // namespace

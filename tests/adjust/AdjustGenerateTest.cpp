@@ -5,6 +5,7 @@
 
 #include "AdjustTestSupport.h"
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "adjust/AdjustGenerate.h"
 #include "model/LoadImageFile.h"
 #include "model/SaveBitmapFile.h"
@@ -88,7 +89,7 @@ TEST(AdjustGenerate, WrittenCopyIsByteForByteTheLiteralChain)
         {"plain.jpg", neutral, FIF_JPEG, "plain_Adjust_.jpg"},
     };
     for (const auto& c : cases) {
-        ImageListStore store;
+        ImageListStore store(OmbrelicTest::TestDecoder());
         OmbrelicTest::AddFixtures(store, {c.fixture});
         TempDir save, literal;
         const AdjustGenerateResult result =
@@ -108,7 +109,7 @@ TEST(AdjustGenerate, CopiesOfMarkedSourcesCarryNoMetadata)
 {
     for (const char* fixture :
          {"exif.jpg", "gps.jpg", "xmp.jpg", "iptc.jpg", "comment.jpg", "text.png", "palette.png"}) {
-        ImageListStore store;
+        ImageListStore store(OmbrelicTest::TestDecoder());
         OmbrelicTest::AddFixtures(store, {fixture});
         ASSERT_EQ(store.GetAt(0).bMetaTag, 1) << fixture;
         TempDir save;
@@ -127,7 +128,7 @@ TEST(AdjustGenerate, CopiesOfMarkedSourcesCarryNoMetadata)
 
 TEST(AdjustGenerate, SecondClickGetsTheTimeAndAThirdInTheSameSecondReplacesIt)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.jpg"});
     TempDir save;
     const std::string dated = save.file("20240305");
@@ -143,7 +144,7 @@ TEST(AdjustGenerate, SecondClickGetsTheTimeAndAThirdInTheSameSecondReplacesIt)
                   .strFileName,
               dated + "/plain_Adjust_Flip_.jpg");
     // The copies keep the source's format: a .png source gives a PNG.
-    ImageListStore png;
+    ImageListStore png(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(png, {"plain.png"});
     const AdjustGenerateResult result =
         GenerateAdjustedCopy(png.GetAt(0), settings, save.path().string(), FixedClock());
@@ -154,7 +155,7 @@ TEST(AdjustGenerate, FailuresAreToldApartAndLeaveNoFile)
 {
     TempDir save;
     // A PCX source: readable, but its format cannot be written.
-    ImageListStore pcx;
+    ImageListStore pcx(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(pcx, {"plain.pcx"});
     const AdjustGenerateResult refused =
         GenerateAdjustedCopy(pcx.GetAt(0), AdjustSettings{}, save.path().string(), FixedClock());
@@ -163,7 +164,7 @@ TEST(AdjustGenerate, FailuresAreToldApartAndLeaveNoFile)
 
     // A pixel format the rotation cannot take: the chain gives no bitmap.
     const FreeImageBitmap fourBits(FreeImage_Allocate(16, 16, 4));
-    const _IMAGELIST record{fourBits.get(), "four.png", "/p/four.png", 0};
+    const _IMAGELIST record{fourBits.get(), "four.png", "/p/four.png", 0, {}};
     AdjustSettings rotate;
     rotate.bRotate = true;
     const AdjustGenerateResult noBitmap =
@@ -172,7 +173,7 @@ TEST(AdjustGenerate, FailuresAreToldApartAndLeaveNoFile)
     EXPECT_TRUE(noBitmap.strFileName.empty());
 
     // A save folder that cannot hold the dated folder nor the file.
-    ImageListStore jpg;
+    ImageListStore jpg(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(jpg, {"plain.jpg"});
     const AdjustGenerateResult missing =
         GenerateAdjustedCopy(jpg.GetAt(0), AdjustSettings{}, save.file("missing"), FixedClock());

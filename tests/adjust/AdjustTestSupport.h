@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "adjust/AdjustClock.h"
 #include "model/FreeImageBitmap.h"
 #include "model/ImageListStore.h"

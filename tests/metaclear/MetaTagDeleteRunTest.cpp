@@ -11,6 +11,7 @@
 
 #include "BitmapCompare.h"
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "model/ImageListStore.h"
 #include "model/LoadImageFile.h"
@@ -61,7 +62,7 @@ void Fill(ImageListStore& store, std::initializer_list<const char*> fixtures)
 
 TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Fill(store, {"exif.jpg", "plain.png", "text.png"});
     TempDir out;
 
@@ -85,7 +86,7 @@ TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
 
 TEST(MetaTagDeleteRun, EachRunCountsFromZeroAgain)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Fill(store, {"gps.jpg", "plain.jpg"});
     TempDir out;
     for (int run = 0; run < 2; ++run) {
@@ -114,7 +115,7 @@ TEST(MetaTagDeleteRun, ListsOfOneOrNoneAndRowsPastTheRecords)
         {{"xmp.jpg"}, 3, {"show", "range 3", "pos 1", "complete 0", "hide"}, {"xmp_Clear.jpg"}},
     };
     for (const auto& c : cases) {
-        ImageListStore store;
+        ImageListStore store(OmbrelicTest::TestDecoder());
         for (const char* fixture : c.fixtures)
             ASSERT_TRUE(store.AddImageFile(fixture, Fixture(fixture)));
         TempDir out;
@@ -129,7 +130,7 @@ TEST(MetaTagDeleteRun, ListsOfOneOrNoneAndRowsPastTheRecords)
 
 TEST(MetaTagDeleteRun, CopiesThatCannotBeWrittenAreCountedForTheCompletionBox)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Fill(store, {"exif.jpg", "text.png", "gps.jpg"});
     {
         TempDir dir;
@@ -159,7 +160,7 @@ TEST(MetaTagDeleteRun, CopiesThatCannotBeWrittenAreCountedForTheCompletionBox)
 
 TEST(MetaTagDeleteRun, StopBetweenRowsLeavesWholeFilesOnlyAndNoCompletionBox)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Fill(store, {"exif.jpg", "plain.png", "text.png"});
     TempDir out;
     std::stop_source stop;
@@ -190,7 +191,7 @@ TEST(MetaTagDeleteRun, StopEndsAWaitAtOnce)
         {{0ms, 24h}, {"show", "range 2", "pos 1", "hide"}, {"exif_Clear.jpg"}},
     };
     for (const auto& c : cases) {
-        ImageListStore store;
+        ImageListStore store(OmbrelicTest::TestDecoder());
         Fill(store, {"exif.jpg", "text.png"});
         TempDir out;
         Recorder recorder;

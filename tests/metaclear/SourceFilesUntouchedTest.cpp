@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "metaclear/MakeClearFileName.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "metaclear/MetaTagList.h"
@@ -45,7 +46,7 @@ TEST(SourceFiles, AreOnlyRead)
     TempDir dir;
     const std::string folder = dir.path().string();
     std::map<std::string, Snapshot> before;
-    Ombrelic::ImageListStore store;
+    Ombrelic::ImageListStore store(OmbrelicTest::TestDecoder());
     for (const char* fixture :
          {"exif.jpg", "gps.jpg", "xmp.jpg", "plain.png", "text.png", "palette.png"}) {
         const std::string path = dir.file(fixture);

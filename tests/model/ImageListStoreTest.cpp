@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "TestDecoder.h"
 #include "model/ImageListStore.h"
 
 using Ombrelic::ImageListStore;
@@ -24,7 +25,7 @@ void Add(ImageListStore& store, const char* fixture)
 
 TEST(ImageListStore, AddFillsTheRecordFromTheFile)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Add(store, "exif.jpg");
     Add(store, "plain.png");
     Add(store, "gps.jpg");
@@ -46,7 +47,7 @@ TEST(ImageListStore, AddFillsTheRecordFromTheFile)
 
 TEST(ImageListStore, FileThatCannotBeLoadedIsNotAddedAndLaterFilesStillAre)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Add(store, "exif.jpg");
     EXPECT_FALSE(store.AddImageFile("notimage.jpg", Fixture("notimage.jpg")));
     EXPECT_FALSE(store.AddImageFile("truncated.jpg", Fixture("truncated.jpg")));
@@ -58,7 +59,7 @@ TEST(ImageListStore, FileThatCannotBeLoadedIsNotAddedAndLaterFilesStillAre)
 
 TEST(ImageListStore, SameFileTwiceGivesTwoRecordsWithTheirOwnBitmaps)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     Add(store, "exif.jpg");
     Add(store, "exif.jpg");
     ASSERT_EQ(store.GetCount(), 2);
@@ -67,7 +68,7 @@ TEST(ImageListStore, SameFileTwiceGivesTwoRecordsWithTheirOwnBitmaps)
 
 TEST(ImageListStore, RemoveAtKeepsTheOthersInOrder)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     for (const char* name : {"exif.jpg", "plain.png", "gps.jpg"})
         Add(store, name);
     EXPECT_TRUE(store.RemoveAt(1));
@@ -87,7 +88,7 @@ TEST(ImageListStore, RemoveAtKeepsTheOthersInOrder)
 
 TEST(ImageListStore, RemoveAllEmptiesAndTheStoreStaysUsable)
 {
-    ImageListStore store;
+    ImageListStore store(OmbrelicTest::TestDecoder());
     store.RemoveAll();
     for (const char* name : {"exif.jpg", "plain.png"})
         Add(store, name);
@@ -99,7 +100,7 @@ TEST(ImageListStore, RemoveAllEmptiesAndTheStoreStaysUsable)
 
 TEST(ImageListStore, DestroyingTheStoreUnloadsEverythingStillListed)
 {
-    auto store = std::make_unique<ImageListStore>();
+    auto store = std::make_unique<ImageListStore>(OmbrelicTest::TestDecoder());
     for (const char* name : {"exif.jpg", "plain.png", "palette.png"})
         Add(*store, name);
     store.reset(); // the leak check fails the run if a bitmap outlived its store

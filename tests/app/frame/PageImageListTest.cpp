@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PageTestSupport.h"
+#include "TestDecoder.h"
 #include "TestFiles.h"
 #include "app/frame/PageControlLooks.h"
 #include "app/frame/PageImageList.h"
@@ -36,7 +37,7 @@ class ImageListHandling : public ::testing::Test
         m_list = new KVX::KVX_Control::KVX_ListCtrlEx(&m_page);
         m_list->setGeometry(10, 10, 500, 300);
         Ombrelic::PageControlLooks::SetupImageListColumns(m_list);
-        m_images = new PageImageList(&m_page, m_list);
+        m_images = new PageImageList(&m_page, m_list, OmbrelicTest::TestDecoder());
         m_page.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_page));
     }

@@ -23,6 +23,13 @@ PageFixture::PageFixture()
     CreatePage();
 }
 
+Ombrelic::SandboxDecoder::Options HelperOptions()
+{
+    Ombrelic::SandboxDecoder::Options options;
+    options.helperPath = OMBRELIC_DECODER;
+    return options;
+}
+
 PageFixture::~PageFixture()
 {
     m_page.reset();
@@ -31,7 +38,7 @@ PageFixture::~PageFixture()
 void PageFixture::CreatePage()
 {
     m_page.reset();
-    m_page = std::make_unique<CSubMetaClearDlg>(nullptr);
+    m_page = std::make_unique<CSubMetaClearDlg>(nullptr, m_decoder);
     m_page->resize(904, 518);
     m_page->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));

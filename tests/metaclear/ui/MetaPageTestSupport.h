@@ -10,6 +10,7 @@
 
 #include "PageTestSupport.h"
 #include "TestFiles.h"
+#include "decoder/SandboxDecoder.h"
 #include "metaclear/ui/CSubMetaClearDlg.h"
 
 namespace KVX::KVX_Control
@@ -24,6 +25,9 @@ using OmbrelicTest::DialogScript;
 using OmbrelicTest::FilesIn;
 using OmbrelicTest::MessageRecorder;
 using OmbrelicTest::ScopedHome;
+
+// A decoder that starts the helper built with the tests.
+Ombrelic::SandboxDecoder::Options HelperOptions();
 
 // A metadata page in a home folder of its own, shown, with the boxes and pickers scripted.
 class PageFixture : public ::testing::Test
@@ -70,6 +74,7 @@ class PageFixture : public ::testing::Test
     std::unique_ptr<ScopedHome> m_scopedHome;
     MessageRecorder m_messages;
     DialogScript m_dialogs;
+    Ombrelic::SandboxDecoder m_decoder{HelperOptions()}; // outlives the page
     std::unique_ptr<CSubMetaClearDlg> m_page;
 };
 
