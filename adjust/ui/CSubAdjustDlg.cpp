@@ -403,7 +403,9 @@ void CSubAdjustDlg::OnDefaults()
     m_chkFlip->repaint();
     m_cmbCrop->setCurrentIndex(0);
     m_bSliderMoved = false;
-    ShowCurrentPlain();
+    // The preview source is made again from the current record and shown as it is.
+    if (m_nSelectedIndex != -1)
+        ShowCurrentPlain();
 }
 
 void CSubAdjustDlg::OnRotateCheck()

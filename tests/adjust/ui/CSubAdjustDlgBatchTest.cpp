@@ -12,11 +12,15 @@
 #include <QTest>
 
 #include "AdjustPageTestSupport.h"
+#include "adjust/AdjustChain.h"
+#include "adjust/AdjustRandom.h"
 #include "app/frame/CMetaDelInfoDlg.h"
 #include "app/frame/SaveFailureText.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/KVX_ListCtrlEx.h"
+#include "model/LoadImageFile.h"
 #include "tests/adjust/AdjustTestSupport.h"
+#include "tests/metaclear/BitmapCompare.h"
 
 namespace AdjustPageTest
 {
@@ -118,6 +122,31 @@ TEST_F(Batch, CopiesThatCannotBeWrittenAreCountedInTheBox)
     EXPECT_EQ(messages[0].icon, Icon::Exclamation);
     EXPECT_EQ(FilesIn(DatedFolder()),
               std::vector<std::string>({"plain_Adjust_Auto1.png", "plain_Adjust_Auto2.png"}));
+}
+
+// The worker reads the switches as the check boxes last said: with "좌우전환" on, the copy is the
+// flipped chain with the batch's first draws for the test's clock.
+TEST_F(Batch, SwitchesOfTheCheckBoxesReachTheWorker)
+{
+    AddFiles({Fixture("plain.png")});
+    Control<KVX::KVX_Control::CCJFlatComboBox>(1049)->setCurrentIndex(0);
+    Click(1051);
+    Click(1048);
+    ASSERT_TRUE(WaitForRunEnd());
+
+    Ombrelic::AdjustRandom random(Ombrelic::SeedFromTime(OmbrelicTest::TestMoment()));
+    const Ombrelic::AdjustDraw draw = Ombrelic::DrawBatchVariant(random, false);
+    auto copy = [&](bool bFlip) {
+        const Ombrelic::FreeImageBitmap working = Ombrelic::FlipAndRotate(
+            Ombrelic::CopyWholeBitmap(m_page->Images().GetAt(0).pDib), bFlip, false, 0.0);
+        Ombrelic::FreeImageBitmap cropped = Ombrelic::CropBitmap(working.get(), draw.nCrop);
+        Ombrelic::ToneBitmap(cropped.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
+        return cropped;
+    };
+    const Ombrelic::FreeImageBitmap written =
+        Ombrelic::LoadImageFile(DatedFolder() + "/plain_Adjust_Auto1.png");
+    EXPECT_TRUE(OmbrelicTest::SamePixels(written.get(), copy(true).get()));
+    EXPECT_FALSE(OmbrelicTest::SamePixels(written.get(), copy(false).get()));
 }
 
 TEST_F(Batch, EmptyListStartsNothing)
