@@ -1,6 +1,576 @@
 #include "adjust/ui/CSubAdjustDlg.h"
 
-CSubAdjustDlg::CSubAdjustDlg(QWidget* parent) : KVX_PopupBase(kTemplateId, parent)
+#include <initializer_list>
+#include <optional>
+
+#include <FreeImage.h>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSlider>
+
+#include "adjust/AdjustAutoVariants.h"
+#include "adjust/AdjustGenerate.h"
+#include "app/frame/CMetaDelInfoDlg.h"
+#include "app/frame/LocalPath.h"
+#include "app/frame/PageControlLooks.h"
+#include "app/frame/SaveFailureText.h"
+#include "controls/CCJFlatComboBox.h"
+#include "controls/CXPGroupBox.h"
+#include "controls/KVX_ButtonEx.h"
+#include "controls/KVX_CheckBoxEvent.h"
+#include "controls/KVX_CheckBoxEx.h"
+#include "controls/KVX_FontStatic.h"
+#include "controls/KVX_ListCtrlEx.h"
+#include "controls/LogicalFont.h"
+#include "model/SettingsDocument.h"
+#include "model/SettingsFolder.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StandardFolders.h"
+#include "preview/CPreViewWnd.h"
+#include "res/ResourceLoader.h"
+
+namespace
+{
+
+using KVX::KVX_Control::CCJFlatComboBox;
+using KVX::KVX_Control::CXPGroupBox;
+using KVX::KVX_Control::KVX_ButtonEx;
+using KVX::KVX_Control::KVX_CheckBoxEvent;
+using KVX::KVX_Control::KVX_CheckBoxEx;
+using KVX::KVX_Control::KVX_FontStatic;
+using KVX::KVX_Control::KVX_ListCtrlEx;
+using KVX::KVX_Frame::FromLocalPath;
+using KVX::KVX_Frame::PageImageList;
+using KVX::KVX_Frame::ToLocalPath;
+using Ombrelic::MessageRequest;
+namespace Looks = Ombrelic::PageControlLooks;
+
+const QString kTitle = QStringLiteral("Vistolan");
+const QString kTitleTm = QStringLiteral("Vistolan™");
+const QString kSaved = QStringLiteral("변경 이미지 저장완료!");
+
+// Style flags of the two notes: not bold.
+constexpr unsigned kNoteFlags = 0x40;
+// A closed drop-down list is one line high; the template's height is that of the open list.
+constexpr int kClosedComboHeight = 21;
+
+void SetupSlider(QSlider* slider, int nMax, int nPage, int nPos)
+{
+    slider->setOrientation(Qt::Horizontal);
+    slider->setTickPosition(QSlider::NoTicks);
+    slider->setRange(0, nMax);
+    slider->setSingleStep(1);
+    slider->setPageStep(nPage);
+    slider->setValue(nPos);
+}
+
+void SetupCheckBox(KVX_CheckBoxEx* box)
+{
+    // Four box images: empty, hover, ticked, disabled; black text.
+    box->m_nMode = 3;
+    box->m_crText = QColor(0, 0, 0);
+    box->SetBitmap(144);
+}
+
+} // namespace
+
+CSubAdjustDlg::CSubAdjustDlg(QWidget* parent) : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubAdjustDlg"));
+    LoadSettings();
+    CreateControls();
+    SetupInitialStates();
+    m_pProgressDlg = new CMetaDelInfoDlg(this);
+    m_pProgressDlg->setWindowTitle(QStringLiteral("전체이미지 변경생성"));
+}
+
+CSubAdjustDlg::~CSubAdjustDlg()
+{
+    // The worker reads the records' bitmaps and drives the progress window: it goes first. Then
+    // the progress window; the image list with its bitmaps and the controls go with the widget.
+    m_worker.Stop();
+    delete m_pProgressDlg;
+    m_pProgressDlg = nullptr;
+}
+
+void CSubAdjustDlg::CreateControls()
+{
+    // The controls of the page's 8-point template ("MS Shell Dlg").
+    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
+    const std::optional<Ombrelic::DialogTemplate> tpl = Ombrelic::LoadDialogTemplate(kTemplateId);
+
+    // Created in the template's order, which is also their stacking order: each group box lies
+    // under the controls it frames.
+    auto rectOf = [&tpl](int id) {
+        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
+        if (control == nullptr)
+            return QRect();
+        const Ombrelic::PixelRect r = tpl->ControlRectInPixels(*control);
+        return QRect(r.x, r.y, r.width, r.height);
+    };
+    auto place = [&tpl, &rectOf](QWidget* widget, int id) {
+        widget->setObjectName(QString::number(id));
+        widget->setGeometry(rectOf(id));
+        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
+        return control ? QString::fromStdString(control->text) : QString();
+    };
+    auto group = [&](int id) {
+        auto* box = new CXPGroupBox(this);
+        box->setTitle(place(box, id));
+        Looks::SetupGroupBox(box, QColor(255, 255, 255));
+        return box;
+    };
+    auto button = [&](int id, int bitmapId, const QRect& rect) {
+        auto* btn = new KVX_ButtonEx(this);
+        btn->setText(place(btn, id)); // the label itself is painted into the strip
+        Looks::SetupCommandButton(btn, bitmapId, rect);
+        return btn;
+    };
+    auto label = [&](int id, const QColor& colour, unsigned flags = 0x41) {
+        auto* text = new KVX_FontStatic(this);
+        text->setText(place(text, id));
+        Looks::SetupFontStatic(text, colour, flags);
+        return text;
+    };
+    auto value = [&](int id) {
+        KVX_FontStatic* text = label(id, Looks::kValueText);
+        text->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        return text;
+    };
+    auto checkBox = [&](int id) {
+        auto* box = new KVX_CheckBoxEx(this);
+        box->setText(place(box, id));
+        SetupCheckBox(box);
+        return box;
+    };
+    auto combo = [&](int id, std::initializer_list<const char*> items) {
+        auto* box = new CCJFlatComboBox(this);
+        place(box, id);
+        box->resize(box->width(), kClosedComboHeight);
+        for (const char* item : items)
+            box->addItem(QString::fromUtf8(item));
+        return box;
+    };
+    auto slider = [&](int id, int nMax, int nPage, int nPos) {
+        auto* bar = new QSlider(this);
+        place(bar, id);
+        SetupSlider(bar, nMax, nPage, nPos);
+        return bar;
+    };
+    const std::initializer_list<const char*> counts = {"1장", "2장", "3장", "4장", "5장"};
+
+    m_grpImages = group(1006);
+    m_stcBatchNote = label(1032, Looks::kValueText, kNoteFlags);
+    m_btnAddImage = button(1015, 145, QRect(393, 32, 80, 26));
+    m_listImages = new KVX_ListCtrlEx(this);
+    place(m_listImages, 1014);
+    Looks::SetupImageListColumns(m_listImages);
+    m_chkBatchRotate = checkBox(1050);
+    m_chkBatchFlip = checkBox(1051);
+    m_btnDeleteSelected = button(1016, 146, QRect(17, 442, 110, 26));
+    m_btnDeleteAll = button(1017, 147, QRect(143, 442, 110, 26));
+    m_cmbBatchCount = combo(1049, counts);
+    m_btnGenerateAll = button(1048, 162, QRect(355, 442, 120, 26));
+    m_stcPathLabel = label(1027, Looks::kLabelText);
+    m_stcPath = label(1028, Looks::kValueText);
+    m_grpSettings = group(1007);
+    m_stcSavePathLabel = label(1008, Looks::kLabelText);
+    m_editSavePath = new QLineEdit(this);
+    place(m_editSavePath, 1009);
+    m_editSavePath->setReadOnly(true);
+    m_editSavePath->setText(FromLocalPath(m_strSavePath));
+    m_btnSetPath = button(1010, 148, QRect(811, 32, 70, 26));
+    m_grpAdjust = group(1043);
+    m_stcGammaLabel = label(1012, Looks::kLabelText);
+    m_sldGamma = slider(1038, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
+    m_stcGamma = value(1018);
+    m_stcBrightnessLabel = label(1019, Looks::kLabelText);
+    m_sldBrightness = slider(1039, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
+    m_stcBrightness = value(1022);
+    m_stcContrastLabel = label(1023, Looks::kLabelText);
+    m_sldContrast = slider(1040, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
+    m_stcContrast = value(1024);
+    m_chkRotate = new QCheckBox(this);
+    place(m_chkRotate, 1047);
+    m_stcRotateLabel = label(1030, Looks::kLabelText);
+    m_sldAngle = slider(1045, Ombrelic::kAngleSliderMax, 3, Ombrelic::kAngleSliderDefault);
+    m_stcAngle = value(1031);
+    m_btnDefaults = button(1011, 150, QRect(513, 232, 70, 26));
+    m_chkAuto = checkBox(1041);
+    m_stcCountLabel = label(1025, Looks::kLabelText);
+    m_cmbAutoCount = combo(1042, counts);
+    m_chkFlip = checkBox(1044);
+    m_stcCropLabel = label(1026, Looks::kLabelText);
+    m_cmbCrop = combo(1046, {"미사용", "1픽셀", "2픽셀", "3픽셀"});
+    // A bordered static: a one-pixel frame with the preview inside it.
+    auto* previewFrame = new QFrame(this);
+    previewFrame->setGeometry(rectOf(1021));
+    previewFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    previewFrame->setLineWidth(1);
+    m_preview = new CPreViewWnd(this);
+    place(m_preview, 1021);
+    m_preview->setGeometry(m_preview->geometry().adjusted(1, 1, -1, -1));
+    m_renderer = Ombrelic::AdjustPreviewRenderer(m_preview->width(), m_preview->height());
+    m_stcAutoNote = label(1029, Looks::kValueText, kNoteFlags);
+    m_btnGenerate = button(1013, 149, QRect(806, 482, 90, 26));
+
+    // Files dropped from a file manager onto the image list are added like picked ones.
+    m_imageList = new PageImageList(this, m_listImages);
+
+    connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnAddImage);
+    connect(m_imageList, &PageImageList::ItemChanged, this, &CSubAdjustDlg::OnImageListItemChanged);
+    for (QSlider* bar : {m_sldGamma, m_sldBrightness, m_sldContrast, m_sldAngle})
+        connect(bar, &QSlider::valueChanged, this, [this, bar] { OnSliderScroll(bar); });
+    connect(m_btnDefaults, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnDefaults);
+    connect(m_chkRotate, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnRotateCheck);
+    connect(m_stcRotateLabel, &KVX_FontStatic::clicked, this, &CSubAdjustDlg::OnRotateLabel);
+    connect(m_btnGenerate, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnGenerate);
+    connect(m_btnGenerateAll, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnGenerateAll);
+    connect(m_btnDeleteSelected, &QAbstractButton::clicked, this,
+            &CSubAdjustDlg::OnDeleteSelectedImage);
+    connect(m_btnDeleteAll, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnDeleteAllImages);
+    connect(m_btnSetPath, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnSetSavePath);
+}
+
+void CSubAdjustDlg::SetupInitialStates()
+{
+    // Until an image is current there is nothing to adjust; the rotation slider follows 1047.
+    EnableToneControls(false);
+    m_sldAngle->setEnabled(false);
+    m_cmbAutoCount->setEnabled(false);
+    m_chkFlip->setEnabled(true);
+    m_cmbCrop->setEnabled(true);
+    m_cmbAutoCount->setCurrentIndex(2); // "3장"
+    m_cmbBatchCount->setCurrentIndex(2);
+    m_cmbCrop->setCurrentIndex(0); // "미사용"
+}
+
+void CSubAdjustDlg::LoadSettings()
+{
+    m_strSettingsFolder = Ombrelic::PrepareSettingsFolder(ToLocalPath(Ombrelic::DocumentsFolder()));
+    m_strSavePath = Ombrelic::SettingsDocument::Adjust()
+                        .Load(m_strSettingsFolder)
+                        .value_or(ToLocalPath(Ombrelic::PicturesFolder()));
+}
+
+void CSubAdjustDlg::EnableToneControls(bool bEnable)
+{
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_sldGamma, m_sldBrightness, m_sldContrast, m_btnDefaults})
+        control->setEnabled(bEnable);
+}
+
+Ombrelic::AdjustControlValues CSubAdjustDlg::ControlValues() const
+{
+    Ombrelic::AdjustControlValues values;
+    values.bFlip = m_chkFlip->m_bChecked;
+    values.bRotate = m_chkRotate->isChecked();
+    values.nAnglePos = m_sldAngle->value();
+    values.nCropIndex = m_cmbCrop->currentIndex();
+    values.nGammaPos = m_sldGamma->value();
+    values.nBrightnessPos = m_sldBrightness->value();
+    values.nContrastPos = m_sldContrast->value();
+    return values;
+}
+
+bool CSubAdjustDlg::event(QEvent* event)
+{
+    if (event->type() == KVX_CheckBoxEvent::EventType) {
+        auto* toggled = static_cast<KVX_CheckBoxEvent*>(event);
+        // A check box deleted before its event arrived has nothing more to say.
+        if (toggled->sender() != nullptr)
+            OnCheckBoxToggled(toggled->sender(), toggled->state());
+        return true;
+    }
+    return KVX_PopupBase::event(event);
+}
+
+void CSubAdjustDlg::OnAddImage()
+{
+    m_imageList->AddPicked();
+}
+
+void CSubAdjustDlg::OnFilesDropped(const QStringList& paths)
+{
+    m_imageList->AddDropped(paths);
+}
+
+void CSubAdjustDlg::OnImageListItemChanged(int nItem)
+{
+    if (nItem == -1 || Images().IsEmpty())
+        return;
+    m_nSelectedIndex = nItem;
+    m_stcPath->SetText(FromLocalPath(Images().GetAt(m_nSelectedIndex).strFilePath));
+    EnableToneControls(true);
+    // The new image shows as it is, whatever the sliders say, until a slider or the flip moves.
+    if (!ShowCurrentPlain())
+        Ombrelic::ShowAppMessage(this, QStringLiteral("실패"));
+}
+
+bool CSubAdjustDlg::ShowCurrentPlain()
+{
+    // A render still waiting was asked for with the previous image or the previous values.
+    m_previewSlot.Take();
+    if (Images().IsEmpty())
+        return false;
+    const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
+    if (!m_renderer.SetSource(record.pDib)) {
+        m_preview->Clear();
+        return false;
+    }
+    const Ombrelic::FreeImageBitmap plain = m_renderer.RenderPlain(false);
+    return plain &&
+           m_preview->SetImage(FreeImage_GetInfo(plain.get()), FreeImage_GetBits(plain.get()));
+}
+
+void CSubAdjustDlg::ShowPreview(const Ombrelic::FreeImageBitmap& bitmap)
+{
+    // When the chain gave no bitmap or the box refuses it, the box holds nothing and shows white.
+    if (!bitmap ||
+        !m_preview->SetImage(FreeImage_GetInfo(bitmap.get()), FreeImage_GetBits(bitmap.get())))
+        m_preview->Clear();
+}
+
+void CSubAdjustDlg::RequestPreview()
+{
+    // One render is queued at a time; notifications that come meanwhile only replace the values
+    // it will take, so the preview never falls behind the slider by more than one render.
+    if (!m_previewSlot.Post(Ombrelic::AdjustSettingsFromControls(ControlValues())))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const std::optional<Ombrelic::AdjustSettings> settings = m_previewSlot.Take())
+                ShowPreview(m_renderer.Render(*settings));
+        },
+        Qt::QueuedConnection);
+}
+
+void CSubAdjustDlg::OnSliderScroll(QSlider* slider)
+{
+    const int nPos = slider->value();
+    if (slider == m_sldGamma)
+        m_stcGamma->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
+    else if (slider == m_sldBrightness)
+        m_stcBrightness->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
+    else if (slider == m_sldContrast)
+        m_stcContrast->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
+    else if (slider == m_sldAngle)
+        m_stcAngle->SetText(QString::number(nPos - Ombrelic::kAngleSliderDefault));
+    m_bSliderMoved = true;
+    if (m_nSelectedIndex != -1 && m_renderer.HasSource())
+        RequestPreview();
+}
+
+void CSubAdjustDlg::OnCheckBoxToggled(KVX_CheckBoxEx* box, int nState)
+{
+    const bool bOn = nState != 0;
+    if (box == m_chkAuto) {
+        // The tone sliders keep their state: they are simply not read while this is on.
+        m_cmbAutoCount->setEnabled(bOn);
+        m_chkFlip->setEnabled(!bOn);
+        m_cmbCrop->setEnabled(!bOn);
+    } else if (box == m_chkFlip) {
+        if (m_nSelectedIndex == -1 || !m_renderer.HasSource())
+            return;
+        if (m_bSliderMoved)
+            RequestPreview();
+        else
+            ShowPreview(m_renderer.RenderPlain(bOn));
+    } else if (box == m_chkBatchRotate) {
+        m_bBatchRotate = bOn;
+    } else if (box == m_chkBatchFlip) {
+        m_bBatchFlip = bOn;
+    }
+}
+
+void CSubAdjustDlg::OnDefaults()
+{
+    // Set without the sliders' notifications: putting them back is no slider move.
+    for (QSlider* bar : {m_sldGamma, m_sldBrightness, m_sldContrast, m_sldAngle}) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(bar == m_sldAngle ? Ombrelic::kAngleSliderDefault
+                                        : Ombrelic::kToneSliderDefault);
+    }
+    for (KVX_FontStatic* text : {m_stcGamma, m_stcBrightness, m_stcContrast, m_stcAngle})
+        text->SetText(QStringLiteral("0"));
+    m_chkRotate->setChecked(false);
+    m_sldAngle->setEnabled(false);
+    m_chkFlip->m_bChecked = false;
+    m_chkFlip->repaint();
+    m_cmbCrop->setCurrentIndex(0);
+    m_bSliderMoved = false;
+    // The preview source is made again from the current record and shown as it is.
+    if (m_nSelectedIndex != -1)
+        ShowCurrentPlain();
+}
+
+void CSubAdjustDlg::OnRotateCheck()
+{
+    m_sldAngle->setEnabled(m_chkRotate->isChecked());
+}
+
+void CSubAdjustDlg::OnRotateLabel()
+{
+    m_chkRotate->setChecked(!m_chkRotate->isChecked());
+    m_sldAngle->setEnabled(m_chkRotate->isChecked());
+}
+
+void CSubAdjustDlg::OnGenerate()
+{
+    if (m_nSelectedIndex == -1 || Images().IsEmpty()) {
+        Ombrelic::ShowAppMessage(this, QStringLiteral("선택된 항목이 없습니다"));
+        return;
+    }
+    // After the current row was deleted this is the record that moved into its place, or the
+    // first one.
+    const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
+    if (m_chkAuto->m_bChecked)
+        GenerateAuto(record);
+    else
+        GenerateManual(record);
+}
+
+void CSubAdjustDlg::GenerateManual(const Ombrelic::_IMAGELIST& record)
+{
+    const Ombrelic::AdjustGenerateResult result = Ombrelic::GenerateAdjustedCopy(
+        record, Ombrelic::AdjustSettingsFromControls(ControlValues()), m_strSavePath,
+        m_environment.clock);
+    switch (result.outcome) {
+    case Ombrelic::AdjustCopyOutcome::Saved:
+        Ombrelic::ShowPageMessage(this, kSaved, kTitleTm, MessageRequest::Icon::None);
+        break;
+    case Ombrelic::AdjustCopyOutcome::NoBitmap:
+        Ombrelic::ShowAppMessage(this, QStringLiteral("저장 실패"));
+        break;
+    case Ombrelic::AdjustCopyOutcome::SaveFailed:
+        Ombrelic::ShowPageMessage(this, QStringLiteral("변경 이미지 저장실패!"), kTitleTm,
+                                  MessageRequest::Icon::Stop);
+        break;
+    }
+}
+
+void CSubAdjustDlg::GenerateAuto(const Ombrelic::_IMAGELIST& record)
+{
+    // The flip and rotation are honoured as they stand, also while 1044 is disabled.
+    const Ombrelic::AdjustControlValues values = ControlValues();
+    Ombrelic::AutoVariantRequest request;
+    request.bFlip = values.bFlip;
+    request.bRotate = values.bRotate;
+    request.dAngle = Ombrelic::AngleFromSlider(values.nAnglePos);
+    request.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbAutoCount->currentIndex());
+    const Ombrelic::AdjustRunCounts counts =
+        Ombrelic::GenerateAutoVariants(record, request, m_strSavePath, m_environment.clock);
+    // Copies that could not be written are not passed over as success.
+    if (counts.NotWritten() == 0)
+        Ombrelic::ShowPageMessage(this, kSaved, kTitleTm, MessageRequest::Icon::None);
+    else
+        Ombrelic::ShowPageMessage(this,
+                                  KVX::KVX_Frame::WithSaveFailures(kSaved, counts.NotWritten()),
+                                  kTitleTm, MessageRequest::Icon::Exclamation);
+}
+
+void CSubAdjustDlg::OnGenerateAll()
+{
+    if (IsRunning())
+        return;
+    if (Images().IsEmpty()) {
+        Ombrelic::ShowPageMessage(this, QStringLiteral("변경생성할 이미지가 없습니다"), kTitle,
+                                  MessageRequest::Icon::Stop);
+        return;
+    }
+
+    QPointer<CMetaDelInfoDlg> dialog(m_pProgressDlg);
+    AdjustAutoWorker::UiCalls calls;
+    calls.show = [dialog] {
+        if (dialog) {
+            // Centred once shown: only then does the window know the size of its frame.
+            dialog->show();
+            dialog->CenterWindow();
+        }
+    };
+    calls.setRange = [dialog](int nMax) {
+        if (dialog)
+            dialog->SetRange(0, nMax);
+    };
+    calls.setPos = [dialog](int nPos) {
+        if (dialog)
+            dialog->SetPos(nPos);
+    };
+    calls.complete = [this](const Ombrelic::AdjustBatchResult& result) {
+        const QString done = QStringLiteral("전체이미지에 대한 변경생성 작업이 완료 되었습니다");
+        const int nNotWritten = result.counts.NotWritten();
+        if (nNotWritten == 0)
+            Ombrelic::ShowPageMessage(this, done, kTitleTm, MessageRequest::Icon::None);
+        else
+            Ombrelic::ShowPageMessage(this, KVX::KVX_Frame::WithSaveFailures(done, nNotWritten),
+                                      kTitleTm, MessageRequest::Icon::Exclamation);
+    };
+    calls.hide = [dialog] {
+        if (dialog)
+            dialog->hide();
+    };
+    calls.finished = [this](const Ombrelic::AdjustBatchResult&) { SetRunning(false); };
+    // The switches as the check boxes last reported them, read on the worker's thread.
+    auto switches = [this] {
+        return Ombrelic::AdjustBatchSwitches{m_bBatchRotate.load(), m_bBatchFlip.load()};
+    };
+
+    Ombrelic::AdjustBatchJob job;
+    job.records = Ombrelic::SnapshotRecords(Images().Records());
+    job.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbBatchCount->currentIndex());
+    job.strSavePath = m_strSavePath;
+    if (m_worker.Start(std::move(job), std::move(calls), std::move(switches), m_environment))
+        SetRunning(true);
+}
+
+void CSubAdjustDlg::SetRunning(bool bRunning)
+{
+    // The batch reads the records' bitmaps: nothing may unload them meanwhile. The save folder and
+    // a second batch wait too.
+    for (KVX_ButtonEx* control :
+         {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnGenerateAll, m_btnSetPath})
+        control->setEnabled(!bRunning);
+    m_imageList->SetLocked(bRunning);
+}
+
+void CSubAdjustDlg::OnDeleteSelectedImage()
+{
+    if (m_imageList->DeleteSelected(m_nSelectedIndex) == PageImageList::DeleteResult::Deleted &&
+        m_listImages->GetItemCount() == 0)
+        EmptyCurrentImage();
+}
+
+void CSubAdjustDlg::OnDeleteAllImages()
+{
+    if (m_imageList->DeleteAll())
+        EmptyCurrentImage();
+}
+
+void CSubAdjustDlg::EmptyCurrentImage()
+{
+    // The path label keeps its text.
+    m_nSelectedIndex = -1;
+    EnableToneControls(false);
+    m_previewSlot.Take();
+    m_renderer.Clear();
+    m_preview->Clear();
+}
+
+void CSubAdjustDlg::OnSetSavePath()
+{
+    if (IsRunning())
+        return;
+    const std::optional<QString> folder =
+        Ombrelic::PickFolder(this, QStringLiteral("파일이 저장될 폴더를 선택하세요"));
+    // Cancelled: the save folder stays what it was.
+    if (!folder)
+        return;
+    m_strSavePath = ToLocalPath(*folder);
+    // A failed write is not reported; the folder still holds for this run.
+    Ombrelic::SettingsDocument::Adjust().Save(m_strSettingsFolder, m_strSavePath);
+    m_editSavePath->setText(FromLocalPath(m_strSavePath));
 }

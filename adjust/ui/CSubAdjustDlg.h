@@ -1,12 +1,170 @@
 #pragma once
 
-#include "app/frame/KVX_PopupBase.h"
+#include <atomic>
+#include <cstdint>
+#include <string>
 
-// The variant page: altered copies of images ("이미지 변경").
-class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase {
+#include <QStringList>
+
+#include "adjust/AdjustAutoRun.h"
+#include "adjust/AdjustPreviewRenderer.h"
+#include "adjust/AdjustSettings.h"
+#include "adjust/LatestValueSlot.h"
+#include "adjust/ui/AdjustAutoWorker.h"
+#include "app/frame/KVX_PopupBase.h"
+#include "app/frame/PageImageList.h"
+
+class CMetaDelInfoDlg;
+class CPreViewWnd;
+class QCheckBox;
+class QLineEdit;
+class QSlider;
+
+namespace KVX::KVX_Control
+{
+class CCJFlatComboBox;
+class CXPGroupBox;
+class KVX_ButtonEx;
+class KVX_CheckBoxEx;
+class KVX_FontStatic;
+class KVX_ListCtrlEx;
+} // namespace KVX::KVX_Control
+
+// The variant page ("이미지 변경"): the user adds JPEG and PNG files (picked or dropped on the
+// image list), picks one as the current image, sets flip, rotation, edge crop, gamma, brightness
+// and contrast while the preview follows, and writes altered copies of the current image (by hand
+// or 1 to 5 random variants) or random variants of every listed image (on a worker with the
+// progress window) into a dated folder under the page's save folder.
+//
+// Every control carries its template id as objectName ("1038"). While the batch runs, the
+// commands that add or delete images, change the save folder or start another batch are disabled
+// and ignored; destroying the page stops the batch and waits for it.
+class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
+{
     Q_OBJECT
-public:
+
+  public:
     static constexpr int kTemplateId = 144;
 
     explicit CSubAdjustDlg(QWidget* parent);
+    ~CSubAdjustDlg() override;
+
+    // The pauses of the batch (1000 ms, then 300 ms an image) and the clock of dated folders,
+    // names and seeds of every generate command; tests shorten and fix them.
+    void SetAdjustEnvironment(const Ombrelic::AdjustBatchEnvironment& environment)
+    {
+        m_environment = environment;
+    }
+
+    std::int32_t SelectedIndex() const { return m_nSelectedIndex; }
+    bool IsSliderMoved() const { return m_bSliderMoved; }
+    const std::string& SavePath() const { return m_strSavePath; }
+    const std::string& SettingsFolder() const { return m_strSettingsFolder; }
+    const Ombrelic::ImageListStore& Images() const { return m_imageList->Images(); }
+    CMetaDelInfoDlg* ProgressDialog() const { return m_pProgressDlg; }
+    CPreViewWnd* Preview() const { return m_preview; }
+    // Whether a batch is active, and whether it waits for its completion box.
+    bool IsRunning() const { return m_worker.IsRunning(); }
+    bool IsAwaitingCompletion() const { return m_worker.IsAwaitingCompletion(); }
+
+    // The values the chains would read from the controls now.
+    Ombrelic::AdjustControlValues ControlValues() const;
+
+    // Command and notification handlers, run on the user-interface thread.
+    void OnAddImage();
+    void OnImageListItemChanged(int nItem);
+    void OnSliderScroll(QSlider* slider);
+    void OnCheckBoxToggled(KVX::KVX_Control::KVX_CheckBoxEx* box, int nState);
+    void OnDefaults();
+    void OnRotateCheck();
+    void OnRotateLabel();
+    void OnGenerate();
+    void OnGenerateAll();
+    void OnDeleteSelectedImage();
+    void OnDeleteAllImages();
+    void OnSetSavePath();
+    void OnFilesDropped(const QStringList& paths);
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void CreateControls();
+    void SetupInitialStates();
+    void LoadSettings();
+    void EnableToneControls(bool bEnable);
+    void EmptyCurrentImage();
+    void SetRunning(bool bRunning);
+    // Makes the preview copy of the current record and shows it unaltered; false when the preview
+    // cannot take it.
+    bool ShowCurrentPlain();
+    // Shows a rendered preview; nothing (a chain that gave no bitmap) empties the box.
+    void ShowPreview(const Ombrelic::FreeImageBitmap& bitmap);
+    // Renders the preview with the controls' values. Only the latest values of the notifications
+    // that came in while a render was pending are rendered.
+    void RequestPreview();
+    void GenerateManual(const Ombrelic::_IMAGELIST& record);
+    void GenerateAuto(const Ombrelic::_IMAGELIST& record);
+
+    std::int32_t m_nSelectedIndex = -1;
+    std::string m_strSavePath;
+    std::string m_strSettingsFolder;
+    bool m_bSliderMoved = false;
+    Ombrelic::AdjustBatchEnvironment m_environment;
+
+    // The preview source (a preview-sized copy of the current record) and the settings waiting
+    // to be rendered.
+    Ombrelic::AdjustPreviewRenderer m_renderer;
+    Ombrelic::LatestValueSlot<Ombrelic::AdjustSettings> m_previewSlot;
+
+    // The batch switches as the check boxes 1050 and 1051 last reported them; the worker reads
+    // these, never the widgets.
+    std::atomic<bool> m_bBatchRotate{false};
+    std::atomic<bool> m_bBatchFlip{false};
+
+    KVX::KVX_Control::CXPGroupBox* m_grpImages = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcBatchNote = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnAddImage = nullptr;
+    KVX::KVX_Control::KVX_ListCtrlEx* m_listImages = nullptr;
+    KVX::KVX_Control::KVX_CheckBoxEx* m_chkBatchRotate = nullptr;
+    KVX::KVX_Control::KVX_CheckBoxEx* m_chkBatchFlip = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnDeleteSelected = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnDeleteAll = nullptr;
+    KVX::KVX_Control::CCJFlatComboBox* m_cmbBatchCount = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnGenerateAll = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcPathLabel = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcPath = nullptr;
+    KVX::KVX_Control::CXPGroupBox* m_grpSettings = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcSavePathLabel = nullptr;
+    QLineEdit* m_editSavePath = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnSetPath = nullptr;
+    KVX::KVX_Control::CXPGroupBox* m_grpAdjust = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcGammaLabel = nullptr;
+    QSlider* m_sldGamma = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcGamma = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcBrightnessLabel = nullptr;
+    QSlider* m_sldBrightness = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcBrightness = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcContrastLabel = nullptr;
+    QSlider* m_sldContrast = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcContrast = nullptr;
+    QCheckBox* m_chkRotate = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcRotateLabel = nullptr;
+    QSlider* m_sldAngle = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcAngle = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnDefaults = nullptr;
+    KVX::KVX_Control::KVX_CheckBoxEx* m_chkAuto = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcCountLabel = nullptr;
+    KVX::KVX_Control::CCJFlatComboBox* m_cmbAutoCount = nullptr;
+    KVX::KVX_Control::KVX_CheckBoxEx* m_chkFlip = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcCropLabel = nullptr;
+    KVX::KVX_Control::CCJFlatComboBox* m_cmbCrop = nullptr;
+    CPreViewWnd* m_preview = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcAutoNote = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* m_btnGenerate = nullptr;
+    // The image list (1014) with its records and the add and delete handling.
+    KVX::KVX_Frame::PageImageList* m_imageList = nullptr;
+
+    CMetaDelInfoDlg* m_pProgressDlg = nullptr; // owned; deleted first when the page goes
+    AdjustAutoWorker m_worker;
 };

@@ -1,24 +1,6 @@
 #include "metaclear/ui/MetaDelWorker.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-
-#include <QMetaObject>
-#include <QObject>
-
-namespace
-{
-
-// The answer of the completion box, shared by the worker that waits and the queued call that
-// gives it. Shared ownership: either side may be gone first.
-struct CompletionAnswer {
-    std::mutex mutex;
-    std::condition_variable_any answered;
-    bool bAnswered = false;
-};
-
-} // namespace
+#include "app/frame/QueuedUiCall.h"
 
 MetaDelWorker::MetaDelWorker(QObject* context) : m_context(context) {}
 
@@ -79,18 +61,11 @@ Ombrelic::MetaTagDeleteCallbacks MetaDelWorker::MakeCallbacks(std::stop_token st
             Post([setPos, nPos] { setPos(nPos); });
     };
     callbacks.complete = [this, stop, complete = calls.complete](int nFailed) {
-        auto answer = std::make_shared<CompletionAnswer>();
         m_bAwaitingCompletion = true;
-        Post([answer, stop, complete, nFailed] {
-            // A box queued just before a stop request is not shown any more.
-            if (complete && !stop.stop_requested())
+        KVX::KVX_Frame::PostAndWait(m_context, stop, [complete, nFailed] {
+            if (complete)
                 complete(nFailed);
-            std::lock_guard lock(answer->mutex);
-            answer->bAnswered = true;
-            answer->answered.notify_all();
         });
-        std::unique_lock lock(answer->mutex);
-        answer->answered.wait(lock, stop, [&answer] { return answer->bAnswered; });
         m_bAwaitingCompletion = false;
     };
     callbacks.hide = [this, hide = calls.hide] {
@@ -102,5 +77,5 @@ Ombrelic::MetaTagDeleteCallbacks MetaDelWorker::MakeCallbacks(std::stop_token st
 
 void MetaDelWorker::Post(std::function<void()> fn) const
 {
-    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+    KVX::KVX_Frame::PostToUi(m_context, std::move(fn));
 }

@@ -99,4 +99,8 @@ int NonWhitePixels(const QImage& image);
 // Names of the files in a folder, sorted, hidden ones included.
 std::vector<std::string> FilesIn(const std::string& folder);
 
+// Writes a 48-bit PNG (16 bits per channel): FreeImage loads it, the preview cannot take it and
+// the rotation refuses it.
+void WriteDeepPng(const std::string& path);
+
 } // namespace OmbrelicTest

@@ -25,6 +25,7 @@ using OmbrelicTest::DialogScript;
 using OmbrelicTest::FilesIn;
 using OmbrelicTest::MessageRecorder;
 using OmbrelicTest::ScopedHome;
+using OmbrelicTest::WriteDeepPng;
 
 // A decoder that starts the helper built with the tests.
 Ombrelic::SandboxDecoder::Options HelperOptions();
@@ -78,8 +79,6 @@ class PageFixture : public ::testing::Test
     std::unique_ptr<CSubMetaClearDlg> m_page;
 };
 
-// Writes a 48-bit PNG (16 bits per channel): FreeImage loads it, the preview cannot take it.
-void WriteDeepPng(const std::string& path);
 // Writes a small 24-bit BMP.
 void WriteBmp(const std::string& path);
 

@@ -1,0 +1,189 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <FreeImage.h>
+#include <QSlider>
+
+#include "AdjustPageTestSupport.h"
+#include "adjust/AdjustChain.h"
+#include "adjust/AdjustSettings.h"
+#include "app/frame/SaveFailureText.h"
+#include "controls/CCJFlatComboBox.h"
+#include "controls/KVX_CheckBoxEx.h"
+#include "controls/KVX_ListCtrlEx.h"
+#include "model/LoadImageFile.h"
+#include "tests/metaclear/BitmapCompare.h"
+
+namespace AdjustPageTest
+{
+namespace
+{
+
+using Icon = Ombrelic::MessageRequest::Icon;
+const QString kSaved = QStringLiteral("변경 이미지 저장완료!");
+
+class Generate : public AdjustPageFixture
+{
+  protected:
+    Generate() { PickSaveFolder(m_saveDir); }
+
+    void AddAndPick(const char* name)
+    {
+        AddFiles({Fixture(name)});
+        ClickRow(ImageList()->GetItemCount() - 1);
+        m_messages.Clear();
+    }
+    void ExpectOneBox(const QString& text, const QString& title, Icon icon) const
+    {
+        const auto messages = m_messages.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text);
+        EXPECT_EQ(messages[0].title, title);
+        EXPECT_EQ(messages[0].icon, icon);
+        EXPECT_EQ(messages[0].owner, m_page.get());
+    }
+    KVX::KVX_Control::CCJFlatComboBox* Combo(int id) const
+    {
+        return Control<KVX::KVX_Control::CCJFlatComboBox>(id);
+    }
+};
+
+TEST_F(Generate, ByHandWritesTheChainOfTheControlsIntoTheDatedFolder)
+{
+    AddAndPick("plain.png");
+    Slider(1038)->setValue(80);
+    Slider(1039)->setValue(120);
+    Click(1030);
+    Slider(1045)->setValue(5);
+    Combo(1046)->setCurrentIndex(2);
+    Click(1044);
+    m_messages.Clear();
+
+    Click(1013);
+    ExpectOneBox(kSaved, QStringLiteral("Vistolan™"), Icon::None);
+    const std::string written = DatedFolder() + "/plain_Adjust_Flip_.png";
+    ASSERT_EQ(FilesIn(DatedFolder()), std::vector<std::string>({"plain_Adjust_Flip_.png"}));
+    // Lossless: the file holds exactly the chain with the values the controls show.
+    Ombrelic::AdjustControlValues values;
+    values.bFlip = true;
+    values.bRotate = true;
+    values.nAnglePos = 5;
+    values.nCropIndex = 2;
+    values.nGammaPos = 80;
+    values.nBrightnessPos = 120;
+    const Ombrelic::FreeImageBitmap expected = Ombrelic::MakeAdjustedBitmap(
+        m_page->Images().GetAt(0), Ombrelic::AdjustSettingsFromControls(values));
+    const Ombrelic::FreeImageBitmap saved = Ombrelic::LoadImageFile(written);
+    EXPECT_TRUE(OmbrelicTest::SamePixels(saved.get(), expected.get()));
+
+    // The name is taken now: the second copy carries the time.
+    Click(1013);
+    EXPECT_EQ(FilesIn(DatedFolder()),
+              std::vector<std::string>(
+                  {"plain_Adjust_Flip_.png", "plain_Adjust_Flip_" + kTimeStamp + ".png"}));
+}
+
+TEST_F(Generate, CopyOfAMarkedSourceCarriesNoMetadata)
+{
+    AddAndPick("exif.jpg");
+    Click(1013);
+    const Ombrelic::FreeImageBitmap saved =
+        Ombrelic::LoadImageFile(DatedFolder() + "/exif_Adjust_.jpg");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(OmbrelicTest::TagCountInAllModels(saved.get()), 0u);
+}
+
+TEST_F(Generate, WithoutACurrentImageNothingIsWritten)
+{
+    AddFiles({Fixture("plain.png")});
+    for (bool bAuto : {false, true}) {
+        if (bAuto)
+            Click(1041);
+        m_messages.Clear();
+        Click(1013);
+        ExpectOneBox(QStringLiteral("선택된 항목이 없습니다"), QStringLiteral("Ombrelic"),
+                     Icon::Exclamation);
+    }
+    EXPECT_TRUE(FilesIn(m_saveDir).empty());
+}
+
+struct AutoCase {
+    const char* name;
+    bool bFlipFirst;
+    int nCountIndex;
+    std::vector<std::string> files;
+};
+
+class AutoVariants : public Generate, public ::testing::WithParamInterface<AutoCase>
+{
+};
+
+// The flip switched on before automatic generation disabled it still applies.
+TEST_P(AutoVariants, WriteAsManyRandomCopiesAsTheCountSays)
+{
+    const AutoCase& c = GetParam();
+    AddAndPick("plain.png");
+    if (c.bFlipFirst)
+        Click(1044);
+    Click(1041);
+    Combo(1042)->setCurrentIndex(c.nCountIndex);
+    m_messages.Clear();
+
+    Click(1013);
+    ExpectOneBox(kSaved, QStringLiteral("Vistolan™"), Icon::None);
+    EXPECT_EQ(FilesIn(DatedFolder()), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, AutoVariants,
+    ::testing::Values(AutoCase{"StartingCount",
+                               false,
+                               2,
+                               {"plain_Adjust_Auto_1.png", "plain_Adjust_Auto_2.png",
+                                "plain_Adjust_Auto_3.png"}},
+                      AutoCase{"FlippedPair",
+                               true,
+                               1,
+                               {"plain_Adjust_AutoFlip_1.png", "plain_Adjust_AutoFlip_2.png"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A PNG under a name whose extension names no format: it loads by its contents, but no copy can
+// be written under that extension.
+TEST_F(Generate, CopiesThatCannotBeWrittenAreReportedAsSuch)
+{
+    const std::string unnamed = m_temp.file("photo.dat");
+    std::filesystem::copy_file(Fixture("plain.png").toStdString(), unnamed);
+    AddFiles({QString::fromStdString(unnamed)});
+    ClickRow(0);
+    m_messages.Clear();
+    Click(1013);
+    ExpectOneBox(QStringLiteral("변경 이미지 저장실패!"), QStringLiteral("Vistolan™"), Icon::Stop);
+
+    Click(1041);
+    m_messages.Clear();
+    Click(1013);
+    ExpectOneBox(KVX::KVX_Frame::WithSaveFailures(kSaved, 3), QStringLiteral("Vistolan™"),
+                 Icon::Exclamation);
+    EXPECT_TRUE(FilesIn(DatedFolder()).empty());
+}
+
+// 16 bits a channel: the preview cannot take it and the rotation gives no bitmap.
+TEST_F(Generate, ChainWithoutABitmapSaysSaveFailed)
+{
+    const std::string deep = m_temp.file("deep.png");
+    OmbrelicTest::WriteDeepPng(deep);
+    AddFiles({QString::fromStdString(deep)});
+    ClickRow(0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<QString>({"실패"}));
+    EXPECT_EQ(m_page->SelectedIndex(), 0); // current all the same
+    Click(1030);
+    m_messages.Clear();
+
+    Click(1013);
+    ExpectOneBox(QStringLiteral("저장 실패"), QStringLiteral("Ombrelic"), Icon::Exclamation);
+    EXPECT_TRUE(FilesIn(DatedFolder()).empty());
+}
+
+} // namespace
+} // namespace AdjustPageTest

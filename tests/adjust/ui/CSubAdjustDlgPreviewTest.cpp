@@ -1,0 +1,97 @@
+#include <initializer_list>
+
+#include <FreeImage.h>
+#include <QSlider>
+
+#include "AdjustPageTestSupport.h"
+#include "adjust/AdjustPreviewRenderer.h"
+#include "adjust/AdjustSettings.h"
+#include "preview/CPreViewWnd.h"
+
+namespace AdjustPageTest
+{
+namespace
+{
+
+// What the preview box shows for the current record with these values, made apart from the
+// page: the same renderer on the box's size, drawn by a box of the same size.
+class PreviewFollows : public AdjustPageFixture
+{
+  protected:
+    PreviewFollows()
+    {
+        AddFiles({Fixture("plain.png"), Fixture("exif.jpg")});
+        ClickRow(0);
+    }
+
+    QImage Expected(const Ombrelic::AdjustControlValues* values, bool bPlainFlip = false) const
+    {
+        const QSize box = m_page->Preview()->size();
+        Ombrelic::AdjustPreviewRenderer renderer(box.width(), box.height());
+        EXPECT_TRUE(renderer.SetSource(m_page->Images().GetAt(m_page->SelectedIndex()).pDib));
+        const Ombrelic::FreeImageBitmap shown =
+            values ? renderer.Render(Ombrelic::AdjustSettingsFromControls(*values))
+                   : renderer.RenderPlain(bPlainFlip);
+        CPreViewWnd other;
+        other.resize(box);
+        EXPECT_TRUE(other.SetImage(FreeImage_GetInfo(shown.get()), FreeImage_GetBits(shown.get())));
+        return other.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(PreviewFollows, SlidersRenderTheChainWithTheLatestValues)
+{
+    const QImage plain = PreviewImage();
+    EXPECT_EQ(plain, Expected(nullptr));
+
+    // A burst of notifications before the page gets to render: the latest values are shown.
+    Click(1030); // rotation on
+    for (int step : {110, 130, 160})
+        Slider(1039)->setValue(step);
+    Slider(1038)->setValue(70);
+    Slider(1045)->setValue(25);
+    Settle();
+    Ombrelic::AdjustControlValues values;
+    values.bRotate = true;
+    values.nAnglePos = 25;
+    values.nGammaPos = 70;
+    values.nBrightnessPos = 160;
+    const QImage moved = PreviewImage();
+    EXPECT_NE(moved, plain);
+    EXPECT_EQ(moved, Expected(&values));
+
+    // Another row shows as it is, whatever the sliders say.
+    ClickRow(1);
+    Settle();
+    EXPECT_EQ(PreviewImage(), Expected(nullptr));
+}
+
+TEST_F(PreviewFollows, FlipShowsTheFlippedImageUntilASliderMovedAndTheWholeChainAfter)
+{
+    Click(1044);
+    Settle();
+    EXPECT_EQ(PreviewImage(), Expected(nullptr, true));
+
+    Slider(1040)->setValue(150);
+    Settle();
+    Click(1044); // flip off again: the whole chain
+    Settle();
+    Ombrelic::AdjustControlValues values;
+    values.nContrastPos = 150;
+    EXPECT_EQ(PreviewImage(), Expected(&values));
+    Click(1044);
+    Settle();
+    values.bFlip = true;
+    EXPECT_EQ(PreviewImage(), Expected(&values));
+
+    // After the default button the flip shows the plain image flipped again.
+    Click(1011);
+    Settle();
+    EXPECT_EQ(PreviewImage(), Expected(nullptr));
+    Click(1044);
+    Settle();
+    EXPECT_EQ(PreviewImage(), Expected(nullptr, true));
+}
+
+} // namespace
+} // namespace AdjustPageTest
