@@ -77,11 +77,12 @@ void SetupCheckBox(KVX_CheckBoxEx* box)
 
 } // namespace
 
-CSubAdjustDlg::CSubAdjustDlg(QWidget* parent) : KVX_PopupBase(kTemplateId, parent), m_worker(this)
+CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder)
+    : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubAdjustDlg"));
     LoadSettings();
-    CreateControls();
+    CreateControls(decoder);
     SetupInitialStates();
     m_pProgressDlg = new CMetaDelInfoDlg(this);
     m_pProgressDlg->setWindowTitle(QStringLiteral("전체이미지 변경생성"));
@@ -96,7 +97,7 @@ CSubAdjustDlg::~CSubAdjustDlg()
     m_pProgressDlg = nullptr;
 }
 
-void CSubAdjustDlg::CreateControls()
+void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
 {
     // The controls of the page's 8-point template ("MS Shell Dlg").
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
@@ -218,7 +219,7 @@ void CSubAdjustDlg::CreateControls()
     m_btnGenerate = button(1013, 149, QRect(806, 482, 90, 26));
 
     // Files dropped from a file manager onto the image list are added like picked ones.
-    m_imageList = new PageImageList(this, m_listImages);
+    m_imageList = new PageImageList(this, m_listImages, decoder);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnAddImage);
     connect(m_imageList, &PageImageList::ItemChanged, this, &CSubAdjustDlg::OnImageListItemChanged);

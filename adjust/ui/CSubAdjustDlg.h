@@ -46,7 +46,8 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
   public:
     static constexpr int kTemplateId = 144;
 
-    explicit CSubAdjustDlg(QWidget* parent);
+    // Files are decoded by `decoder`, which must outlive the page.
+    CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder);
     ~CSubAdjustDlg() override;
 
     // The pauses of the batch (1000 ms, then 300 ms an image) and the clock of dated folders,
@@ -89,7 +90,7 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     bool event(QEvent* event) override;
 
   private:
-    void CreateControls();
+    void CreateControls(Ombrelic::ImageDecoder& decoder);
     void SetupInitialStates();
     void LoadSettings();
     void EnableToneControls(bool bEnable);

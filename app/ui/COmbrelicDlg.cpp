@@ -53,7 +53,7 @@ COmbrelicDlg::Services DefaultServices(const Ombrelic::DeploymentSettings& setti
         case 1:
             return new CSubMetaClearDlg(tabControl, *decoder);
         case 2:
-            return new CSubAdjustDlg(tabControl);
+            return new CSubAdjustDlg(tabControl, *decoder);
         default:
             return nullptr;
         }

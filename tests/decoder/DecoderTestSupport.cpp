@@ -47,13 +47,6 @@ ExifDirectory FindIfd0(const std::string& bytes)
 
 } // namespace
 
-Ombrelic::SandboxDecoder::Options HelperOptions()
-{
-    Ombrelic::SandboxDecoder::Options options;
-    options.helperPath = OMBRELIC_DECODER;
-    return options;
-}
-
 std::string JpegWithIfd0Count(std::uint16_t count)
 {
     std::string bytes = OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("exif.jpg"));

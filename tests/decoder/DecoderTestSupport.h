@@ -7,9 +7,6 @@
 namespace DecoderTest
 {
 
-// Options for a decoder that starts the helper built with the tests.
-Ombrelic::SandboxDecoder::Options HelperOptions();
-
 // exif.jpg with the entry count of its first EXIF directory set to `count`.
 std::string JpegWithIfd0Count(std::uint16_t count);
 // exif.jpg with the first rational tag of its first EXIF directory declaring `count` values.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DecoderTestSupport.h"
+#include "TestDecoder.h"
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SandboxDecoder.h"
@@ -48,7 +49,7 @@ int RunHelper(const std::vector<std::string>& args)
 
 TEST(SandboxDecoder, GivesThePicturesTheLoaderGivesWithoutTheirMetadata)
 {
-    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     InProcessDecoder reference;
     for (const char* name : {"exif.jpg", "gps.jpg", "xmp.jpg", "iptc.jpg", "comment.jpg",
                              "plain.jpg", "plain.png", "text.png", "palette.png"}) {
@@ -72,7 +73,7 @@ TEST(SandboxDecoder, GivesThePicturesTheLoaderGivesWithoutTheirMetadata)
 
 TEST(SandboxDecoder, RefusesWhatTheLoaderRefusesAndKeepsItsHelper)
 {
-    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     ASSERT_TRUE(sandbox.DecodeFile(Fixture("plain.jpg")));
     const pid_t helper = sandbox.HelperPid();
     ASSERT_GT(helper, 0);
@@ -93,7 +94,7 @@ TEST(SandboxDecoder, RefusesWhatTheLoaderRefusesAndKeepsItsHelper)
 
 TEST(SandboxDecoder, DecodesBytesFromMemory)
 {
-    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     const std::optional<DecodedImage> image =
         sandbox.DecodeBytes(ReadBytes(Fixture("palette.png")));
     ASSERT_TRUE(image);
@@ -110,7 +111,7 @@ TEST(SandboxDecoder, HostileExifCostsAtMostThatPicture)
     const std::string rational = dir.file("rational-count.jpg");
     WriteBytes(ifd, DecoderTest::JpegWithIfd0Count(0x4D00));
     WriteBytes(rational, DecoderTest::JpegWithRationalCount(0));
-    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     for (int round = 0; round < 2; ++round) {
         EXPECT_TRUE(sandbox.DecodeFile(Fixture("plain.jpg")));
         const std::optional<DecodedImage> first = sandbox.DecodeFile(ifd);
@@ -127,7 +128,7 @@ TEST(SandboxDecoder, HostileExifCostsAtMostThatPicture)
 
 TEST(SandboxDecoder, HelperKilledDuringADecodeIsReplacedForTheNextPicture)
 {
-    SandboxDecoder::Options options = DecoderTest::HelperOptions();
+    SandboxDecoder::Options options = OmbrelicTest::HelperOptions();
     bool killNext = true;
     options.afterRequestSent = [&killNext](pid_t helper) {
         if (std::exchange(killNext, false))
@@ -142,7 +143,7 @@ TEST(SandboxDecoder, HelperKilledDuringADecodeIsReplacedForTheNextPicture)
 
 TEST(SandboxDecoder, HelperThatDiedWhileIdleIsReplacedWithoutLosingThePicture)
 {
-    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     ASSERT_TRUE(sandbox.DecodeFile(Fixture("plain.png")));
     const pid_t first = sandbox.HelperPid();
     kill(first, SIGKILL);
@@ -193,7 +194,7 @@ TEST(SandboxDecoder, HelperCannotOpenFilesMakeSocketsOrStartPrograms)
 
 TEST(SandboxDecoder, ThreadsTakeTurns)
 {
-    SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     const std::string bytes = ReadBytes(Fixture("text.png"));
     std::vector<std::thread> threads;
     std::atomic<int> decoded{0};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DecoderTestSupport.h"
+#include "TestDecoder.h"
 #include "TestFiles.h"
 #include "adjust/AdjustGenerate.h"
 #include "decoder/InProcessDecoder.h"
@@ -146,7 +147,7 @@ std::string VariantCopy(const DecodedImage& image, const std::string& path, cons
 
 TEST(SandboxOutputs, CleanAndVariantCopiesAreByteForByteThoseOfTheInProcessPath)
 {
-    Ombrelic::SandboxDecoder sandbox(DecoderTest::HelperOptions());
+    Ombrelic::SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     Ombrelic::InProcessDecoder reference;
     for (const Source& source : Sources()) {
         SCOPED_TRACE(source.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoder/InProcessDecoder.h"
+#include "decoder/SandboxDecoder.h"
 
 namespace OmbrelicTest
 {
@@ -12,5 +13,16 @@ inline Ombrelic::InProcessDecoder& TestDecoder()
     static Ombrelic::InProcessDecoder decoder;
     return decoder;
 }
+
+#ifdef OMBRELIC_DECODER
+// Options for a sandboxed decoder that starts the helper built with the tests (the test folder
+// defines OMBRELIC_DECODER as the helper's path).
+inline Ombrelic::SandboxDecoder::Options HelperOptions()
+{
+    Ombrelic::SandboxDecoder::Options options;
+    options.helperPath = OMBRELIC_DECODER;
+    return options;
+}
+#endif
 
 } // namespace OmbrelicTest

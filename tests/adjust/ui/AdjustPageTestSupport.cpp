@@ -38,7 +38,7 @@ AdjustPageFixture::~AdjustPageFixture()
 void AdjustPageFixture::CreatePage()
 {
     m_page.reset();
-    m_page = std::make_unique<CSubAdjustDlg>(nullptr);
+    m_page = std::make_unique<CSubAdjustDlg>(nullptr, m_decoder);
     Ombrelic::AdjustBatchEnvironment environment;
     environment.initialWait = 0ms;
     environment.perImageWait = 0ms;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PageTestSupport.h"
+#include "TestDecoder.h"
 #include "TestFiles.h"
 #include "adjust/ui/CSubAdjustDlg.h"
 
@@ -79,6 +80,7 @@ class AdjustPageFixture : public ::testing::Test
     std::unique_ptr<ScopedHome> m_scopedHome;
     MessageRecorder m_messages;
     DialogScript m_dialogs;
+    Ombrelic::SandboxDecoder m_decoder{OmbrelicTest::HelperOptions()}; // outlives the page
     std::unique_ptr<CSubAdjustDlg> m_page;
 };
 

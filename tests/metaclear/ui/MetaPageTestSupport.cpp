@@ -23,13 +23,6 @@ PageFixture::PageFixture()
     CreatePage();
 }
 
-Ombrelic::SandboxDecoder::Options HelperOptions()
-{
-    Ombrelic::SandboxDecoder::Options options;
-    options.helperPath = OMBRELIC_DECODER;
-    return options;
-}
-
 PageFixture::~PageFixture()
 {
     m_page.reset();

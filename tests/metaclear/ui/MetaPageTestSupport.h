@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "PageTestSupport.h"
+#include "TestDecoder.h"
 #include "TestFiles.h"
-#include "decoder/SandboxDecoder.h"
 #include "metaclear/ui/CSubMetaClearDlg.h"
 
 namespace KVX::KVX_Control
@@ -26,9 +26,6 @@ using OmbrelicTest::FilesIn;
 using OmbrelicTest::MessageRecorder;
 using OmbrelicTest::ScopedHome;
 using OmbrelicTest::WriteDeepPng;
-
-// A decoder that starts the helper built with the tests.
-Ombrelic::SandboxDecoder::Options HelperOptions();
 
 // A metadata page in a home folder of its own, shown, with the boxes and pickers scripted.
 class PageFixture : public ::testing::Test
@@ -75,7 +72,7 @@ class PageFixture : public ::testing::Test
     std::unique_ptr<ScopedHome> m_scopedHome;
     MessageRecorder m_messages;
     DialogScript m_dialogs;
-    Ombrelic::SandboxDecoder m_decoder{HelperOptions()}; // outlives the page
+    Ombrelic::SandboxDecoder m_decoder{OmbrelicTest::HelperOptions()}; // outlives the page
     std::unique_ptr<CSubMetaClearDlg> m_page;
 };
 
