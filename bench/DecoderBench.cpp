@@ -59,15 +59,18 @@ std::string ExifSegment(const std::string& cameraJpeg)
     return bytes.substr(app1, 2 + length);
 }
 
+// Decodes the files as a page adds a pick of them, and keeps every picture, as the page does.
 double Seconds(Ombrelic::ImageDecoder& decoder, const std::vector<std::string>& files)
 {
+    std::vector<Ombrelic::DecodedImage> kept;
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& file : files) {
-        if (!decoder.DecodeFile(file)) {
-            std::fprintf(stderr, "not decoded: %s\n", file.c_str());
+    decoder.DecodeFiles(files, [&](std::size_t i, std::optional<Ombrelic::DecodedImage> image) {
+        if (!image) {
+            std::fprintf(stderr, "not decoded: %s\n", files[i].c_str());
             std::exit(1);
         }
-    }
+        kept.push_back(std::move(*image));
+    });
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

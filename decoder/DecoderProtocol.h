@@ -15,9 +15,9 @@ namespace Ombrelic::DecoderProtocol
 // Every message is one fixed-size packet with at most one descriptor attached:
 // - the program sends a Request with the descriptor of the bytes to decode (a picked file
 //   opened for reading, or a sealed memory file holding downloaded bytes);
-// - the helper sends an Answer, and for a decoded picture a memory file that holds, one after
-//   the other, the pixel lines (pitch x height bytes), the palette (4 bytes a colour), the
-//   transparency table, the ICC profile and the encoded tag rows.
+// - the helper sends an Answer, and for a decoded picture the memory file of the request's slot,
+//   which holds, one after the other, the pixel lines (pitch x height bytes), the palette (4 bytes
+//   a colour), the transparency table, the ICC profile and the encoded tag rows.
 // The helper is not trusted: the program checks every field before it uses it.
 
 constexpr std::uint32_t kMagic = 0x444D424F; // "OBMD"
@@ -28,7 +28,12 @@ enum class Status : std::uint32_t { Decoded = 1, Refused = 2 };
 struct Request {
     std::uint32_t magic = kMagic;
     std::uint32_t version = kVersion;
+    std::uint32_t slot = 0; // which of the helper's answer files to answer in
 };
+
+// The helper keeps this many answer files, so that the program can take in one answer while
+// the helper writes the next.
+constexpr std::uint32_t kAnswerSlots = 2;
 
 struct Answer {
     std::uint32_t magic = kMagic;

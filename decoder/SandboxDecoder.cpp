@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "decoder/DecoderMessages.h"
@@ -92,40 +94,114 @@ std::optional<DecodedImage> SandboxDecoder::DecodeBytes(std::string_view bytes)
 std::optional<DecodedImage> SandboxDecoder::Decode(int input)
 {
     const std::lock_guard lock(m_mutex);
-    const DecoderProtocol::Request request;
-    // A helper that died while idle is replaced and asked again; one that dies on this picture
-    // is not asked twice.
+    std::optional<DecodedImage> image;
+    if (Ask(input, 0, true))
+        Collect(image);
+    return image;
+}
+
+void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each)
+{
+    const std::lock_guard lock(m_mutex);
+    // Two pictures at a time are in the helper's hands, each answered in its own part of the
+    // shared file: while the program builds one, the helper decodes the next. Results are given
+    // out in the files' order.
+    struct Asked {
+        std::size_t index;
+        std::uint32_t slot;
+    };
+    std::deque<Asked> asked;
+    std::map<std::size_t, std::optional<DecodedImage>> done;
+    std::size_t next = 0;
+    std::size_t delivered = 0;
+
+    auto handOver = [&] {
+        while (next < paths.size() && asked.size() < 2) {
+            if (next < delivered || done.count(next) != 0) {
+                ++next; // already settled before the helper was lost
+                continue;
+            }
+            const UniqueFd file(OpenPictureFile(paths[next]));
+            if (!file) {
+                done[next++] = std::nullopt;
+                continue;
+            }
+            const std::uint32_t slot = asked.empty() ? 0 : 1 - asked.front().slot;
+            if (!Ask(file.get(), slot, asked.empty())) {
+                if (!asked.empty())
+                    return; // the helper is gone: the picture before finds out, this one waits
+                done[next++] = std::nullopt; // no helper could be started
+                continue;
+            }
+            asked.push_back({next++, slot});
+        }
+    };
+    auto deliver = [&] {
+        for (auto it = done.find(delivered); it != done.end(); it = done.find(delivered)) {
+            std::optional<DecodedImage> image = std::move(it->second);
+            done.erase(it);
+            each(delivered++, std::move(image));
+        }
+    };
+
+    handOver();
+    deliver();
+    while (!asked.empty()) {
+        const Asked current = asked.front();
+        asked.pop_front();
+        std::optional<DecodedImage> image;
+        if (!Collect(image) && !asked.empty()) {
+            // The helper ended on this picture; the ones handed over after it go to the next.
+            next = asked.front().index;
+            asked.clear();
+        }
+        done[current.index] = std::move(image);
+        handOver(); // before delivering, so the helper works while the page takes the picture in
+        deliver();
+    }
+}
+
+bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle)
+{
+    DecoderProtocol::Request request;
+    request.slot = slot;
+    // A helper that died while idle is replaced and asked again; one that is busy with another
+    // picture is not.
     bool sent = false;
-    for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+    for (int attempt = 0; attempt < (idle ? 2 : 1) && !sent; ++attempt) {
         if (!m_socket && !StartHelper())
-            return std::nullopt;
+            return false;
         sent = SendPacket(m_socket.get(), &request, sizeof request, input);
-        if (!sent)
+        if (!sent && idle)
             StopHelper(false);
     }
-    if (!sent)
-        return std::nullopt;
-    if (m_options.afterRequestSent)
+    if (sent && m_options.afterRequestSent)
         m_options.afterRequestSent(m_pid);
+    return sent;
+}
 
+bool SandboxDecoder::Collect(std::optional<DecodedImage>& image)
+{
+    image.reset();
     DecoderProtocol::Answer answer;
     UniqueFd data;
     const ReceiveResult received =
         ReceivePacket(m_socket.get(), &answer, sizeof answer, data, m_options.timeout);
     if (received != ReceiveResult::Received) {
         StopHelper(false);
-        return std::nullopt;
+        return false;
     }
     if (answer.magic == DecoderProtocol::kMagic && answer.version == DecoderProtocol::kVersion &&
         answer.status == DecoderProtocol::Status::Refused && !data)
-        return std::nullopt;
-    std::optional<DecodedImage> image;
+        return true;
     if (data)
         image = RebuildDecodedImage(answer, data.get());
     // A helper that says something it should not is not trusted with the next picture.
-    if (!image)
+    if (!image) {
         StopHelper(false);
-    return image;
+        return false;
+    }
+    return true;
 }
 
 bool SandboxDecoder::StartHelper()

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -39,6 +40,8 @@ class SandboxDecoder : public ImageDecoder
 
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
+    // Keeps the helper busy with the next file while the program builds the last one.
+    void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
 
     // The helper beside the running program.
     static std::string DefaultHelperPath();
@@ -48,6 +51,13 @@ class SandboxDecoder : public ImageDecoder
 
   private:
     std::optional<DecodedImage> Decode(int input);
+    // Hands the input over, to be answered in part `slot` of the shared file. A helper found
+    // dead while `idle` (nothing else asked) is replaced and asked again. False when the input
+    // could not be handed over.
+    bool Ask(int input, std::uint32_t slot, bool idle);
+    // Takes the next answer: the picture, or nothing when refused. False when the helper was
+    // lost on it (it died, stayed silent or answered something malformed) and has been ended.
+    bool Collect(std::optional<DecodedImage>& image);
     bool StartHelper();
     // Ends the helper: closes its socket and reaps it. A graceful stop lets it end by itself
     // first; otherwise, or when it does not, it is killed.

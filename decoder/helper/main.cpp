@@ -69,10 +69,11 @@ int main(int argc, char* argv[])
     // Nothing the program left open, apart from the socket, stays reachable.
     closefrom(kSocket + 1);
     FreeImage_SetOutputMessage(IgnoreMessage);
+
     if (!Ombrelic::EnterSandbox())
         return 1;
 
-    Ombrelic::SharedAnswerFile answers;
+    Ombrelic::SharedAnswerFile answers[Ombrelic::DecoderProtocol::kAnswerSlots];
     for (;;) {
         Ombrelic::DecoderProtocol::Request request;
         Ombrelic::UniqueFd input;
@@ -82,10 +83,11 @@ int main(int argc, char* argv[])
             return 0;
         if (received != Ombrelic::ReceiveResult::Received ||
             request.magic != Ombrelic::DecoderProtocol::kMagic ||
-            request.version != Ombrelic::DecoderProtocol::kVersion || !input)
+            request.version != Ombrelic::DecoderProtocol::kVersion ||
+            request.slot >= Ombrelic::DecoderProtocol::kAnswerSlots || !input)
             return 1;
         Ombrelic::ArmCpuLimit(kCpuSecondsPerPicture);
-        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), answers))
+        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), answers[request.slot]))
             return 0;
     }
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -209,4 +210,51 @@ TEST(SandboxDecoder, ThreadsTakeTurns)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(decoded, 12);
+}
+
+TEST(SandboxDecoder, ManyFilesComeBackInTheirOrderWhateverBecomesOfEach)
+{
+    TempDir dir;
+    const std::string hostile = dir.file("ifd0-count.jpg");
+    WriteBytes(hostile, DecoderTest::JpegWithIfd0Count(0x4D00));
+    const std::vector<std::string> paths = {Fixture("exif.jpg"),     Fixture("absent.jpg"),
+                                            Fixture("plain.png"),    hostile,
+                                            Fixture("notimage.jpg"), Fixture("text.png"),
+                                            dir.path().string(),     Fixture("palette.png"),
+                                            Fixture("gps.jpg")};
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
+    Ombrelic::InProcessDecoder reference;
+    std::vector<std::size_t> order;
+    sandbox.DecodeFiles(paths, [&](std::size_t i, std::optional<DecodedImage> image) {
+        order.push_back(i);
+        if (paths[i] == hostile)
+            return; // refused, or decoded without harm: either way the rest goes on
+        const std::optional<DecodedImage> expected = reference.DecodeFile(paths[i]);
+        ASSERT_EQ(image.has_value(), expected.has_value()) << paths[i];
+        if (image) {
+            EXPECT_TRUE(OmbrelicTest::SamePixels(image->bitmap.get(), expected->bitmap.get()));
+        }
+    });
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(SandboxDecoder, HelperLostInTheMiddleOfManyFilesCostsOnlyItsPicture)
+{
+    SandboxDecoder::Options options = OmbrelicTest::HelperOptions();
+    int handedOver = 0;
+    options.afterRequestSent = [&handedOver](pid_t helper) {
+        // The third request finds the helper with the second picture still in its hands.
+        if (++handedOver == 3)
+            kill(helper, SIGKILL);
+    };
+    SandboxDecoder sandbox(options);
+    const std::vector<std::string> paths(5, Fixture("plain.png"));
+    std::vector<bool> decoded;
+    sandbox.DecodeFiles(paths, [&](std::size_t, std::optional<DecodedImage> image) {
+        decoded.push_back(image.has_value());
+    });
+    ASSERT_EQ(decoded.size(), 5u);
+    EXPECT_EQ(std::count(decoded.begin(), decoded.end(), false), 1);
+    EXPECT_TRUE(decoded.front());
+    EXPECT_TRUE(decoded.back());
 }
