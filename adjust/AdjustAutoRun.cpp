@@ -1,8 +1,6 @@
 #include "AdjustAutoRun.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustChain.h"
@@ -10,22 +8,13 @@
 #include "adjust/AdjustOutputFolder.h"
 #include "adjust/AdjustRandom.h"
 #include "metaclear/SaveCleanImage.h"
+#include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
 {
 
 namespace
 {
-
-// Waits for the given time unless a stop is requested; false when stopped.
-bool WaitUnlessStopped(const std::stop_token& stop, std::chrono::milliseconds duration)
-{
-    std::mutex mutex;
-    std::condition_variable_any wakeUp;
-    std::unique_lock lock(mutex);
-    wakeUp.wait_for(lock, stop, duration, [] { return false; });
-    return !stop.stop_requested();
-}
 
 template <typename Callback, typename... Args> void Call(const Callback& callback, Args&&... args)
 {

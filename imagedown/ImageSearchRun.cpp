@@ -1,28 +1,17 @@
 #include "imagedown/ImageSearchRun.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "imagedown/LoadThumbnail.h"
 #include "imagedown/SearchAnswer.h"
+#include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
 {
 
 namespace
 {
-
-// Waits for the given time unless a stop is requested; false when stopped.
-bool WaitUnlessStopped(const std::stop_token& stop, std::chrono::milliseconds duration)
-{
-    std::mutex mutex;
-    std::condition_variable_any wakeUp;
-    std::unique_lock lock(mutex);
-    wakeUp.wait_for(lock, stop, duration, [] { return false; });
-    return !stop.stop_requested();
-}
 
 template <typename Callback, typename... Args> void Call(const Callback& callback, Args&&... args)
 {

@@ -1,27 +1,16 @@
 #include "MetaTagDeleteRun.h"
 
-#include <condition_variable>
-#include <mutex>
 
 #include "metaclear/MakeClearFileName.h"
 #include "metaclear/SaveCleanImage.h"
 #include "metaclear/StripMetadata.h"
+#include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
 {
 
 namespace
 {
-
-// Waits for the given time unless a stop is requested; false when stopped.
-bool WaitUnlessStopped(const std::stop_token& stop, std::chrono::milliseconds duration)
-{
-    std::mutex mutex;
-    std::condition_variable_any wakeUp;
-    std::unique_lock lock(mutex);
-    wakeUp.wait_for(lock, stop, duration, [] { return false; });
-    return !stop.stop_requested();
-}
 
 template <typename Callback, typename... Args> void Call(const Callback& callback, Args... args)
 {
