@@ -16,6 +16,7 @@
 #include "app/frame/LocalPath.h"
 #include "app/frame/PageControlLooks.h"
 #include "app/frame/SaveFailureText.h"
+#include "app/frame/TemplateControls.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
@@ -101,40 +102,19 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
 {
     // The controls of the page's 8-point template ("MS Shell Dlg").
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
-    const std::optional<Ombrelic::DialogTemplate> tpl = Ombrelic::LoadDialogTemplate(kTemplateId);
+    const KVX::KVX_Frame::TemplateControls controls(this, kTemplateId);
 
     // Created in the template's order, which is also their stacking order: each group box lies
     // under the controls it frames.
-    auto rectOf = [&tpl](int id) {
-        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
-        if (control == nullptr)
-            return QRect();
-        const Ombrelic::PixelRect r = tpl->ControlRectInPixels(*control);
-        return QRect(r.x, r.y, r.width, r.height);
+    auto place = [&controls](QWidget* widget, int id) { return controls.Place(widget, id); };
+    auto group = [&controls](int id) { return controls.Group(id, QColor(255, 255, 255)); };
+    auto button = [&controls](int id, int bitmapId, const QRect& rect) {
+        return controls.Button(id, bitmapId, rect);
     };
-    auto place = [&tpl, &rectOf](QWidget* widget, int id) {
-        widget->setObjectName(QString::number(id));
-        widget->setGeometry(rectOf(id));
-        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
-        return control ? QString::fromStdString(control->text) : QString();
-    };
-    auto group = [&](int id) {
-        auto* box = new CXPGroupBox(this);
-        box->setTitle(place(box, id));
-        Looks::SetupGroupBox(box, QColor(255, 255, 255));
-        return box;
-    };
-    auto button = [&](int id, int bitmapId, const QRect& rect) {
-        auto* btn = new KVX_ButtonEx(this);
-        btn->setText(place(btn, id)); // the label itself is painted into the strip
-        Looks::SetupCommandButton(btn, bitmapId, rect);
-        return btn;
-    };
-    auto label = [&](int id, const QColor& colour, unsigned flags = 0x41) {
-        auto* text = new KVX_FontStatic(this);
-        text->setText(place(text, id));
-        Looks::SetupFontStatic(text, colour, flags);
-        return text;
+    auto label = [&controls](int id, const QColor& colour,
+                             unsigned flags =
+                                 KVX::KVX_Frame::TemplateControls::kDefaultLabelFlags) {
+        return controls.Label(id, colour, flags);
     };
     auto value = [&](int id) {
         KVX_FontStatic* text = label(id, Looks::kValueText);
@@ -208,7 +188,7 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     m_cmbCrop = combo(1046, {"미사용", "1픽셀", "2픽셀", "3픽셀"});
     // A bordered static: a one-pixel frame with the preview inside it.
     auto* previewFrame = new QFrame(this);
-    previewFrame->setGeometry(rectOf(1021));
+    previewFrame->setGeometry(controls.RectOf(1021));
     previewFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     previewFrame->setLineWidth(1);
     m_preview = new CPreViewWnd(this);

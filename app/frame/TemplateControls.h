@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include "res/DialogTemplate.h"
+
+class QWidget;
+
+namespace KVX::KVX_Control
+{
+class CXPGroupBox;
+class KVX_ButtonEx;
+class KVX_FontStatic;
+} // namespace KVX::KVX_Control
+
+namespace KVX::KVX_Frame
+{
+
+// Makes a page's controls from its dialog template: each control gets its id as object name and
+// the template's rectangle in pixels, and the kinds every page has get the pages' common look.
+// Controls are made in the template's order, which is also their stacking order.
+class TemplateControls
+{
+  public:
+    TemplateControls(QWidget* page, int templateId);
+
+    // Names and places a control made by the page; gives the template's text for it (empty
+    // when the template has no such control).
+    QString Place(QWidget* widget, int id) const;
+    QRect RectOf(int id) const;
+
+    KVX::KVX_Control::CXPGroupBox* Group(int id, const QColor& background) const;
+    // A command button whose strip is bitmapId, moved to the given pixel rectangle.
+    KVX::KVX_Control::KVX_ButtonEx* Button(int id, int bitmapId, const QRect& rect) const;
+    KVX::KVX_Control::KVX_FontStatic* Label(int id, const QColor& colour,
+                                            unsigned flags = kDefaultLabelFlags) const;
+
+    static constexpr unsigned kDefaultLabelFlags = 0x41;
+
+  private:
+    QWidget* m_page;
+    std::optional<Ombrelic::DialogTemplate> m_template;
+};
+
+} // namespace KVX::KVX_Frame
