@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -257,4 +258,31 @@ TEST(SandboxDecoder, HelperLostInTheMiddleOfManyFilesCostsOnlyItsPicture)
     EXPECT_EQ(std::count(decoded.begin(), decoded.end(), false), 1);
     EXPECT_TRUE(decoded.front());
     EXPECT_TRUE(decoded.back());
+}
+
+TEST(SandboxDecoder, AnswersThatDoNotFitAreRefusedAndTheHelperIsEnded)
+{
+    TempDir dir;
+    const struct {
+        const char* mode;
+        bool decoded;
+    } cases[] = {{"honest", true},
+                 {"lying-pitch", false},
+                 {"lying-palette", false},
+                 {"lying-size", false},
+                 {"unsealed", false}};
+    for (const auto& c : cases) {
+        const std::string helper = dir.file(c.mode);
+        std::filesystem::create_symlink(OMBRELIC_FAKE_DECODER, helper);
+        SandboxDecoder::Options options;
+        options.helperPath = helper;
+        SandboxDecoder sandbox(options);
+        const std::optional<DecodedImage> image = sandbox.DecodeFile(Fixture("plain.png"));
+        EXPECT_EQ(image.has_value(), c.decoded) << c.mode;
+        // A helper that lied is not asked again.
+        EXPECT_EQ(sandbox.HelperPid() > 0, c.decoded) << c.mode;
+        if (image) {
+            EXPECT_EQ(FreeImage_GetWidth(image->bitmap.get()), 4u);
+        }
+    }
 }

@@ -1,0 +1,55 @@
+// A stand-in for the decoder helper that answers every request with a 4 x 4 picture, told
+// right or wrong as its own file name says: honest, lying-pitch, lying-palette, lying-size,
+// unsealed, two-files.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <FreeImage.h>
+
+#include "decoder/DecoderMessages.h"
+#include "decoder/DecoderProtocol.h"
+
+namespace Protocol = Ombrelic::DecoderProtocol;
+
+int main(int, char* argv[])
+{
+    const std::string path = argv[0];
+    const std::string mode = path.substr(path.rfind('/') + 1);
+    for (;;) {
+        Protocol::Request request;
+        Ombrelic::UniqueFd input;
+        if (Ombrelic::ReceivePacket(3, &request, sizeof request, input,
+                                    std::chrono::milliseconds(-1)) !=
+            Ombrelic::ReceiveResult::Received)
+            return 0;
+        Protocol::Answer answer;
+        answer.status = Protocol::Status::Decoded;
+        answer.imageType = FIT_BITMAP;
+        answer.width = 4;
+        answer.height = 4;
+        answer.bpp = 24;
+        answer.pitch = 12;
+        if (mode == "lying-pitch")
+            answer.pitch = 8;
+        if (mode == "lying-palette") {
+            answer.bpp = 8;
+            answer.pitch = 4;
+            answer.paletteCount = 16;
+        }
+        std::string data(std::size_t{answer.pitch} * answer.height + answer.paletteCount * 4,
+                         '\x7F');
+        if (mode == "lying-size")
+            answer.height = 1000;
+        Ombrelic::UniqueFd file(memfd_create("fake", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+        if (write(file.get(), data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+            return 1;
+        if (mode != "unsealed")
+            fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK);
+        if (!Ombrelic::SendPacket(3, &answer, sizeof answer, file.get()))
+            return 0;
+    }
+}
