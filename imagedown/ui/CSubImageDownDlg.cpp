@@ -39,8 +39,9 @@ const QString kTitle = QStringLiteral("Ombrelic");
 const QString kTitleTm = QStringLiteral("Ombrelic™");
 const QString kTitleCommError = QStringLiteral("Ombrelic-통신오류");
 
-// Room of one tile in the icon view: the tile and the margins of an icon-view item around it.
-const QSize kTileGrid(156, 156);
+// Room of one tile in the icon view: the system's icon spacing (75 pixels for 32-pixel icons)
+// grown by what the tile is larger, as an icon view with large icons spaces them.
+const QSize kTileGrid(75 - 32 + Ombrelic::kTileSize, 75 - 32 + Ombrelic::kTileSize);
 
 } // namespace
 
@@ -282,7 +283,9 @@ void CSubImageDownDlg::AddResult(std::int32_t k, const Ombrelic::_IMAGEDOWN& rec
 {
     if (!m_arrImageDown.Add(record))
         return;
-    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile)), QString());
+    // No text at all, not even an empty one: the tile alone shows the pick.
+    auto* item = new QListWidgetItem;
+    item->setIcon(QIcon(QPixmap::fromImage(tile)));
     m_listResults->insertItem(k, item);
 }
 
