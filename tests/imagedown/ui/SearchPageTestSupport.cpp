@@ -166,10 +166,13 @@ PageFixture::~PageFixture()
     m_page.reset();
 }
 
-void PageFixture::CreatePage(const Ombrelic::DeploymentSettings& settings)
+void PageFixture::CreatePage(const Ombrelic::DeploymentSettings& settings,
+                             std::unique_ptr<Ombrelic::ImageDecoder> decoder)
 {
     m_page.reset();
-    m_page = std::make_unique<CSubImageDownDlg>(nullptr, m_decoder, settings);
+    m_otherDecoder = std::move(decoder);
+    m_page = std::make_unique<CSubImageDownDlg>(
+        nullptr, m_otherDecoder ? *m_otherDecoder : m_decoder, settings);
     Ombrelic::ImageSearchOptions options;
     options.waits = {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                      std::chrono::milliseconds(0)};

@@ -105,8 +105,10 @@ class PageFixture : public ::testing::Test
     PageFixture();
     ~PageFixture() override;
 
-    // Creates (again) the page with these settings; the previous one is destroyed first.
-    void CreatePage(const Ombrelic::DeploymentSettings& settings);
+    // Creates (again) the page with these settings and the in-process decoder or the given one
+    // (which the fixture then keeps); the previous page is destroyed first.
+    void CreatePage(const Ombrelic::DeploymentSettings& settings,
+                    std::unique_ptr<Ombrelic::ImageDecoder> decoder = nullptr);
     void DestroyPage() { m_page.reset(); }
 
     template <typename T> T* Control(int id) const
@@ -135,6 +137,7 @@ class PageFixture : public ::testing::Test
     std::unique_ptr<ScopedHome> m_scopedHome;
     FakeService m_service;
     Ombrelic::InProcessDecoder m_decoder;
+    std::unique_ptr<Ombrelic::ImageDecoder> m_otherDecoder;
     MessageRecorder m_messages;
     std::unique_ptr<CSubImageDownDlg> m_page;
 };
