@@ -17,12 +17,13 @@
 
 #include <httplib.h>
 
-#include "InProcessDecoder.h"
 #include "TestCertificate.h"
 #include "TestFiles.h"
 #include "TestSettings.h"
+#include "decoder/InProcessDecoder.h"
 #include "imagedown/ImageSearchRun.h"
 #include "imagedown/LoadThumbnail.h"
+#include "imagedown/MakePreviewDecoder.h"
 #include "imagedown/SearchAnswer.h"
 #include "model/FreeImageBitmap.h"
 
@@ -122,6 +123,10 @@ int main(int argc, char** argv)
         OmbrelicTest::TestSettings(10, certificate.certFile);
     const std::string answer = AnswerFor("https://127.0.0.1:" + std::to_string(port));
     const Ombrelic::ImageSearchWaits waits;
+    // The reference decoder in this process: the sandboxed helper's own cost is measured by
+    // bench_decoder.
+    Ombrelic::InProcessDecoder inProcess;
+    const Ombrelic::PreviewDecoder decoder = Ombrelic::MakePreviewDecoder(inProcess);
     const double waitSeconds =
         std::chrono::duration<double>(waits.afterClear + waits.afterShow + kHits * waits.perHit)
             .count();
@@ -133,8 +138,7 @@ int main(int argc, char** argv)
         Ombrelic::ImageSearchCallbacks callbacks;
         callbacks.hit = [&tiles](std::int32_t, const Ombrelic::_IMAGEDOWN&,
                                  Ombrelic::FreeImageBitmap tile) { tiles += tile ? 1 : 0; };
-        Ombrelic::ImageSearchRun({}, answer, settings, OmbrelicTest::DecodeInProcess, callbacks,
-                                 options);
+        Ombrelic::ImageSearchRun({}, answer, settings, decoder, callbacks, options);
         return tiles;
     };
     // The order the page had: the waits, then each preview in turn on one session.
@@ -145,7 +149,7 @@ int main(int argc, char** argv)
         int tiles = 0;
         for (const Ombrelic::SearchHit& hit : parsed->hits) {
             const Ombrelic::FreeImageBitmap tile =
-                Ombrelic::LoadThumbnail(session, hit.strPreviewURL, OmbrelicTest::DecodeInProcess);
+                Ombrelic::LoadThumbnail(session, hit.strPreviewURL, decoder);
             tiles += tile ? 1 : 0;
             std::this_thread::sleep_for(waits.perHit);
         }

@@ -49,7 +49,7 @@ COmbrelicDlg::Services DefaultServices(const Ombrelic::DeploymentSettings& setti
                                             QWidget* tabControl) -> KVX::KVX_Frame::KVX_PopupBase* {
         switch (index) {
         case 0:
-            return new CSubImageDownDlg(tabControl);
+            return new CSubImageDownDlg(tabControl, *decoder, settings);
         case 1:
             return new CSubMetaClearDlg(tabControl, *decoder);
         case 2:

@@ -1,6 +1,353 @@
 #include "imagedown/ui/CSubImageDownDlg.h"
 
-CSubImageDownDlg::CSubImageDownDlg(QWidget* parent) : KVX_PopupBase(kTemplateId, parent)
+#include <optional>
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+
+#include "app/frame/CKV_AutoMsgBox.h"
+#include "app/frame/CThumbImg_InfoDlg.h"
+#include "app/frame/LocalPath.h"
+#include "app/frame/PageControlLooks.h"
+#include "controls/CXPGroupBox.h"
+#include "controls/KVX_ButtonEx.h"
+#include "controls/KVX_FontStatic.h"
+#include "controls/KVX_Skin_Button.h"
+#include "controls/LogicalFont.h"
+#include "imagedown/DownloadImage.h"
+#include "imagedown/MakePreviewDecoder.h"
+#include "imagedown/StartSearchRequest.h"
+#include "imagedown/ThumbnailTile.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StandardFolders.h"
+#include "res/ResourceLoader.h"
+
+namespace
+{
+
+using KVX::KVX_Control::CXPGroupBox;
+using KVX::KVX_Control::KVX_ButtonEx;
+using KVX::KVX_Control::KVX_FontStatic;
+using KVX::KVX_Control::KVX_Skin_Button;
+using Ombrelic::MessageRequest;
+namespace Looks = Ombrelic::PageControlLooks;
+
+const QString kTitle = QStringLiteral("Ombrelic");
+const QString kTitleTm = QStringLiteral("Ombrelic™");
+const QString kTitleCommError = QStringLiteral("Ombrelic-통신오류");
+
+// Room of one tile in the icon view: the system's icon spacing (75 pixels for 32-pixel icons)
+// grown by what the tile is larger, as an icon view with large icons spaces them.
+const QSize kTileGrid(75 - 32 + Ombrelic::kTileSize, 75 - 32 + Ombrelic::kTileSize);
+
+} // namespace
+
+CSubImageDownDlg::CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
+                                   const Ombrelic::DeploymentSettings& settings)
+    : KVX_PopupBase(kTemplateId, parent), m_decoder(decoder), m_settings(settings), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubImageDownDlg"));
+    CreateControls();
+    m_nSelectedIndex = -1;
+    // A window of its own, hidden until a list is filled.
+    m_pProgressDlg = new CThumbImg_InfoDlg(this);
+}
+
+CSubImageDownDlg::~CSubImageDownDlg()
+{
+    // The worker drives the progress window through the page: it goes first.
+    m_worker.Stop();
+    delete m_pProgressDlg;
+    m_pProgressDlg = nullptr;
+}
+
+void CSubImageDownDlg::CreateControls()
+{
+    // The controls of the page's 8-point template ("MS Shell Dlg").
+    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
+    const std::optional<Ombrelic::DialogTemplate> tpl = Ombrelic::LoadDialogTemplate(kTemplateId);
+
+    // Created in the template's order, which is also their stacking order: each group box lies
+    // under the controls it frames.
+    auto place = [&tpl](QWidget* widget, int id) {
+        widget->setObjectName(QString::number(id));
+        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
+        if (control == nullptr)
+            return QString();
+        const Ombrelic::PixelRect r = tpl->ControlRectInPixels(*control);
+        widget->setGeometry(r.x, r.y, r.width, r.height);
+        return QString::fromStdString(control->text);
+    };
+    auto group = [&](int id) {
+        auto* box = new CXPGroupBox(this);
+        box->setTitle(place(box, id));
+        Looks::SetupGroupBox(box, Qt::white);
+        return box;
+    };
+    auto button = [&](int id, int bitmapId, const QRect& rect) {
+        auto* btn = new KVX_ButtonEx(this);
+        btn->setText(place(btn, id)); // the label itself is painted into the strip
+        Looks::SetupCommandButton(btn, bitmapId, rect);
+        return btn;
+    };
+    auto label = [&](int id, const QColor& colour, unsigned flags = 0x41) {
+        auto* text = new KVX_FontStatic(this);
+        text->setText(place(text, id));
+        Looks::SetupFontStatic(text, colour, flags);
+        return text;
+    };
+
+    m_grpSearch = group(1006);
+    m_stcKeywordLabel = label(1031, Looks::kLabelText);
+    m_editKeyword = new QLineEdit(this);
+    place(m_editKeyword, 1032);
+    m_btnSearch = button(1033, 154, QRect(515, 28, 60, 26));
+
+    // The result list: icon view of the tiles, one picked at a time.
+    m_listResults = new QListWidget(this);
+    place(m_listResults, 1034);
+    m_listResults->setViewMode(QListView::IconMode);
+    m_listResults->setIconSize(QSize(Ombrelic::kTileSize, Ombrelic::kTileSize));
+    m_listResults->setGridSize(kTileGrid);
+    m_listResults->setMovement(QListView::Static);
+    m_listResults->setResizeMode(QListView::Adjust);
+    m_listResults->setUniformItemSizes(true);
+    m_listResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_stcPage = label(1047, Looks::kLabelText);
+    m_grpDownload = group(1020);
+    m_stcWebNote = label(1035, Looks::kValueText, 0x40);
+    m_grpDetails = group(1008);
+    m_stcWidthLabel = label(1037, Looks::kLabelText);
+    m_stcWidth = label(1038, Looks::kValueText);
+    m_stcHeightLabel = label(1039, Looks::kLabelText);
+    m_stcHeight = label(1040, Looks::kValueText);
+    m_stcSizeLabel = label(1041, Looks::kLabelText);
+    m_stcSize = label(1042, Looks::kValueText);
+    m_btnDownloadWeb = button(1044, 156, QRect(626, 195, 120, 26));
+    m_btnDownloadFull = button(1046, 157, QRect(764, 195, 120, 26));
+    CreatePageButtons();
+
+    // Enter in the keyword box searches; the box's own handling never sees it.
+    m_editKeyword->installEventFilter(this);
+    connect(m_btnSearch, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnSearch);
+    connect(m_btnPreviousPage, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnPreviousPage);
+    connect(m_btnNextPage, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnNextPage);
+    connect(m_btnDownloadWeb, &QAbstractButton::clicked, this,
+            &CSubImageDownDlg::OnDownloadWebImage);
+    connect(m_btnDownloadFull, &QAbstractButton::clicked, this,
+            &CSubImageDownDlg::OnDownloadFullImage);
+    // Every tile whose state changes is reported, the one that lost its selection first, so the
+    // last report of a pick is the tile picked.
+    connect(m_listResults->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                for (const QModelIndex& index : deselected.indexes())
+                    OnResultItemChanged(index.row());
+                for (const QModelIndex& index : selected.indexes())
+                    OnResultItemChanged(index.row());
+            });
+}
+
+void CSubImageDownDlg::CreatePageButtons()
+{
+    auto make = [this](int id, int x, const QString& caption) {
+        auto* btn = new KVX_Skin_Button(this);
+        btn->LoadSkin();
+        btn->m_bTransparent = true;
+        btn->m_crTransparent = QColor(255, 0, 255);
+        btn->m_strCaption = caption;
+        btn->Create(id, x, this);
+        return btn;
+    };
+    m_btnPreviousPage = make(kPreviousPageId, 388, QStringLiteral("이전페이지"));
+    m_btnNextPage = make(kNextPageId, 513, QStringLiteral("다음페이지"));
+}
+
+bool CSubImageDownDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editKeyword && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnSearch();
+            return true;
+        }
+    }
+    return KVX_PopupBase::eventFilter(watched, event);
+}
+
+void CSubImageDownDlg::OnSearch()
+{
+    // Enter reaches here also while the button is disabled: one run at a time.
+    if (IsRunning())
+        return;
+    const Ombrelic::SearchStep step = m_state.BeginSearch(m_editKeyword->text().toStdString());
+    if (!step.IsRequest()) {
+        Ombrelic::ShowPageMessage(this, QString::fromUtf8(SearchRefusalText(step.refusal)), kTitle,
+                                  MessageRequest::Icon::Stop);
+        m_editKeyword->setFocus();
+        return;
+    }
+    RequestPage(step);
+}
+
+void CSubImageDownDlg::OnPreviousPage()
+{
+    if (IsRunning())
+        return;
+    const Ombrelic::SearchStep step = m_state.BeginPreviousPage();
+    if (!step.IsRequest()) {
+        Ombrelic::ShowPageMessage(this, QString::fromUtf8(SearchRefusalText(step.refusal)), kTitle,
+                                  MessageRequest::Icon::Stop);
+        return;
+    }
+    RequestPage(step);
+}
+
+void CSubImageDownDlg::OnNextPage()
+{
+    if (IsRunning())
+        return;
+    const Ombrelic::SearchStep step = m_state.BeginNextPage();
+    if (!step.IsRequest()) {
+        Ombrelic::ShowPageMessage(this, QString::fromUtf8(SearchRefusalText(step.refusal)), kTitle,
+                                  MessageRequest::Icon::Stop);
+        return;
+    }
+    RequestPage(step);
+}
+
+void CSubImageDownDlg::RequestPage(const Ombrelic::SearchStep& step)
+{
+    SetSearchCommandsEnabled(false);
+    std::string answer;
+    if (Ombrelic::StartSearchRequest(m_settings, m_state, step, answer) != 0) {
+        // The list and its records stay as they were.
+        Ombrelic::ShowPageMessage(this, QString::fromStdString(answer), kTitleCommError,
+                                  MessageRequest::Icon::Stop);
+        SetSearchCommandsEnabled(true);
+        return;
+    }
+    StartSearchThread(std::move(answer));
+}
+
+void CSubImageDownDlg::StartSearchThread(std::string answer)
+{
+    ImageSearchThread::UiCalls calls;
+    calls.unreadable = [this] { OnAnswerUnreadable(); };
+    calls.clear = [this] { ClearResults(); };
+    calls.start = [this](std::int32_t, std::int32_t nTotal) { m_state.AnswerRead(nTotal); };
+    calls.show = [this] {
+        // Centred once shown: only then does the window know the size of its frame.
+        m_pProgressDlg->show();
+        m_pProgressDlg->CenterWindow();
+    };
+    calls.setRange = [this](std::int32_t nMax) {
+        m_pProgressDlg->SetRange(0, nMax);
+        // The list is not redrawn while it fills; it is redrawn whole at the end.
+        m_listResults->setUpdatesEnabled(false);
+    };
+    calls.hit = [this](std::int32_t k, const Ombrelic::_IMAGEDOWN& record, const QImage& tile) {
+        AddResult(k, record, tile);
+    };
+    calls.setPos = [this](std::int32_t nPos) { m_pProgressDlg->SetPos(nPos); };
+    calls.finish = [this] { FinishResults(); };
+    if (!m_worker.Start(std::move(answer), m_settings, Ombrelic::MakePreviewDecoder(m_decoder),
+                        std::move(calls), m_searchOptions))
+        SetSearchCommandsEnabled(true);
+}
+
+void CSubImageDownDlg::OnAnswerUnreadable()
+{
+    Ombrelic::ShowPageMessage(this, QStringLiteral("이미지 검색오류 발생"), kTitleTm,
+                              MessageRequest::Icon::None);
+    // The page number matches the list on show again.
+    m_state.AnswerUnreadable();
+    SetSearchCommandsEnabled(true);
+}
+
+void CSubImageDownDlg::ClearResults()
+{
+    m_bClearing = true;
+    m_listResults->clear();
+    m_arrImageDown.RemoveAll();
+    m_nSelectedIndex = -1;
+    m_bClearing = false;
+}
+
+void CSubImageDownDlg::AddResult(std::int32_t k, const Ombrelic::_IMAGEDOWN& record,
+                                 const QImage& tile)
+{
+    if (!m_arrImageDown.Add(record))
+        return;
+    // No text at all, not even an empty one: the tile alone shows the pick.
+    auto* item = new QListWidgetItem;
+    item->setIcon(QIcon(QPixmap::fromImage(tile)));
+    m_listResults->insertItem(k, item);
+}
+
+void CSubImageDownDlg::FinishResults()
+{
+    m_listResults->setUpdatesEnabled(true);
+    m_pProgressDlg->hide();
+    m_pProgressDlg->SetPos(0);
+    m_stcPage->SetText(QString::asprintf("< %d >", m_state.m_nPage));
+    SetSearchCommandsEnabled(true);
+}
+
+void CSubImageDownDlg::SetSearchCommandsEnabled(bool bEnabled)
+{
+    for (QAbstractButton* control : {static_cast<QAbstractButton*>(m_btnSearch),
+                                     static_cast<QAbstractButton*>(m_btnPreviousPage),
+                                     static_cast<QAbstractButton*>(m_btnNextPage)})
+        control->setEnabled(bEnabled);
+}
+
+void CSubImageDownDlg::OnResultItemChanged(int nItem)
+{
+    if (m_bClearing || nItem == -1 || m_arrImageDown.IsEmpty())
+        return;
+    // Whether the tile gained or lost its selection, it becomes the current one.
+    m_nSelectedIndex = nItem;
+    const Ombrelic::_IMAGEDOWN& record = m_arrImageDown.GetAt(m_nSelectedIndex);
+    m_stcWidth->SetText(QString::asprintf("%d", record.nImageWidth));
+    m_stcHeight->SetText(QString::asprintf("%d", record.nImageHeight));
+    // Megabytes of 1,024,000 bytes, in single precision.
+    const float megabytes = static_cast<float>(record.nImageSize) / 1024000.0f;
+    m_stcSize->SetText(QString::asprintf("%3.1fMB", static_cast<double>(megabytes)));
+}
+
+void CSubImageDownDlg::OnDownloadWebImage()
+{
+    Download(Ombrelic::DownloadKind::Web);
+}
+
+void CSubImageDownDlg::OnDownloadFullImage()
+{
+    Download(Ombrelic::DownloadKind::Full);
+}
+
+void CSubImageDownDlg::Download(Ombrelic::DownloadKind kind)
+{
+    if (m_nSelectedIndex < 0 || m_nSelectedIndex >= m_arrImageDown.GetCount()) {
+        Ombrelic::ShowPageMessage(this, QStringLiteral("선택한 이미지가 없습니다"), kTitle,
+                                  MessageRequest::Icon::None);
+        return;
+    }
+    const Ombrelic::_IMAGEDOWN& record = m_arrImageDown.GetAt(m_nSelectedIndex);
+    const std::string& url =
+        kind == Ombrelic::DownloadKind::Web ? record.strWebformatURL : record.strLargeImageURL;
+    const std::string name = Ombrelic::MakeDownloadName(kind, m_state.m_strKeyword, record.nId);
+
+    CKV_AutoMsgBox box(this);
+    const bool bDone = Ombrelic::DownloadImage(
+        m_settings, KVX::KVX_Frame::ToLocalPath(Ombrelic::PicturesFolder()), url, name, [this] {
+            Ombrelic::ShowPageMessage(this, QStringLiteral("웹초기화 실패!"), kTitle,
+                                      MessageRequest::Icon::Stop);
+        });
+    box.Show(bDone ? QStringLiteral("다운로드완료") : QStringLiteral("다운로드실패"), kTitle, 2000,
+             CKV_AutoMsgBox::MB_OK, true);
 }

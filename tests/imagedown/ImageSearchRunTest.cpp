@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessDecoder.h"
 #include "LocalHttpServer.h"
 #include "RawHttpServer.h"
 #include "SearchTestSupport.h"
@@ -153,7 +152,7 @@ TEST(ImageSearchRun, FillsThePageInAnswerOrderWithEachRecordsOwnPreview)
     for (const int concurrent : {6, 1}) {
         Recorder recorder;
         const ImageSearchOutcome outcome =
-            ImageSearchRun({}, answer, setup.settings, OmbrelicTest::DecodeInProcess,
+            ImageSearchRun({}, answer, setup.settings, OmbrelicTest::InProcessPreviewDecoder(),
                            recorder.Callbacks(), NoWaits(concurrent));
         const std::string what = std::to_string(concurrent) + " at a time";
         EXPECT_TRUE(outcome.readable);
@@ -221,8 +220,8 @@ TEST(ImageSearchRun, APreviewThatCannotBeShownLeavesAWhiteTileAndTheRecordUsable
     for (std::size_t k = 0; k < std::size(cases); ++k)
         elements.push_back(HitJson(static_cast<int>(100 + k), cases[k].url));
     Recorder recorder;
-    ImageSearchRun({}, Answer(10, elements), setup.settings, OmbrelicTest::DecodeInProcess,
-                   recorder.Callbacks(), NoWaits());
+    ImageSearchRun({}, Answer(10, elements), setup.settings,
+                   OmbrelicTest::InProcessPreviewDecoder(), recorder.Callbacks(), NoWaits());
     const int n = static_cast<int>(std::size(cases));
     EXPECT_EQ(recorder.events, FilledEvents(n, 10, n));
     ASSERT_EQ(recorder.tiles.size(), std::size(cases));
@@ -240,7 +239,7 @@ TEST(ImageSearchRun, APreviewServerSilentPastTheTimeOutLeavesAWhiteTile)
     Recorder recorder;
     const ImageSearchOutcome outcome =
         ImageSearchRun({}, Answer(1, {HitJson(5, silent.url("/p.png"))}), setup.settings,
-                       OmbrelicTest::DecodeInProcess, recorder.Callbacks(), NoWaits());
+                       OmbrelicTest::InProcessPreviewDecoder(), recorder.Callbacks(), NoWaits());
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(recorder.events, FilledEvents(1, 1, 1));
     ASSERT_EQ(recorder.tiles.size(), 1u);
@@ -258,7 +257,7 @@ TEST(ImageSearchRun, ADecoderThatFailsCostsOnlyThePicture)
         formats.push_back(format);
         if (format == FIF_PNG)
             throw std::runtime_error("decoder helper gone");
-        return OmbrelicTest::DecodeInProcess(bytes, format);
+        return OmbrelicTest::InProcessPreviewDecoder()(bytes, format);
     };
     Recorder recorder;
     ImageSearchRun({}, Answer(2, {HitJson(1, server.url("/a.png")), HitJson(2, server.url("/b"))}),
@@ -283,7 +282,7 @@ TEST(ImageSearchRun, AnUnreadableAnswerChangesNothing)
     for (const char* answer : answers) {
         Recorder recorder;
         const ImageSearchOutcome outcome =
-            ImageSearchRun({}, answer, setup.settings, OmbrelicTest::DecodeInProcess,
+            ImageSearchRun({}, answer, setup.settings, OmbrelicTest::InProcessPreviewDecoder(),
                            recorder.Callbacks(), NoWaits());
         EXPECT_FALSE(outcome.readable) << answer;
         EXPECT_EQ(outcome.nShown, 0) << answer;
@@ -297,7 +296,7 @@ TEST(ImageSearchRun, AnAnswerWithoutHitsEmptiesThePage)
     Recorder recorder;
     const ImageSearchOutcome outcome =
         ImageSearchRun({}, R"({"total":0,"totalHits":0,"hits":[]})", setup.settings,
-                       OmbrelicTest::DecodeInProcess, recorder.Callbacks(), NoWaits());
+                       OmbrelicTest::InProcessPreviewDecoder(), recorder.Callbacks(), NoWaits());
     EXPECT_TRUE(outcome.readable);
     EXPECT_EQ(recorder.events, FilledEvents(0, 0, 0));
 }
@@ -329,8 +328,8 @@ TEST(ImageSearchRun, FetchesSixPreviewsAtATimeAndNoMore)
     for (int k = 0; k < 12; ++k)
         elements.push_back(HitJson(k, server.url("/" + std::to_string(k) + ".png")));
     Recorder recorder;
-    ImageSearchRun({}, Answer(12, elements), setup.settings, OmbrelicTest::DecodeInProcess,
-                   recorder.Callbacks(), NoWaits());
+    ImageSearchRun({}, Answer(12, elements), setup.settings,
+                   OmbrelicTest::InProcessPreviewDecoder(), recorder.Callbacks(), NoWaits());
     ASSERT_EQ(recorder.tiles.size(), 12u);
     for (const FreeImageBitmap& tile : recorder.tiles)
         ExpectTile(tile, kGreen, "tile");
@@ -355,7 +354,7 @@ TEST(ImageSearchRun, AStopRequestEndsTheRunBetweenHits)
     };
     const ImageSearchOutcome outcome =
         ImageSearchRun(stop.get_token(), Answer(6, elements), setup.settings,
-                       OmbrelicTest::DecodeInProcess, recorder.Callbacks(), NoWaits());
+                       OmbrelicTest::InProcessPreviewDecoder(), recorder.Callbacks(), NoWaits());
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.nShown, 2);
     std::vector<std::string> expected = FilledEvents(6, 6, 2);
@@ -388,7 +387,7 @@ TEST(ImageSearchRun, AStopRequestEndsTheWaitsAndAFetchFromASilentServer)
         Recorder recorder;
         const ImageSearchOutcome outcome = ImageSearchRun(
             stop.get_token(), Answer(1, {HitJson(1, silent.url("/p.png"))}), setup.settings,
-            OmbrelicTest::DecodeInProcess, recorder.Callbacks(), options);
+            OmbrelicTest::InProcessPreviewDecoder(), recorder.Callbacks(), options);
         stopper.join();
         EXPECT_TRUE(outcome.stopped) << c.what;
         EXPECT_EQ(outcome.nShown, 0) << c.what;

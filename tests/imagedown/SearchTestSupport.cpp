@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "TestSettings.h"
+#include "decoder/InProcessDecoder.h"
+#include "imagedown/MakePreviewDecoder.h"
 #include "model/FreeImageBitmap.h"
 
 namespace OmbrelicTest
@@ -19,13 +21,13 @@ struct MemoryDeleter {
 } // namespace
 
 std::string EncodedPicture(FREE_IMAGE_FORMAT format, unsigned width, unsigned height,
-                           RGBQUAD colour)
+                           RGBQUAD colour, bool palette)
 {
     Ombrelic::FreeImageBitmap bitmap(
         FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
     if (!bitmap || !FreeImage_FillBackground(bitmap.get(), &colour))
         throw std::runtime_error("cannot make a test picture");
-    if (format == FIF_GIF)
+    if (format == FIF_GIF || palette)
         bitmap.reset(FreeImage_ColorQuantize(bitmap.get(), FIQ_WUQUANT));
     const std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
     if (!bitmap || !FreeImage_SaveToMemory(format, bitmap.get(), memory.get(), 0))
@@ -34,6 +36,13 @@ std::string EncodedPicture(FREE_IMAGE_FORMAT format, unsigned width, unsigned he
     DWORD size = 0;
     FreeImage_AcquireMemory(memory.get(), &data, &size);
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+const Ombrelic::PreviewDecoder& InProcessPreviewDecoder()
+{
+    static Ombrelic::InProcessDecoder decoder;
+    static const Ombrelic::PreviewDecoder preview = Ombrelic::MakePreviewDecoder(decoder);
+    return preview;
 }
 
 RGBQUAD PixelAt(FIBITMAP* bitmap, unsigned x, unsigned y)

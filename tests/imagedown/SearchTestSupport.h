@@ -8,14 +8,20 @@
 
 #include "TestCertificate.h"
 #include "TestFiles.h"
+#include "imagedown/PreviewDecoder.h"
 #include "platform/DeploymentSettings.h"
 
 namespace OmbrelicTest
 {
 
-// A picture of one colour encoded in the given format (PNG, JPEG, GIF...), as a server sends it.
+// A picture of one colour encoded in the given format (PNG, JPEG, GIF...), as a server sends it;
+// a GIF, or any picture asked for with a palette, has 8 bits with a colour table.
 std::string EncodedPicture(FREE_IMAGE_FORMAT format, unsigned width, unsigned height,
-                           RGBQUAD colour);
+                           RGBQUAD colour, bool palette = false);
+
+// The preview decoder of the search run backed by the in-process reference decoder, which takes
+// what the program's sandboxed one takes (JPEG and PNG).
+const Ombrelic::PreviewDecoder& InProcessPreviewDecoder();
 
 // The colour of a pixel of a 24- or 32-bit bitmap, counted from the top-left corner.
 RGBQUAD PixelAt(FIBITMAP* bitmap, unsigned x, unsigned y);

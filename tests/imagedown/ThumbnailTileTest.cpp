@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "InProcessDecoder.h"
 #include "SearchTestSupport.h"
 #include "imagedown/ThumbnailTile.h"
 
@@ -118,10 +117,10 @@ TEST(MakeThumbnailTile, KeepsTheTopOfThePreviewAtTheTop)
 
 TEST(MakeThumbnailTile, TakesDecodedPalettePictures)
 {
-    const std::string gif = OmbrelicTest::EncodedPicture(FIF_GIF, 150, 100, kRed);
-    const FreeImageBitmap decoded = OmbrelicTest::DecodeInProcess(gif, FIF_GIF);
+    const std::string png = OmbrelicTest::EncodedPicture(FIF_PNG, 150, 100, kRed, true);
+    const FreeImageBitmap decoded = OmbrelicTest::InProcessPreviewDecoder()(png, FIF_PNG);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(FreeImage_GetBPP(decoded.get()), 8u);
     const FreeImageBitmap tile = MakeThumbnailTile(decoded.get());
-    ExpectTile(tile.get(), {0, 23, 140, 93}, kRed, "palette GIF");
+    ExpectTile(tile.get(), {0, 23, 140, 93}, kRed, "palette PNG");
 }

@@ -49,7 +49,8 @@ MessageRecorder::MessageRecorder()
     Ombrelic::SetMessageHook([this](const Ombrelic::MessageRequest& request) {
         {
             std::lock_guard lock(m_mutex);
-            m_messages.push_back({request.text, request.title, request.icon, request.owner});
+            m_messages.push_back({request.text, request.title, request.icon, request.owner,
+                                  request.buttons, request.autoCloseMs});
         }
         if (onMessage)
             onMessage(request);

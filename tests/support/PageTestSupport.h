@@ -52,6 +52,8 @@ class MessageRecorder
         QString title;
         Ombrelic::MessageRequest::Icon icon;
         QWidget* owner;
+        Ombrelic::MessageRequest::Buttons buttons = Ombrelic::MessageRequest::Buttons::Ok;
+        int autoCloseMs = 0;
     };
 
     MessageRecorder();

@@ -1,0 +1,173 @@
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "SearchPageTestSupport.h"
+#include "controls/CXPGroupBox.h"
+#include "controls/KVX_ButtonEx.h"
+#include "controls/KVX_FontStatic.h"
+#include "controls/KVX_Skin_Button.h"
+#include "res/ResourceLoader.h"
+
+namespace SearchPageTest
+{
+namespace
+{
+
+using PageLayout = PageFixture;
+
+// Template rectangles in pixels (8-point base units 6 x 13, edges converted one by one); the
+// command buttons at the pixel rectangles they are moved to, one frame of their strip in size;
+// the paging buttons at their x and y 481, 26 high.
+TEST_F(PageLayout, EveryControlSitsAtItsPlace)
+{
+    const std::pair<int, QRect> places[] = {
+        {1006, {0, 13, 608, 501}},   {1031, {14, 36, 93, 14}},    {1032, {110, 33, 397, 21}},
+        {1033, {515, 28, 60, 26}},   {1034, {14, 62, 580, 406}},  {1047, {458, 488, 52, 14}},
+        {1020, {617, 13, 285, 221}}, {1035, {629, 37, 264, 15}},  {1008, {629, 62, 264, 123}},
+        {1037, {641, 89, 105, 15}},  {1038, {749, 89, 132, 15}},  {1039, {641, 115, 105, 15}},
+        {1040, {749, 115, 132, 15}}, {1041, {641, 141, 105, 15}}, {1042, {749, 141, 132, 15}},
+        {1044, {626, 195, 120, 26}}, {1046, {764, 195, 120, 26}},
+    };
+    for (const auto& [id, rect] : places) {
+        QWidget* control = Control<QWidget>(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->geometry(), rect) << id;
+        EXPECT_TRUE(control->isVisible()) << id;
+    }
+    for (const auto& [id, x] : {std::pair{5001, 388}, std::pair{5002, 513}}) {
+        auto* button = Control<KVX::KVX_Control::KVX_Skin_Button>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->geometry().topLeft(), QPoint(x, 481)) << id;
+        EXPECT_EQ(button->height(), 26) << id;
+        // Caps of 6 pixels and a middle of 0.8 x the caption.
+        EXPECT_GT(button->width(), 12) << id;
+        EXPECT_TRUE(button->isVisible()) << id;
+        EXPECT_TRUE(button->m_bTransparent) << id;
+        EXPECT_EQ(button->m_crTransparent, QColor(255, 0, 255)) << id;
+    }
+    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5001)->m_strCaption,
+              QStringLiteral("이전페이지"));
+    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5002)->m_strCaption,
+              QStringLiteral("다음페이지"));
+    // The page label sits between the two paging buttons.
+    EXPECT_LT(Control<QWidget>(5001)->geometry().right(), 458);
+    EXPECT_GT(Control<QWidget>(5002)->x(), 458 + 52);
+}
+
+TEST_F(PageLayout, GroupBoxesHaveThePageLook)
+{
+    const std::pair<int, const char*> boxes[] = {
+        {1006, "이미지검색정보"}, {1020, "다운로드 이미지 정보"}, {1008, "이미지 세부내용"}};
+    for (const auto& [id, title] : boxes) {
+        SCOPED_TRACE(id);
+        auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->DisplayCaption(), QStringLiteral(" ") + QString::fromUtf8(title) + " ");
+        EXPECT_EQ(box->m_crBorder, QColor(48, 95, 140));
+        EXPECT_EQ(box->m_crCaptionBack, QColor(255, 255, 255));
+        EXPECT_EQ(box->m_crCaptionText, QColor(102, 102, 102));
+        EXPECT_EQ(box->m_strFaceName, QStringLiteral("돋움"));
+        EXPECT_EQ(box->m_nFontWeight, 700);
+        EXPECT_EQ(box->m_nFontHeight, -15); // 11 points at 96 dots per inch
+    }
+}
+
+TEST_F(PageLayout, TextsHaveTheirFontsAndColours)
+{
+    const QColor grey(102, 102, 102);
+    const QColor blue(0, 0, 255);
+    const struct {
+        int id;
+        const char* text;
+        QColor colour;
+        bool bold;
+    } labels[] = {
+        {1031, "검색 이미지정보 :", grey, true},
+        {1035, "* 웹용 이미지는 640픽셀의 가로크기를 갖습니다 ", blue, false},
+        {1037, "이미지 크기(가로) :", grey, true},
+        {1038, "", blue, true},
+        {1039, "이미지 높이(세로) :", grey, true},
+        {1040, "", blue, true},
+        {1041, "이미지 용량(Size) :", grey, true},
+        {1042, "", blue, true},
+        {1047, "< 1 >", grey, true},
+    };
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.id);
+        auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(label.id);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QString::fromUtf8(label.text));
+        EXPECT_EQ(text->m_crText, label.colour);
+        EXPECT_EQ(text->m_strFaceName, QStringLiteral("돋움"));
+        EXPECT_EQ(text->m_nFontHeight, 11);
+        EXPECT_EQ(text->m_bBold, label.bold);
+        EXPECT_TRUE(text->m_bUseBackColor);
+        EXPECT_EQ(text->m_crBack, QColor(255, 255, 255));
+    }
+}
+
+// At rest each command button shows the first frame of its strip.
+TEST_F(PageLayout, CommandButtonsShowTheFirstFrameOfTheirStrips)
+{
+    const std::pair<int, int> buttons[] = {{1033, 154}, {1044, 156}, {1046, 157}};
+    for (const auto& [id, bitmap] : buttons) {
+        SCOPED_TRACE(id);
+        auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->m_nStyle, 1);
+        EXPECT_TRUE(button->m_bHorizontal);
+        EXPECT_TRUE(button->isEnabled());
+        const QImage strip = Ombrelic::LoadBitmapResource(bitmap).toImage();
+        ASSERT_FALSE(strip.isNull());
+        const QImage frame = strip.copy(0, 0, strip.width() / 3, strip.height());
+        EXPECT_EQ(button->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  frame.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST_F(PageLayout, ResultListIsAnEmptyIconViewOfTiles)
+{
+    QListWidget* list = ResultList();
+    ASSERT_EQ(list, Control<QListWidget>(1034));
+    EXPECT_EQ(list->viewMode(), QListView::IconMode);
+    EXPECT_EQ(list->iconSize(), QSize(140, 140));
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_NE(list->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(m_page->SelectedIndex(), -1);
+    EXPECT_EQ(m_page->Records().GetCount(), 0);
+    EXPECT_EQ(m_page->SearchState().m_nPage, 1);
+    EXPECT_EQ(m_page->SearchState().m_nTotal, 0);
+    EXPECT_TRUE(Control<QLineEdit>(1032)->text().isEmpty());
+}
+
+TEST_F(PageLayout, ProgressWindowIsMadeHidden)
+{
+    CThumbImg_InfoDlg* dialog = m_page->ProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("이미지수집 진행"));
+}
+
+TEST_F(PageLayout, EnterAndEscapeElsewhereDoNotCloseThePage)
+{
+    for (QWidget* target :
+         {static_cast<QWidget*>(m_page.get()), Control<QWidget>(1034), Control<QWidget>(1033)}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(target, key);
+    }
+    EXPECT_TRUE(m_page->isVisible());
+    EXPECT_TRUE(m_service.SearchRequests().empty());
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(PageLayout, PageIsWhiteBetweenItsControls)
+{
+    const QImage page = m_page->grab().toImage();
+    for (const QPoint& point : {QPoint(610, 300), QPoint(900, 510), QPoint(700, 400)})
+        EXPECT_EQ(page.pixel(point), qRgb(255, 255, 255)) << point.x() << "," << point.y();
+}
+
+} // namespace
+} // namespace SearchPageTest
