@@ -12,6 +12,7 @@
 #include "app/frame/CThumbImg_InfoDlg.h"
 #include "app/frame/LocalPath.h"
 #include "app/frame/PageControlLooks.h"
+#include "app/frame/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"
@@ -68,36 +69,19 @@ void CSubImageDownDlg::CreateControls()
 {
     // The controls of the page's 8-point template ("MS Shell Dlg").
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
-    const std::optional<Ombrelic::DialogTemplate> tpl = Ombrelic::LoadDialogTemplate(kTemplateId);
+    const KVX::KVX_Frame::TemplateControls controls(this, kTemplateId);
 
     // Created in the template's order, which is also their stacking order: each group box lies
     // under the controls it frames.
-    auto place = [&tpl](QWidget* widget, int id) {
-        widget->setObjectName(QString::number(id));
-        const Ombrelic::DialogControl* control = tpl ? tpl->FindControl(id) : nullptr;
-        if (control == nullptr)
-            return QString();
-        const Ombrelic::PixelRect r = tpl->ControlRectInPixels(*control);
-        widget->setGeometry(r.x, r.y, r.width, r.height);
-        return QString::fromStdString(control->text);
+    auto place = [&controls](QWidget* widget, int id) { return controls.Place(widget, id); };
+    auto group = [&controls](int id) { return controls.Group(id, Qt::white); };
+    auto button = [&controls](int id, int bitmapId, const QRect& rect) {
+        return controls.Button(id, bitmapId, rect);
     };
-    auto group = [&](int id) {
-        auto* box = new CXPGroupBox(this);
-        box->setTitle(place(box, id));
-        Looks::SetupGroupBox(box, Qt::white);
-        return box;
-    };
-    auto button = [&](int id, int bitmapId, const QRect& rect) {
-        auto* btn = new KVX_ButtonEx(this);
-        btn->setText(place(btn, id)); // the label itself is painted into the strip
-        Looks::SetupCommandButton(btn, bitmapId, rect);
-        return btn;
-    };
-    auto label = [&](int id, const QColor& colour, unsigned flags = 0x41) {
-        auto* text = new KVX_FontStatic(this);
-        text->setText(place(text, id));
-        Looks::SetupFontStatic(text, colour, flags);
-        return text;
+    auto label = [&controls](int id, const QColor& colour,
+                             unsigned flags =
+                                 KVX::KVX_Frame::TemplateControls::kDefaultLabelFlags) {
+        return controls.Label(id, colour, flags);
     };
 
     m_grpSearch = group(1006);
