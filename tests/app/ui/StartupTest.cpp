@@ -114,7 +114,10 @@ TEST(UpdaterHandOver, StartsTheUpdaterFromTheProgramFolderWithVistolan)
     const QString name = QStringLiteral("ombrelic-test-updater-%1").arg(QCoreApplication::applicationPid());
     const QString updater = folder + QLatin1Char('/') + name;
     OmbrelicTest::WriteBytes(updater.toStdString(),
-                             "#!/bin/sh\nprintf '%s|%s' \"$*\" \"$PWD\" > '" + record.toStdString() + "'\n");
+                             // written whole, then renamed: the test reads it as soon as it is there
+                             "#!/bin/sh\nprintf '%s|%s' \"$*\" \"$PWD\" > '" + record.toStdString() +
+                                 ".part' && mv '" + record.toStdString() + ".part' '" +
+                                 record.toStdString() + "'\n");
     QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     OmbrelicTest::LocalHttpServer server(
