@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,4 +84,18 @@ TEST(CliCommandLine, QuietMayComeBeforeOrAfterTheCommand)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_FALSE(run.out.empty());
     }
+}
+
+TEST(CliCommandLine, WithoutItsDecoderHelperNothingIsRead)
+{
+    TempDir alone, out;
+    CliTest::CliSetup setup;
+    setup.program = alone.file("ombrelic-cli");
+    std::filesystem::copy_file(OMBRELIC_CLI, setup.program);
+    const CliRun run = RunCli({"clean", "-o", out.path().string(), Fixture("exif.jpg")}, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ombrelic-cli: the decoder helper " + alone.file("ombrelic-decoder") +
+                           " is missing; it belongs beside ombrelic-cli\n");
+    EXPECT_TRUE(NamesIn(out.path()).empty());
 }

@@ -127,7 +127,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     if (!setup.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
 
-    std::vector<std::string> argvText = {OMBRELIC_CLI};
+    const std::string program = setup.program.empty() ? OMBRELIC_CLI : setup.program;
+    std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& text : argvText)
@@ -141,10 +142,10 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
 
     pid_t pid = -1;
     const int spawned =
-        posix_spawn(&pid, OMBRELIC_CLI, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        throw std::runtime_error("cannot start " OMBRELIC_CLI);
+        throw std::runtime_error("cannot start " + program);
     outWrite.Reset();
     errWrite.Reset();
 

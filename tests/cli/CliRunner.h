@@ -25,6 +25,7 @@ struct CliSetup {
     std::map<std::string, std::string> env;
     std::string workingFolder;
     bool bStderrTerminal = false;
+    std::string program; // another copy of the program; empty: the one built with the tests
 };
 
 // Runs ombrelic-cli (the one built with the tests) with the arguments, stdin from /dev/null,
