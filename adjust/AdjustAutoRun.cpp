@@ -22,22 +22,23 @@ template <typename Callback, typename... Args> void Call(const Callback& callbac
         callback(std::forward<Args>(args)...);
 }
 
-// One copy of the batch from the base copy of a record.
-void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, int k,
-                    const AdjustBatchSwitches& switches, const AdjustDraw& draw,
-                    const std::string& folder, const AdjustClock& clock, AdjustRunCounts& counts)
+// One copy of the batch from the base copy of a record; fills in where it went.
+void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, const std::string& folder,
+                    const AdjustClock& clock, AdjustBatchCopy& made, AdjustRunCounts& counts)
 {
-    const FreeImageBitmap working =
-        FlipAndRotate(CopyWholeBitmap(base), switches.bFlip, switches.bRotate, draw.dAngle);
+    const AdjustDraw& draw = made.draw;
+    const FreeImageBitmap working = FlipAndRotate(CopyWholeBitmap(base), made.switches.bFlip,
+                                                  made.switches.bRotate, draw.dAngle);
     const FreeImageBitmap copy = CropBitmap(working.get(), draw.nCrop);
     ToneBitmap(copy.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
     if (!copy) {
         ++counts.nNoBitmap;
         return;
     }
-    const std::string name =
-        ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, k, clock);
-    if (SaveCleanImage(copy.get(), name))
+    made.strOutputName =
+        ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k, clock);
+    made.bSaved = SaveCleanImage(copy.get(), made.strOutputName);
+    if (made.bSaved)
         ++counts.nSaved;
     else
         ++counts.nSaveFailed;
@@ -69,7 +70,7 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         Call(callbacks.setRange, nImages);
         Call(callbacks.setPos, 0);
     }
-    AdjustRandom random(SeedFromTime(NowFrom(clock)));
+    AdjustRandom random(environment.seed.value_or(SeedFromTime(NowFrom(clock))));
 
     for (std::int32_t i = 0; i < nImages && !result.bStopped; ++i) {
         const _IMAGELIST& record = job.records[static_cast<std::size_t>(i)];
@@ -79,11 +80,13 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
                 result.bStopped = true;
                 break;
             }
-            const AdjustBatchSwitches switches =
-                callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
-            const AdjustDraw draw = DrawBatchVariant(random, switches.bRotate);
-            WriteBatchCopy(base.get(), record.strFilePath, k, switches, draw, folder, clock,
-                           result.counts);
+            AdjustBatchCopy made;
+            made.nImage = i;
+            made.k = k;
+            made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
+            made.draw = DrawBatchVariant(random, made.switches.bRotate);
+            WriteBatchCopy(base.get(), record.strFilePath, folder, clock, made, result.counts);
+            Call(callbacks.copyDone, made);
         }
         if (result.bStopped)
             break;

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "adjust/AdjustClock.h"
+#include "adjust/AdjustRandom.h"
 #include "adjust/AdjustRunCounts.h"
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
@@ -28,6 +30,17 @@ struct AdjustBatchResult {
     bool bStopped = false; // ended by a stop request: no completion box was asked for
 };
 
+// One copy of a batch as it was made, for a caller that keeps a record of the run: which image and
+// copy, the switches and drawn values it was made with, and where it went.
+struct AdjustBatchCopy {
+    std::int32_t nImage = 0; // index into the job's records
+    int k = 0;               // 1 .. copies
+    AdjustBatchSwitches switches;
+    AdjustDraw draw;
+    std::string strOutputName; // the name it was saved under; empty when the chain gave no bitmap
+    bool bSaved = false;
+};
+
 // How the batch tells its page what to show, and how it reads the switches. Each is called on the
 // batch's thread; an empty one is skipped (empty `switches`: both off).
 struct AdjustBatchCallbacks {
@@ -37,6 +50,7 @@ struct AdjustBatchCallbacks {
     std::function<AdjustBatchSwitches()> switches;
     std::function<void(const AdjustBatchResult&)> complete; // completion box; returns when closed
     std::function<void()> hide;                             // hide the progress dialog
+    std::function<void(const AdjustBatchCopy&)> copyDone;   // after every copy, written or not
 };
 
 // The pauses of a batch (after showing the dialog, after every image) and the clock for the dated
@@ -46,6 +60,8 @@ struct AdjustBatchEnvironment {
     std::chrono::milliseconds initialWait{1000};
     std::chrono::milliseconds perImageWait{300};
     AdjustClock clock = SystemAdjustClock;
+    // The generator's seed; none: the clock's time, as the page does. Fixed, a run is repeatable.
+    std::optional<std::uint32_t> seed;
 };
 
 // What one batch works on: its own copy of the records (the array is not read while the batch
@@ -65,12 +81,13 @@ std::vector<_IMAGELIST> SnapshotRecords(const KVX::KVX_Util::KVX_SyncArray<_IMAG
 //  1. the dated folder under the save folder (MakeAdjustOutputFolder), once for the batch;
 //  2. show, then the initial wait;
 //  3. range 0 .. n and position 0, n = the number of records;
-//  4. the generator seeded with the clock (its own state, on this thread);
+//  4. the generator seeded with the environment's seed, else the clock (its own state, on this
+//     thread);
 //  5. for every record: a base copy without metadata when the record is marked; for k = 1 ..
 //     copies: read the switches, draw (angle when rotating, crop, gamma, brightness, contrast),
 //     copy the base, flip, rotate, crop, tone, and save as Batch number k (ChooseAdjustFileName),
-//     whole or not at all; a copy whose chain gives no bitmap is skipped. Then position i + 1 and
-//     the per-image wait;
+//     whole or not at all; a copy whose chain gives no bitmap is skipped; copyDone hears of every
+//     copy. Then position i + 1 and the per-image wait;
 //  6. the completion box with the counts, while the dialog is still shown; then hide.
 // A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between copies
 // and during every wait, never in the middle of writing a file; a stopped run shows no completion

@@ -267,3 +267,62 @@ TEST(AdjustAutoRun, StopEndsAWaitAtOnce)
         EXPECT_EQ(NamesIn(save.file("20240305")).size(), c.nWritten);
     }
 }
+
+TEST(AdjustAutoRun, AFixedSeedDrawsTheSameCopiesAndEveryCopyIsReported)
+{
+    ImageListStore store(OmbrelicTest::TestDecoder());
+    OmbrelicTest::AddFixtures(store, {"xmp.jpg", "plain.pcx"});
+    const auto runWithSeed = [&](std::uint32_t seed, const TempDir& save) {
+        Recorder recorder;
+        recorder.switches = {true, true};
+        std::vector<AdjustBatchCopy> copies;
+        AdjustBatchCallbacks callbacks = recorder.Callbacks();
+        callbacks.copyDone = [&](const AdjustBatchCopy& made) { copies.push_back(made); };
+        AdjustBatchEnvironment environment = NoWaits();
+        environment.seed = seed;
+        AdjustAutoRun(std::stop_token(), JobOf(store, 2, save), callbacks, environment);
+        return copies;
+    };
+    TempDir first, again, other;
+    const std::vector<AdjustBatchCopy> copies = runWithSeed(4242, first);
+
+    // The seed, not the clock, starts the draws, in batch order.
+    AdjustRandom random(4242);
+    ASSERT_EQ(copies.size(), 4u);
+    const struct {
+        std::int32_t nImage;
+        int k;
+        std::string name;
+        bool bSaved;
+    } expected[] = {
+        {0, 1, "xmp_Adjust_Auto1.jpg", true},
+        {0, 2, "xmp_Adjust_Auto2.jpg", true},
+        // The library cannot write PCX: the copy is reported with its name, not saved.
+        {1, 1, "plain_Adjust_Auto1.pcx", false},
+        {1, 2, "plain_Adjust_Auto2.pcx", false},
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const AdjustBatchCopy& made = copies[i];
+        const AdjustDraw draw = DrawBatchVariant(random, true);
+        EXPECT_EQ(made.nImage, expected[i].nImage) << i;
+        EXPECT_EQ(made.k, expected[i].k) << i;
+        EXPECT_TRUE(made.switches.bFlip && made.switches.bRotate) << i;
+        EXPECT_EQ(made.draw.dAngle, draw.dAngle) << i;
+        EXPECT_EQ(made.draw.nCrop, draw.nCrop) << i;
+        EXPECT_EQ(made.draw.dGamma, draw.dGamma) << i;
+        EXPECT_EQ(made.draw.dBrightness, draw.dBrightness) << i;
+        EXPECT_EQ(made.draw.dContrast, draw.dContrast) << i;
+        EXPECT_EQ(made.strOutputName, first.file("20240305/" + expected[i].name)) << i;
+        EXPECT_EQ(made.bSaved, expected[i].bSaved) << i;
+    }
+
+    // The same seed again writes the same bytes; another seed writes other ones.
+    runWithSeed(4242, again);
+    runWithSeed(4243, other);
+    for (const char* name : {"xmp_Adjust_Auto1.jpg", "xmp_Adjust_Auto2.jpg"}) {
+        const std::string bytes = ReadBytes(first.file("20240305/") + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_TRUE(bytes == ReadBytes(again.file("20240305/") + name)) << name;
+        EXPECT_FALSE(bytes == ReadBytes(other.file("20240305/") + name)) << name;
+    }
+}

@@ -1,0 +1,157 @@
+#include "cli/CleanCommand.h"
+
+#include <filesystem>
+
+#include "cli/CliFolders.h"
+#include "cli/CliJson.h"
+#include "metaclear/MakeClearFileName.h"
+#include "metaclear/SaveCleanImage.h"
+#include "metaclear/StripMetadata.h"
+#include "model/ImageListStore.h"
+
+namespace Ombrelic::Cli
+{
+
+namespace
+{
+
+CleanResult Refused(CleanResult result, std::string reason)
+{
+    result.status = CleanStatus::Refused;
+    result.output.clear();
+    result.reason = std::move(reason);
+    return result;
+}
+
+// Reads the written copy back through the decoder; the reason it fails, or nothing.
+std::optional<std::string> VerifyProblem(ImageDecoder& decoder, const std::string& copy)
+{
+    const std::optional<DecodedImage> again = decoder.DecodeFile(copy);
+    if (!again)
+        return "verification failed: the copy could not be read back";
+    if (again->bMetaTag != 0)
+        return "verification failed: the copy still carries metadata";
+    return std::nullopt;
+}
+
+const char* StatusText(CleanStatus status)
+{
+    switch (status) {
+    case CleanStatus::Cleaned:
+        return "cleaned";
+    case CleanStatus::NoMetadata:
+        return "no metadata";
+    case CleanStatus::Refused:
+        break;
+    }
+    return "refused";
+}
+
+} // namespace
+
+CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
+                      const SourceFiles& sources, ImageDecoder& decoder, bool bVerify,
+                      std::set<std::string>* written)
+{
+    CleanResult result;
+    result.source = path;
+    // One record at a time: a long list never holds more than one decoded picture.
+    ImageListStore store(decoder);
+    if (!store.AddImageFile(FileNameOfPath(path), path))
+        return Refused(result, DecodeRefusalReason(path));
+    const _IMAGELIST& record = store.GetAt(0);
+    result.hadMetadata = record.bMetaTag != 0;
+    if (record.bMetaTag == 0) {
+        result.status = CleanStatus::NoMetadata;
+        return result;
+    }
+
+    const FreeImageBitmap copy = StripMetadata(record.pDib);
+    if (!copy)
+        return Refused(result, "the picture could not be copied");
+    const std::string output = MakeClearFileName(saveFolder, record.strFilePath);
+    if (sources.Contains(output))
+        return Refused(result, "the copy " + output + " would replace a source file");
+    if (written != nullptr && written->count(output) > 0)
+        return Refused(result, "the copy " + output + " was already written for another file");
+    if (!SaveCleanImage(copy.get(), output))
+        return Refused(result, "the copy could not be written to " + output);
+    result.status = CleanStatus::Cleaned;
+    result.output = output;
+    if (written != nullptr)
+        written->insert(output);
+    result.nExifRowsRemoved = static_cast<int>(record.exifRows.size());
+
+    if (bVerify) {
+        if (const std::optional<std::string> problem = VerifyProblem(decoder, output)) {
+            // A copy named as cleaned must not be left carrying metadata.
+            std::error_code ignored;
+            std::filesystem::remove(output, ignored);
+            result = Refused(result, *problem + " (copy removed)");
+            result.verified = false;
+            return result;
+        }
+        result.verified = true;
+    }
+    return result;
+}
+
+std::string CleanResultLine(const CleanResult& result)
+{
+    switch (result.status) {
+    case CleanStatus::Cleaned:
+        return std::string(result.verified.value_or(false) ? "cleaned and verified: "
+                                                           : "cleaned: ") +
+               result.source + " -> " + result.output;
+    case CleanStatus::NoMetadata:
+        return "no metadata: " + result.source;
+    case CleanStatus::Refused:
+        break;
+    }
+    return "refused: " + result.source + ": " + result.reason;
+}
+
+Json::Value CleanResultJson(const CleanResult& result)
+{
+    Json::Value line(Json::objectValue);
+    line["source"] = result.source;
+    line["result"] = StatusText(result.status);
+    line["output"] = TextOrNull(result.output);
+    line["had_metadata"] = result.hadMetadata ? Json::Value(*result.hadMetadata) : Json::Value();
+    Json::Value removed; // null unless a copy is in place
+    if (result.status == CleanStatus::Cleaned) {
+        removed = Json::Value(Json::objectValue);
+        removed["exif"] = result.nExifRowsRemoved;
+    }
+    line["tags_removed"] = removed;
+    line["verified"] = result.verified ? Json::Value(*result.verified) : Json::Value();
+    line["reason"] = TextOrNull(result.reason);
+    return line;
+}
+
+int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output)
+{
+    const std::string saveFolder = options.outputFolder.empty()
+                                       ? PageSaveFolder(SettingsDocument::MetaClear())
+                                       : options.outputFolder;
+    if (const std::optional<std::string> problem = OutputFolderProblem(saveFolder)) {
+        output.Error(*problem);
+        return 2;
+    }
+    const SourceFiles sources(options.files);
+    std::set<std::string> written;
+    bool bAllHandled = true;
+    const int nFiles = static_cast<int>(options.files.size());
+    output.ProgressBegin("clean", nFiles);
+    for (int i = 0; i < nFiles; ++i) {
+        const CleanResult result = CleanFile(options.files[static_cast<std::size_t>(i)], saveFolder,
+                                             sources, decoder, options.bVerify, &written);
+        bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
+        output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
+        output.ProgressAdvance(i + 1);
+    }
+    output.ProgressEnd();
+    return bAllHandled ? 0 : 1;
+}
+
+} // namespace Ombrelic::Cli

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "cli/CliOutput.h"
+#include "cli/SourceFiles.h"
+#include "model/ImageDecoder.h"
+
+namespace Ombrelic::Cli
+{
+
+// `ombrelic-cli clean [-o DIR] [--verify] [--json] FILE...`
+struct CleanOptions {
+    std::vector<std::string> files;
+    std::string outputFolder; // empty: the metadata page's save folder
+    bool bVerify = false;
+    bool bJson = false;
+};
+
+enum class CleanStatus { Cleaned, NoMetadata, Refused };
+
+// What became of one file.
+struct CleanResult {
+    std::string source;
+    CleanStatus status = CleanStatus::Refused;
+    std::string output; // the copy in place; empty when none was written or it was taken back
+    std::string reason; // why it was refused
+    std::optional<bool> hadMetadata; // nothing when the file could not be decoded
+    // Rows of the tag list the copy no longer carries: the decoder reports the EXIF rows (main
+    // EXIF and EXIF models) and, for every other model, only the presence mark.
+    int nExifRowsRemoved = 0;
+    std::optional<bool> verified; // nothing without --verify or when nothing was written
+};
+
+// The metadata page's steps for one file: load it through the decoder (with its presence mark and
+// tag rows), write nothing for a file without metadata, else strip a copy and save it as
+// MakeClearFileName(saveFolder, path). An output name that leads to a source file is refused, and
+// so is one in `written` (the copies of this run so far, which a file of the same title from
+// another folder would otherwise replace unseen); a copy in place is added to it. With bVerify the
+// written copy is read back through the decoder; when the copy cannot be read or its mark says
+// metadata is left, the copy is removed again and the file refused.
+CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
+                      const SourceFiles& sources, ImageDecoder& decoder, bool bVerify,
+                      std::set<std::string>* written = nullptr);
+
+// "cleaned: SRC -> OUT", "cleaned and verified: SRC -> OUT", "no metadata: SRC" or
+// "refused: SRC: REASON".
+std::string CleanResultLine(const CleanResult& result);
+// {"source", "result", "output", "had_metadata", "tags_removed": {"exif": n}, "verified",
+// "reason"}; values that do not apply are null.
+Json::Value CleanResultJson(const CleanResult& result);
+
+// Cleans every file in order, one result line (or JSON line) each. 0 when every file was cleaned
+// or had no metadata, 1 when any was refused, 2 when the output folder is unusable.
+int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output);
+
+} // namespace Ombrelic::Cli

@@ -1,0 +1,224 @@
+#include "cli/CliApp.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CleanCommand.h"
+#include "cli/DownloadCommand.h"
+#include "cli/SearchCommand.h"
+#include "cli/TagsCommand.h"
+#include "cli/VariantsCommand.h"
+#include "decoder/SandboxDecoder.h"
+#include "imagedown/SearchPaging.h"
+
+namespace Ombrelic::Cli
+{
+
+namespace
+{
+
+std::string VersionText()
+{
+    return "ombrelic-cli " + std::to_string(OMBRELIC_VERSION_MAJOR) + "." +
+           std::to_string(OMBRELIC_VERSION_MINOR) + "." + std::to_string(OMBRELIC_VERSION_BUILD) +
+           "." + std::to_string(OMBRELIC_VERSION_REVISION);
+}
+
+constexpr char kFooter[] =
+    "Exit status: 0 when everything was done, 1 when a file, a copy or an exchange failed, 2 for "
+    "a bad command line, folder or settings file. Source files are never written.";
+
+// The decoder for the commands that read pictures: the sandboxed helper beside this program.
+std::unique_ptr<SandboxDecoder> MakeDecoder(CliOutput& output)
+{
+    const std::string helper = SandboxDecoder::DefaultHelperPath();
+    if (access(helper.c_str(), X_OK) != 0) {
+        output.Error("the decoder helper " + helper +
+                     " is missing; it belongs beside ombrelic-cli");
+        return nullptr;
+    }
+    return std::make_unique<SandboxDecoder>();
+}
+
+// The deployment settings for the network commands; nothing when the file cannot be read.
+std::optional<DeploymentSettings> LoadSettings(CliOutput& output)
+{
+    const std::string path = DeploymentSettingsPath();
+    if (!std::ifstream(path)) {
+        output.Error("the deployment settings " + path + " cannot be read");
+        return std::nullopt;
+    }
+    return LoadDeploymentSettings(path);
+}
+
+struct Commands {
+    CLI::App* clean = nullptr;
+    CLI::App* tags = nullptr;
+    CLI::App* variants = nullptr;
+    CLI::App* search = nullptr;
+    CLI::App* download = nullptr;
+    CLI::Option* seed = nullptr;
+    std::uint32_t nSeed = 0;
+    bool bWeb = false;
+    bool bFull = false;
+    CleanOptions cleanOptions;
+    TagsOptions tagsOptions;
+    VariantsOptions variantsOptions;
+    SearchOptions searchOptions;
+    DownloadOptions downloadOptions;
+};
+
+void AddClean(CLI::App& app, Commands& c)
+{
+    CleanOptions& o = c.cleanOptions;
+    c.clean = app.add_subcommand(
+        "clean", "Write a copy without any metadata of each JPEG or PNG file that carries some, "
+                 "named <title>_Clear<ext>. One line per file: cleaned, no metadata, or refused "
+                 "with the reason.");
+    c.clean->add_option("files", o.files, "Pictures to clean")->required();
+    c.clean->add_option("-o,--output", o.outputFolder,
+                        "Folder for the copies (default: the metadata page's save folder from "
+                        "env.xml, else the Pictures folder)");
+    c.clean->add_flag("--verify", o.bVerify,
+                      "Read each copy back through the decoder; a copy that still carries metadata "
+                      "is removed and its file refused");
+    c.clean->add_flag("--json", o.bJson,
+                      "One JSON object per file: source, result, output, had_metadata, "
+                      "tags_removed (EXIF rows; other models count only in had_metadata), "
+                      "verified, reason");
+}
+
+void AddTags(CLI::App& app, Commands& c)
+{
+    TagsOptions& o = c.tagsOptions;
+    c.tags = app.add_subcommand(
+        "tags", "List the EXIF tags of a picture as the metadata page shows them: key and value, "
+                "separated by a tab, one per line.");
+    c.tags->add_option("file", o.file, "Picture to read")->required();
+    c.tags->add_flag("--json", o.bJson,
+                     "One JSON object: source, had_metadata, tags [{key, value}]");
+}
+
+void AddVariants(CLI::App& app, Commands& c)
+{
+    VariantsOptions& o = c.variantsOptions;
+    c.variants = app.add_subcommand(
+        "variants", "Write random altered copies of each picture as the variant page's batch does "
+                    "(crop, gamma, brightness, contrast; optional flip and rotation), named "
+                    "<title>_Adjust_Auto<k><ext> in a folder named after today's date. Prints the "
+                    "seed first; the same seed writes the same files.");
+    c.variants->add_option("files", o.files, "Pictures to alter")->required();
+    c.variants->add_option("-n,--copies", o.nCopies, "Copies per picture")
+        ->check(CLI::Range(1, 5))
+        ->capture_default_str();
+    c.variants->add_flag("--flip", o.bFlip, "Flip every copy left to right");
+    c.variants->add_flag("--rotate", o.bRotate, "Rotate every copy by a random angle (-15..15)");
+    c.seed = c.variants->add_option("--seed", c.nSeed,
+                                    "Seed of the random values, 0..4294967295 (default: the time "
+                                    "in seconds)");
+    c.variants->add_option("-o,--output", o.outputFolder,
+                           "Save folder; the dated folder is made in it (default: the variant "
+                           "page's save folder from env_adjust.xml, else the Pictures folder)");
+    c.variants->add_option("--manifest", o.manifest,
+                           "Write one JSON line per copy to this file: source, copy, output, seed, "
+                           "flip, rotate, angle, crop, gamma, brightness, contrast");
+}
+
+void AddSearch(CLI::App& app, Commands& c)
+{
+    SearchOptions& o = c.searchOptions;
+    c.search = app.add_subcommand(
+        "search", "List the hits of one result page of the image-search service: id, width, "
+                  "height, size in bytes, web-size URL and full-size URL, tab-separated.");
+    c.search->add_option("keyword", o.keyword, "What to search for (at least 2 bytes)")->required();
+    c.search->add_option("--page", o.nPage, "Result page (60 hits each)")
+        ->check(CLI::Range(1, static_cast<int>(kMaxPages)))
+        ->capture_default_str();
+    c.search->add_flag("--json", o.bJson, "One JSON object per hit");
+}
+
+void AddDownload(CLI::App& app, Commands& c)
+{
+    DownloadOptions& o = c.downloadOptions;
+    c.download = app.add_subcommand(
+        "download", "Save the web-size (640 pixels wide) or full-size picture of one hit as "
+                    "<keyword>_Web_<id> or <keyword>_Full_<id> with .jpg or .png.");
+    c.download->add_option("keyword", o.keyword, "The keyword of the search")->required();
+    c.download->add_option("--id", o.nId, "Id of the hit, as `search` lists it")->required();
+    CLI::Option_group* kind = c.download->add_option_group("size", "Which picture of the hit");
+    kind->add_flag("--web", c.bWeb, "The web-size picture");
+    kind->add_flag("--full", c.bFull, "The full-size picture");
+    kind->require_option(1);
+    c.download->add_option("--page", o.nPage, "Result page that holds the hit")
+        ->check(CLI::Range(1, static_cast<int>(kMaxPages)))
+        ->capture_default_str();
+    c.download->add_option("-o,--output", o.outputFolder,
+                           "Folder for the picture (default: the Pictures folder)");
+}
+
+int RunCommand(Commands& c, CliOutput& output)
+{
+    if (c.search->parsed() || c.download->parsed()) {
+        const std::optional<DeploymentSettings> settings = LoadSettings(output);
+        if (!settings)
+            return 2;
+        if (c.search->parsed())
+            return RunSearch(c.searchOptions, *settings, output);
+        c.downloadOptions.kind = c.bFull ? DownloadKind::Full : DownloadKind::Web;
+        return RunDownload(c.downloadOptions, *settings, output);
+    }
+    const std::unique_ptr<SandboxDecoder> decoder = MakeDecoder(output);
+    if (!decoder)
+        return 1;
+    if (c.clean->parsed())
+        return RunClean(c.cleanOptions, *decoder, output);
+    if (c.tags->parsed())
+        return RunTags(c.tagsOptions, *decoder, output);
+    if (c.seed->count() > 0)
+        c.variantsOptions.seed = c.nSeed;
+    return RunVariants(c.variantsOptions, *decoder, output);
+}
+
+} // namespace
+
+int RunCli(int argc, char** argv)
+{
+    try {
+        CLI::App app("Ombrelic's metadata removal, variants and image search from a terminal.",
+                     "ombrelic-cli");
+        app.set_version_flag("--version", VersionText());
+        app.footer(kFooter);
+        app.require_subcommand(1);
+        // --quiet may come before or after the command.
+        app.fallthrough();
+        bool bQuiet = false;
+        app.add_flag("-q,--quiet", bQuiet, "No progress bar on stderr");
+        Commands commands;
+        AddClean(app, commands);
+        AddTags(app, commands);
+        AddVariants(app, commands);
+        AddSearch(app, commands);
+        AddDownload(app, commands);
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::ParseError& error) {
+            return app.exit(error) == 0 ? 0 : 2;
+        }
+        CliOutput output(std::cout, std::cerr, !bQuiet && isatty(STDERR_FILENO) == 1);
+        return RunCommand(commands, output);
+    } catch (const std::exception& error) {
+        std::cerr << "ombrelic-cli: " << error.what() << '\n';
+        return 1;
+    } catch (...) {
+        std::cerr << "ombrelic-cli: unexpected failure\n";
+        return 1;
+    }
+}
+
+} // namespace Ombrelic::Cli

@@ -1,0 +1,49 @@
+#include "cli/SourceFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Ombrelic::Cli
+{
+
+SourceFiles::SourceFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        struct stat info {
+        };
+        if (stat(path.c_str(), &info) == 0)
+            m_files.emplace(info.st_dev, info.st_ino);
+    }
+}
+
+bool SourceFiles::Contains(const std::string& path) const
+{
+    struct stat info {
+    };
+    return stat(path.c_str(), &info) == 0 && m_files.count({info.st_dev, info.st_ino}) > 0;
+}
+
+std::string DecodeRefusalReason(const std::string& path)
+{
+    struct stat info {
+    };
+    if (stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? "no such file"
+                               : std::string("cannot be read: ") + std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? "is a folder, not a file" : "not a regular file";
+    // O_NONBLOCK: a file swapped for a pipe meanwhile must not block the check.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::string("cannot be opened for reading: ") + std::strerror(errno);
+    close(fd);
+    if (info.st_size == 0)
+        return "empty file";
+    return "not a JPEG or PNG picture, or damaged";
+}
+
+} // namespace Ombrelic::Cli

@@ -1,0 +1,157 @@
+#include "cli/VariantsCommand.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "adjust/AdjustRandom.h"
+#include "cli/CliFolders.h"
+#include "cli/CliJson.h"
+#include "cli/SourceFiles.h"
+#include "model/ImageListStore.h"
+#include "platform/TemporaryOutputFile.h"
+
+namespace Ombrelic::Cli
+{
+
+namespace
+{
+
+// The manifest, written under a temporary name beside its final one and put in place at the end.
+class Manifest
+{
+  public:
+    // Nothing to do for an empty path.
+    explicit Manifest(std::string path) : m_path(std::move(path))
+    {
+        if (m_path.empty())
+            return;
+        const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+        m_file = std::make_unique<TemporaryOutputFile>(folder.empty() ? "." : folder.string());
+    }
+
+    // Why the manifest cannot be written, or nothing.
+    std::optional<std::string> Problem(const SourceFiles& sources) const
+    {
+        if (!m_file)
+            return std::nullopt;
+        std::error_code error;
+        if (sources.Contains(m_path))
+            return "the manifest " + m_path + " would replace a source file";
+        if (std::filesystem::is_directory(m_path, error))
+            return "the manifest " + m_path + " is a folder";
+        if (!m_file->IsOpen())
+            return "the manifest " + m_path + " cannot be written in its folder";
+        return std::nullopt;
+    }
+
+    void Add(const Json::Value& line)
+    {
+        if (m_file)
+            m_bFailed = !m_file->Write(JsonLine(line) + "\n") || m_bFailed;
+    }
+
+    // True when there is no manifest or it is in place.
+    bool Commit() { return !m_file || (!m_bFailed && m_file->Commit(m_path)); }
+
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
+    std::unique_ptr<TemporaryOutputFile> m_file;
+    bool m_bFailed = false;
+};
+
+std::string CopyLine(const std::string& source, const AdjustBatchCopy& made)
+{
+    if (made.bSaved)
+        return "written: " + source + " -> " + made.strOutputName;
+    const std::string copy = source + " (copy " + std::to_string(made.k) + ")";
+    if (made.strOutputName.empty())
+        return "not written: " + copy + ": the chain gave no picture";
+    return "not written: " + copy + ": could not write " + made.strOutputName;
+}
+
+} // namespace
+
+Json::Value ManifestLine(const std::string& source, std::uint32_t seed, const AdjustBatchCopy& made)
+{
+    Json::Value line(Json::objectValue);
+    line["source"] = source;
+    line["copy"] = made.k;
+    line["output"] = made.bSaved ? Json::Value(made.strOutputName) : Json::Value();
+    line["seed"] = seed;
+    line["flip"] = made.switches.bFlip;
+    line["rotate"] = made.switches.bRotate;
+    line["angle"] = made.switches.bRotate ? Json::Value(made.draw.dAngle) : Json::Value();
+    line["crop"] = made.draw.nCrop;
+    line["gamma"] = made.draw.dGamma;
+    line["brightness"] = made.draw.dBrightness;
+    line["contrast"] = made.draw.dContrast;
+    return line;
+}
+
+int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput& output)
+{
+    const std::string saveFolder = options.outputFolder.empty()
+                                       ? PageSaveFolder(SettingsDocument::Adjust())
+                                       : options.outputFolder;
+    if (const std::optional<std::string> problem = OutputFolderProblem(saveFolder)) {
+        output.Error(*problem);
+        return 2;
+    }
+    const SourceFiles sources(options.files);
+    Manifest manifest(options.manifest);
+    if (const std::optional<std::string> problem = manifest.Problem(sources)) {
+        output.Error(*problem);
+        return 2;
+    }
+
+    // The batch works on the whole list, as the page's does, so every picture is decoded first.
+    bool bAllDone = true;
+    ImageListStore store(decoder);
+    const int nFiles = static_cast<int>(options.files.size());
+    output.ProgressBegin("read", nFiles);
+    for (int i = 0; i < nFiles; ++i) {
+        const std::string& path = options.files[static_cast<std::size_t>(i)];
+        if (!store.AddImageFile(FileNameOfPath(path), path)) {
+            output.Line("refused: " + path + ": " + DecodeRefusalReason(path));
+            bAllDone = false;
+        }
+        output.ProgressAdvance(i + 1);
+    }
+    output.ProgressEnd();
+    if (store.IsEmpty()) {
+        output.Error("no picture to make variants of");
+        return 1;
+    }
+
+    const std::uint32_t seed = options.seed.value_or(SeedFromTime(SystemAdjustClock()));
+    output.Line("seed: " + std::to_string(seed));
+
+    AdjustBatchJob job{SnapshotRecords(store.Records()), options.nCopies, saveFolder};
+    AdjustBatchEnvironment environment;
+    environment.initialWait = std::chrono::milliseconds(0);
+    environment.perImageWait = std::chrono::milliseconds(0);
+    environment.seed = seed;
+    AdjustBatchCallbacks callbacks;
+    callbacks.setRange = [&](int nMax) { output.ProgressBegin("variants", nMax); };
+    callbacks.setPos = [&](int nPos) { output.ProgressAdvance(nPos); };
+    callbacks.switches = [&] { return AdjustBatchSwitches{options.bRotate, options.bFlip}; };
+    callbacks.copyDone = [&](const AdjustBatchCopy& made) {
+        const std::string& source = job.records[static_cast<std::size_t>(made.nImage)].strFilePath;
+        bAllDone = bAllDone && made.bSaved;
+        output.Line(CopyLine(source, made));
+        manifest.Add(ManifestLine(source, seed, made));
+    };
+    callbacks.hide = [&] { output.ProgressEnd(); };
+    AdjustAutoRun(std::stop_token(), job, callbacks, environment);
+
+    if (!manifest.Commit()) {
+        output.Error("the manifest " + manifest.Path() + " could not be written");
+        return 1;
+    }
+    return bAllDone ? 0 : 1;
+}
+
+} // namespace Ombrelic::Cli

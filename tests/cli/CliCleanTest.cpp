@@ -1,0 +1,228 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "CliRunner.h"
+#include "TestFiles.h"
+#include "decoder/InProcessDecoder.h"
+#include "model/LoadImageFile.h"
+#include "tests/metaclear/BitmapCompare.h"
+
+using CliTest::CliHome;
+using CliTest::RunCli;
+using OmbrelicTest::Fixture;
+using OmbrelicTest::NamesIn;
+using OmbrelicTest::ReadBytes;
+using OmbrelicTest::TempDir;
+using Names = std::set<std::string>;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+
+Json::Value ParseJson(const std::string& text)
+{
+    Json::CharReaderBuilder builder;
+    builder["failIfExtra"] = true;
+    Json::Value value;
+    std::string errors;
+    std::istringstream in(text);
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << text << ": " << errors;
+    return value;
+}
+
+std::size_t ExifRowCount(const std::string& fixture)
+{
+    const Ombrelic::FreeImageBitmap bitmap = Ombrelic::LoadImageFile(Fixture(fixture));
+    return Ombrelic::ExifTagRows(bitmap.get()).size();
+}
+
+} // namespace
+
+TEST(CliClean, WritesCleanCopiesOfMarkedFilesOnly)
+{
+    TempDir out;
+    const std::vector<std::string> sources = {Fixture("exif.jpg"), Fixture("plain.jpg"),
+                                              Fixture("text.png"), Fixture("gps.jpg")};
+    std::vector<std::string> before;
+    for (const std::string& source : sources)
+        before.push_back(ReadBytes(source));
+
+    std::vector<std::string> args = {"clean", "-o", out.path().string()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    const CliTest::CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, ""); // no progress when stderr is no terminal
+    EXPECT_EQ(run.OutLines(),
+              (Lines{"cleaned: " + sources[0] + " -> " + out.file("exif_Clear.jpg"),
+                     "no metadata: " + sources[1],
+                     "cleaned: " + sources[2] + " -> " + out.file("text_Clear.png"),
+                     "cleaned: " + sources[3] + " -> " + out.file("gps_Clear.jpg")}));
+    EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png", "gps_Clear.jpg"}));
+
+    // The copies carry no metadata and the pixels of the source.
+    for (const char* name : {"exif", "gps"}) {
+        const auto copy = Ombrelic::LoadImageFile(out.file(std::string(name) + "_Clear.jpg"));
+        ASSERT_TRUE(copy) << name;
+        EXPECT_EQ(OmbrelicTest::TagCountInAllModels(copy.get()), 0u) << name;
+    }
+    const auto png = Ombrelic::LoadImageFile(out.file("text_Clear.png"));
+    const auto source = Ombrelic::LoadImageFile(Fixture("text.png"));
+    ASSERT_TRUE(png && source);
+    EXPECT_EQ(OmbrelicTest::TagCountInAllModels(png.get()), 0u);
+    EXPECT_TRUE(OmbrelicTest::SamePixels(png.get(), source.get()));
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_TRUE(ReadBytes(sources[i]) == before[i]) << sources[i];
+}
+
+TEST(CliClean, ARefusedFileAmongGoodOnesFailsTheRunButNotTheOthers)
+{
+    TempDir out;
+    const std::string missing = out.file("missing.jpg");
+    const CliTest::CliRun run =
+        RunCli({"clean", "-o", out.path().string(), Fixture("exif.jpg"), Fixture("notimage.jpg"),
+                Fixture("empty.jpg"), missing, out.path().string(), Fixture("truncated.png"),
+                Fixture("text.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.OutLines(),
+        (Lines{"cleaned: " + Fixture("exif.jpg") + " -> " + out.file("exif_Clear.jpg"),
+               "refused: " + Fixture("notimage.jpg") + ": not a JPEG or PNG picture, or damaged",
+               "refused: " + Fixture("empty.jpg") + ": empty file",
+               "refused: " + missing + ": no such file",
+               "refused: " + out.path().string() + ": is a folder, not a file",
+               "refused: " + Fixture("truncated.png") + ": not a JPEG or PNG picture, or damaged",
+               "cleaned: " + Fixture("text.png") + " -> " + out.file("text_Clear.png")}));
+    EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png"}));
+}
+
+TEST(CliClean, JsonLinesWithAndWithoutVerify)
+{
+    for (const bool bVerify : {false, true}) {
+        TempDir out;
+        std::vector<std::string> args = {"clean", "--json", "-o", out.path().string()};
+        if (bVerify)
+            args.push_back("--verify");
+        for (const char* name : {"exif.jpg", "plain.png", "notimage.jpg", "xmp.jpg"})
+            args.push_back(Fixture(name));
+        const CliTest::CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const Lines lines = run.OutLines();
+        ASSERT_EQ(lines.size(), 4u) << run.out;
+        const Json::Value verified = bVerify ? Json::Value(true) : Json::Value();
+
+        const Json::Value exif = ParseJson(lines[0]);
+        EXPECT_EQ(exif["source"], Fixture("exif.jpg"));
+        EXPECT_EQ(exif["result"], "cleaned");
+        EXPECT_EQ(exif["output"], out.file("exif_Clear.jpg"));
+        EXPECT_EQ(exif["had_metadata"], true);
+        ASSERT_GT(ExifRowCount("exif.jpg"), 0u);
+        EXPECT_EQ(exif["tags_removed"]["exif"].asUInt64(), ExifRowCount("exif.jpg"));
+        EXPECT_EQ(exif["verified"], verified);
+        EXPECT_TRUE(exif["reason"].isNull());
+
+        const Json::Value plain = ParseJson(lines[1]);
+        EXPECT_EQ(plain["result"], "no metadata");
+        EXPECT_EQ(plain["had_metadata"], false);
+        EXPECT_TRUE(plain["output"].isNull());
+        EXPECT_TRUE(plain["tags_removed"].isNull());
+        EXPECT_TRUE(plain["verified"].isNull());
+
+        const Json::Value refused = ParseJson(lines[2]);
+        EXPECT_EQ(refused["result"], "refused");
+        EXPECT_EQ(refused["reason"], "not a JPEG or PNG picture, or damaged");
+        EXPECT_TRUE(refused["had_metadata"].isNull());
+        EXPECT_TRUE(refused["output"].isNull());
+
+        // Metadata outside the EXIF models: marked, cleaned, but no EXIF rows to count.
+        const Json::Value xmp = ParseJson(lines[3]);
+        EXPECT_EQ(xmp["result"], "cleaned");
+        EXPECT_EQ(xmp["had_metadata"], true);
+        EXPECT_EQ(xmp["tags_removed"]["exif"], 0);
+        EXPECT_EQ(xmp["verified"], verified);
+    }
+}
+
+TEST(CliClean, VerifiedLinesSayVerified)
+{
+    TempDir out;
+    const CliTest::CliRun run =
+        RunCli({"clean", "--verify", "-o", out.path().string(), Fixture("iptc.jpg")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned and verified: " + Fixture("iptc.jpg") + " -> " +
+                                     out.file("iptc_Clear.jpg")}));
+}
+
+TEST(CliClean, NoCopyReplacesASourceFile)
+{
+    // The second run of `clean -o .` over a folder: a.jpg's copy would be a_Clear.jpg, which is
+    // itself one of the files given.
+    TempDir dir;
+    const std::string a = dir.file("a.jpg");
+    const std::string aClear = dir.file("a_Clear.jpg");
+    std::filesystem::copy_file(Fixture("exif.jpg"), a);
+    std::filesystem::copy_file(Fixture("gps.jpg"), aClear);
+    const std::string before = ReadBytes(aClear);
+    const CliTest::CliRun run = RunCli({"clean", "-o", dir.path().string(), a, aClear});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.OutLines(),
+              (Lines{"refused: " + a + ": the copy " + aClear + " would replace a source file",
+                     "cleaned: " + aClear + " -> " + dir.file("a_Clear_Clear.jpg")}));
+    EXPECT_TRUE(ReadBytes(aClear) == before);
+}
+
+TEST(CliClean, ASecondFileOfTheSameTitleDoesNotReplaceTheFirstOnesCopy)
+{
+    TempDir a, b, out;
+    std::filesystem::copy_file(Fixture("exif.jpg"), a.file("x.jpg"));
+    std::filesystem::copy_file(Fixture("text.png"), b.file("x.png"));
+    std::filesystem::copy_file(Fixture("gps.jpg"), b.file("x.jpg"));
+    const CliTest::CliRun run = RunCli(
+        {"clean", "-o", out.path().string(), a.file("x.jpg"), b.file("x.png"), b.file("x.jpg")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.OutLines(),
+              (Lines{"cleaned: " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
+                     "cleaned: " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
+                     "refused: " + b.file("x.jpg") + ": the copy " + out.file("x_Clear.jpg") +
+                         " was already written for another file"}));
+    // The copy in place is the first file's: the same as that file cleaned alone.
+    TempDir alone;
+    ASSERT_EQ(RunCli({"clean", "-o", alone.path().string(), a.file("x.jpg")}).status, 0);
+    EXPECT_TRUE(ReadBytes(out.file("x_Clear.jpg")) == ReadBytes(alone.file("x_Clear.jpg")));
+}
+
+TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)
+{
+    CliHome home;
+    const CliTest::CliRun toPictures = RunCli({"clean", Fixture("exif.jpg")}, home.Setup());
+    EXPECT_EQ(toPictures.status, 0) << toPictures.err;
+    EXPECT_EQ(NamesIn(home.pictures), Names{"exif_Clear.jpg"});
+    // Only read: no settings folder was made.
+    EXPECT_FALSE(std::filesystem::exists(home.documents + "/Ombrelic"));
+
+    TempDir saved;
+    std::filesystem::create_directories(home.documents + "/Ombrelic");
+    OmbrelicTest::WriteBytes(
+        home.documents + "/Ombrelic/env.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n\t<savepath>" +
+            saved.path().string() + "</savepath>\r\n</root>\r\n");
+    // The variant page's document does not count for clean.
+    OmbrelicTest::WriteBytes(home.documents + "/Ombrelic/env_adjust.xml",
+                             "<root><saveadjustpath>/nonexistent</saveadjustpath></root>");
+    const CliTest::CliRun toSaved = RunCli({"clean", Fixture("text.png")}, home.Setup());
+    EXPECT_EQ(toSaved.status, 0) << toSaved.err;
+    EXPECT_EQ(NamesIn(saved.path()), Names{"text_Clear.png"});
+
+    // A saved folder that is empty or gone is refused before anything is read.
+    for (const std::string& folder : {std::string(), saved.file("gone")}) {
+        OmbrelicTest::WriteBytes(home.documents + "/Ombrelic/env.xml",
+                                 "<root><savepath>" + folder + "</savepath></root>");
+        const CliTest::CliRun refused = RunCli({"clean", Fixture("exif.jpg")}, home.Setup());
+        EXPECT_EQ(refused.status, 2) << folder;
+        EXPECT_NE(refused.err.find("ombrelic-cli: "), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "") << folder;
+    }
+}
