@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <string_view>
 
 #include <FreeImage.h>
@@ -32,6 +33,7 @@ namespace
 
 constexpr int kSocket = 3;
 constexpr unsigned kCpuSecondsPerPicture = 60;
+constexpr int kKeptHeap = 1 << 30;
 
 void IgnoreMessage(FREE_IMAGE_FORMAT, const char*) {}
 
@@ -69,6 +71,11 @@ int main(int argc, char* argv[])
     // Nothing the program left open, apart from the socket, stays reachable.
     closefrom(kSocket + 1);
     FreeImage_SetOutputMessage(IgnoreMessage);
+    // The pixels of one picture after another take the same memory: kept in the heap rather
+    // than mapped and unmapped for each picture, they are not faulted in afresh every time. The
+    // address-space limit still bounds the heap.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
 
     if (!Ombrelic::EnterSandbox())
         return 1;
