@@ -40,7 +40,8 @@ class SandboxDecoder : public ImageDecoder
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
 
-    // The helper beside the running program.
+    // The helper beside the running program (a build folder, a self-contained deployment), else
+    // the one in the installation's libexec folder.
     static std::string DefaultHelperPath();
 
     // Process id of the running helper, -1 when none runs (tests).
