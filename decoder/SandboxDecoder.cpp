@@ -19,6 +19,11 @@
 #include "decoder/RebuildBitmap.h"
 #include "model/LoadImageFile.h"
 
+// Where an installed program keeps the helper, relative to its own folder (set by the build).
+#ifndef OMBRELIC_HELPER_FROM_PROGRAM
+#define OMBRELIC_HELPER_FROM_PROGRAM "../libexec/ombrelic"
+#endif
+
 namespace Ombrelic
 {
 
@@ -63,8 +68,12 @@ SandboxDecoder::~SandboxDecoder()
 std::string SandboxDecoder::DefaultHelperPath()
 {
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (program.parent_path() / "ombrelic-decoder").string();
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const std::filesystem::path beside = folder / "ombrelic-decoder";
+    if (std::filesystem::is_regular_file(beside, error))
+        return beside.string();
+    return (folder / OMBRELIC_HELPER_FROM_PROGRAM / "ombrelic-decoder").lexically_normal().string();
 }
 
 pid_t SandboxDecoder::HelperPid() const

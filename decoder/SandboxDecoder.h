@@ -43,7 +43,8 @@ class SandboxDecoder : public ImageDecoder
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
 
-    // The helper beside the running program.
+    // The helper beside the running program (a build folder, a self-contained deployment), else
+    // the one in the installation's libexec folder.
     static std::string DefaultHelperPath();
 
     // Process id of the running helper, -1 when none runs (tests).

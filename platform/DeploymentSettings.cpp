@@ -1,9 +1,15 @@
 #include "DeploymentSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+// The system configuration folder of the installation prefix (set by the build).
+#ifndef OMBRELIC_SYSTEM_CONFIG_DIR
+#define OMBRELIC_SYSTEM_CONFIG_DIR "/etc/xdg"
+#endif
 
 namespace Ombrelic {
 
@@ -16,6 +22,47 @@ std::string Trim(const std::string& s)
         return {};
     const auto last = s.find_last_not_of(" \t\r\n");
     return s.substr(first, last - first + 1);
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The user's configuration folder by the XDG rules; empty when neither it nor HOME is usable.
+std::string UserConfigFolder()
+{
+    const std::string named = Environment("XDG_CONFIG_HOME");
+    if (!named.empty() && named.front() == '/')
+        return named;
+    const std::string home = Environment("HOME");
+    if (!home.empty() && home.front() == '/')
+        return home + "/.config";
+    return {};
+}
+
+// The system configuration folders by the XDG rules, most important first.
+std::vector<std::string> SystemConfigFolders()
+{
+    std::vector<std::string> folders;
+    std::istringstream list(Environment("XDG_CONFIG_DIRS"));
+    std::string folder;
+    while (std::getline(list, folder, ':')) {
+        if (!folder.empty() && folder.front() == '/')
+            folders.push_back(folder);
+    }
+    if (folders.empty())
+        folders.push_back("/etc/xdg");
+    return folders;
+}
+
+// ombrelic/ombrelic.conf under a configuration folder.
+std::string SettingsFileIn(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/ombrelic/ombrelic.conf";
 }
 
 } // namespace
@@ -73,12 +120,39 @@ std::string ProgramFolder()
     return exe.parent_path().string();
 }
 
+std::vector<std::string> DeploymentSettingsCandidates(const std::string& programFolder)
+{
+    std::vector<std::string> candidates{programFolder + "/ombrelic.conf"};
+    const std::string user = UserConfigFolder();
+    if (!user.empty())
+        candidates.push_back(SettingsFileIn(user));
+    std::vector<std::string> system = SystemConfigFolders();
+    system.push_back(OMBRELIC_SYSTEM_CONFIG_DIR);
+    for (const std::string& folder : system) {
+        const std::string candidate = SettingsFileIn(folder);
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+    }
+    return candidates;
+}
+
+std::string DeploymentSettingsPath(const std::string& programFolder)
+{
+    const std::string named = Environment("OMBRELIC_CONFIG");
+    if (!named.empty())
+        return named;
+    const std::vector<std::string> candidates = DeploymentSettingsCandidates(programFolder);
+    for (const std::string& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return candidates.front();
+}
+
 std::string DeploymentSettingsPath()
 {
-    const char* named = std::getenv("OMBRELIC_CONFIG");
-    if (named != nullptr && *named != '\0')
-        return named;
-    return ProgramFolder() + "/ombrelic.conf";
+    return DeploymentSettingsPath(ProgramFolder());
 }
 
 } // namespace Ombrelic

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Ombrelic {
 
@@ -22,8 +23,18 @@ DeploymentSettings ParseDeploymentSettings(const std::string& text);
 // Reads the file; a missing or unreadable file gives the defaults.
 DeploymentSettings LoadDeploymentSettings(const std::string& path);
 
-// The file in use: $OMBRELIC_CONFIG when set and not empty, else ombrelic.conf beside the program.
-std::string DeploymentSettingsPath();
+// The files that may hold the settings, most specific first: ombrelic.conf beside the program
+// (a build folder or a self-contained deployment), then ombrelic/ombrelic.conf in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), then in each system configuration
+// folder ($XDG_CONFIG_DIRS, else /etc/xdg) and last in the one of the installation prefix.
+// Relative entries of the XDG variables are ignored, as the XDG rules ask.
+std::vector<std::string> DeploymentSettingsCandidates(const std::string& programFolder);
+
+// The file in use: $OMBRELIC_CONFIG when set and not empty (even when it does not exist, since it
+// was named on purpose), else the first candidate that exists, else the one beside the program
+// (which gives the defaults).
+std::string DeploymentSettingsPath(const std::string& programFolder);
+std::string DeploymentSettingsPath(); // for the running program
 
 // The folder that holds the running program (no trailing '/').
 std::string ProgramFolder();

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test]
+# Usage: scripts/install-deps.sh [build|test|package]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl1-mesa-dev libfreeimage-dev
           libjsoncpp-dev libcurl4-openssl-dev libpugixml-dev fonts-unfonts-core ca-certificates ccache
           qt6-translations-l10n libseccomp-dev libcli11-dev)
-if [ "${1:-build}" = test ]; then
-  packages+=(googletest libgtest-dev libcpp-httplib-dev libssl-dev openssl libimage-exiftool-perl)
-fi
+case "${1:-build}" in
+  build) ;;
+  test) packages+=(googletest libgtest-dev libcpp-httplib-dev libssl-dev openssl libimage-exiftool-perl
+                   desktop-file-utils) ;;
+  package) packages+=(dpkg-dev file) ;; # dpkg-shlibdeps finds the package's dependencies
+  *) echo "usage: $0 [build|test|package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -37,6 +37,9 @@ const LabelledButton kButtons[] = {
     {162, 120, "전체이미지 자동생성"},
 };
 
+// Sizes of the icon in the hicolor theme of an installed program.
+const int kThemeIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 QString BitmapPath(int id)
 {
     return QStringLiteral("bitmaps/%1.png").arg(id);
@@ -59,6 +62,11 @@ std::vector<CatalogueEntry> Catalogue()
                        [] { return ProgramIcon(256); }});
     entries.push_back({QStringLiteral("icons/128_32.png"), QStringLiteral("icon 128 (32)"),
                        [] { return ProgramIcon(32); }});
+    for (const int size : kThemeIconSizes) {
+        entries.push_back({QStringLiteral("icons/hicolor/%1x%1/apps/ombrelic.png").arg(size),
+                           QStringLiteral("icon %1 (theme)").arg(size),
+                           [size] { return ProgramIcon(size); }});
+    }
     entries.push_back({BitmapPath(130), QStringLiteral("130 close"),
                        [band] { return CaptionButtonStrip(band(), true); }});
     entries.push_back({BitmapPath(131), QStringLiteral("131 minimise"),

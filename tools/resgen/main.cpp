@@ -1,4 +1,5 @@
-// Draws every bitmap and icon of the program into res/ (bitmaps/<id>.png, icons/128*.png).
+// Draws every bitmap and icon of the program into res/ (bitmaps/<id>.png, icons/128*.png and the
+// theme icons icons/hicolor/<size>x<size>/apps/ombrelic.png that an installation puts in place).
 // Usage: ombrelic_resgen <res folder> [--sheet <png>]
 // Run with QT_QPA_PLATFORM=offscreen; needs the UnDotum font (fonts-unfonts-core).
 

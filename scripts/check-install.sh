@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary folder (DESTDIR) and checks every installed file: the
+# program, its decoder helper where the program looks for it, the menu entry (valid by
+# desktop-file-validate), the icon at each theme size and the deployment settings.
+# Usage: check-install.sh <build> <source> <prefix> <bindir> <helperdir> <helper-from-program>
+#                         <datadir> <system-config-dir>
+# (the folders as the build configured them; run by CTest as the test install_layout).
+set -euo pipefail
+[ $# -eq 8 ] || { echo "usage: $0 build source prefix bindir helperdir helper-from-program datadir sysconf" >&2; exit 2; }
+build=$1 source=$2 prefix=$3 bindir=$4 helperdir=$5 helper_from_program=$6 datadir=$7 sysconf=$8
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+under_prefix() { case $1 in /*) echo "$1" ;; *) echo "$prefix/$1" ;; esac; }
+
+command -v desktop-file-validate >/dev/null ||
+  { echo "desktop-file-validate is missing: install desktop-file-utils (scripts/install-deps.sh test)" >&2; exit 1; }
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/ombrelic-install-XXXXXX")
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root cmake --install "$build" >"$root.log" 2>&1 || { cat "$root.log" >&2; rm -f "$root.log"; exit 1; }
+rm -f "$root.log"
+
+# The two programs: the helper is not a command, so it stays out of bin/, and the program's path
+# to it leads to the installed file.
+program=$root$(under_prefix "$bindir")/ombrelic
+helper=$root$(under_prefix "$helperdir")/ombrelic-decoder
+[ -f "$program" ] && [ -x "$program" ] || fail "program missing or not executable: $program"
+[ -f "$helper" ] && [ -x "$helper" ] || fail "helper missing or not executable: $helper"
+[ ! -e "$(dirname "$program")/ombrelic-decoder" ] || fail "helper installed beside the program in bin/"
+[ "$(realpath -m "$(dirname "$program")/$helper_from_program/ombrelic-decoder")" = "$(realpath -m "$helper")" ] ||
+  fail "the program looks for its helper in $helper_from_program, which is not where it was installed"
+for file in "$program" "$helper"; do
+  [ -f "$file" ] || continue
+  if readelf -d "$file" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+    fail "$(basename "$file") keeps a search path into the build folder"
+  fi
+  if LD_LIBRARY_PATH= ldd "$file" | grep -q 'not found'; then
+    fail "$(basename "$file") needs a library that is not installed: $(ldd "$file" | grep 'not found')"
+  fi
+done
+
+# The menu entry.
+entry=$root$(under_prefix "$datadir")/applications/ombrelic.desktop
+if [ -f "$entry" ]; then
+  if ! report=$(desktop-file-validate "$entry" 2>&1); then
+    fail "desktop-file-validate rejects the entry: $report"
+  elif grep -v '^$' <<<"$report" | grep -qv 'hint:'; then
+    fail "desktop-file-validate warns: $report"
+  fi
+  for line in 'Type=Application' 'Name=Ombrelic' 'Exec=ombrelic' 'Icon=ombrelic' \
+              'Categories=Graphics;Photography;' 'Terminal=false'; do
+    grep -qxF "$line" "$entry" || fail "menu entry lacks the line $line"
+  done
+  for key in 'GenericName\[ko\]' 'Comment\[ko\]'; do
+    LC_ALL=C grep -qE "^$key=.*[^ -~]" "$entry" || fail "menu entry lacks a Korean ${key//\\/}"
+  done
+else
+  fail "menu entry missing: $entry"
+fi
+
+# The icon in the hicolor theme, one PNG of the named size per folder.
+icons=$root$(under_prefix "$datadir")/icons/hicolor
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$icons/${size}x${size}/apps/ombrelic.png
+  if [ ! -f "$icon" ]; then fail "icon missing: $icon"; continue; fi
+  # shellcheck disable=SC2207 # the bytes as numbers, split on blanks
+  header=($(od -An -tu1 -N24 "$icon"))
+  signature="${header[*]:0:8}"
+  width=$(( (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19] ))
+  height=$(( (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23] ))
+  [ "$signature" = "137 80 78 71 13 10 26 10" ] || fail "icon is not a PNG: $icon"
+  [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] || fail "icon $icon is ${width}x${height}, not ${size}x${size}"
+done
+
+# The deployment settings, where the program's lookup reaches them.
+settings=$root$sysconf/ombrelic/ombrelic.conf
+if [ -f "$settings" ]; then
+  cmp -s "$settings" "$source/ombrelic.conf" || fail "installed settings differ from $source/ombrelic.conf"
+  grep -qE '^update_url=$' "$settings" || fail "installed settings ask for an update check"
+else
+  fail "settings missing: $settings"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; installed files:" >&2
+  (cd "$root" && find . -type f | sort) >&2
+  exit 1
+fi
+echo "install layout OK: $(cd "$root" && find . -type f | wc -l) files under $prefix"
