@@ -15,6 +15,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ombrelic"));
+    // Desktops tie the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ombrelic"));
     KVX::KVX_Draw::InstallFontSubstitutions();
     InstallKoreanTranslations(app);
 
