@@ -34,13 +34,14 @@ constexpr char kFooter[] =
     "Exit status: 0 when everything was done, 1 when a file, a copy or an exchange failed, 2 for "
     "a bad command line, folder or settings file. Source files are never written.";
 
-// The decoder for the commands that read pictures: the sandboxed helper beside this program.
+// The decoder for the commands that read pictures: the sandboxed helper installed with this
+// program.
 std::unique_ptr<SandboxDecoder> MakeDecoder(CliOutput& output)
 {
     const std::string helper = SandboxDecoder::DefaultHelperPath();
     if (access(helper.c_str(), X_OK) != 0) {
         output.Error("the decoder helper " + helper +
-                     " is missing; it belongs beside ombrelic-cli");
+                     " is missing; it is installed with the program");
         return nullptr;
     }
     return std::make_unique<SandboxDecoder>();

@@ -24,6 +24,8 @@ rm -f "$root.log"
 # The two programs: the helper is not a command, so it stays out of bin/, and the program's path
 # to it leads to the installed file.
 program=$root$(under_prefix "$bindir")/ombrelic
+cli=$root$(under_prefix "$bindir")/ombrelic-cli
+[ -x "$cli" ] || fail "ombrelic-cli is not installed beside the program"
 helper=$root$(under_prefix "$helperdir")/ombrelic-decoder
 [ -f "$program" ] && [ -x "$program" ] || fail "program missing or not executable: $program"
 [ -f "$helper" ] && [ -x "$helper" ] || fail "helper missing or not executable: $helper"

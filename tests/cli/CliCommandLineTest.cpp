@@ -95,7 +95,10 @@ TEST(CliCommandLine, WithoutItsDecoderHelperNothingIsRead)
     const CliRun run = RunCli({"clean", "-o", out.path().string(), Fixture("exif.jpg")}, setup);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "ombrelic-cli: the decoder helper " + alone.file("ombrelic-decoder") +
-                           " is missing; it belongs beside ombrelic-cli\n");
+    // Looked for beside the program, then where an installed program keeps it.
+    const std::string installed =
+        (alone.path().parent_path() / "libexec/ombrelic/ombrelic-decoder").string();
+    EXPECT_EQ(run.err, "ombrelic-cli: the decoder helper " + installed +
+                           " is missing; it is installed with the program\n");
     EXPECT_TRUE(NamesIn(out.path()).empty());
 }
