@@ -16,6 +16,13 @@
 namespace OmbrelicTest
 {
 
+std::unique_ptr<ScopedHome> MakeDesktopHome(const std::string& home)
+{
+    std::filesystem::create_directories(home + "/Documents");
+    std::filesystem::create_directories(home + "/Pictures");
+    return std::make_unique<ScopedHome>(home);
+}
+
 ScopedHome::ScopedHome(const std::string& home)
 {
     const QByteArray root = QByteArray::fromStdString(home);

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ class ScopedHome
     void Set(const char* name, const QByteArray& value);
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
+
+// A desktop user's home in a folder of the test, with its documents and pictures folders, set
+// as HOME and the XDG folders until the result goes away.
+std::unique_ptr<ScopedHome> MakeDesktopHome(const std::string& home);
 
 // Takes every message box instead of the screen: answers OK at once and keeps the request.
 // onMessage, when set, runs inside the box (on the user-interface thread).

@@ -22,11 +22,8 @@ using namespace std::chrono_literals;
 AdjustPageFixture::AdjustPageFixture()
     : m_home((m_temp.path() / "home").string()), m_saveDir((m_temp.path() / "out").string())
 {
-    // A desktop user's home: the documents and pictures folders exist.
-    std::filesystem::create_directories(m_home + "/Documents");
-    std::filesystem::create_directories(m_home + "/Pictures");
+    m_scopedHome = OmbrelicTest::MakeDesktopHome(m_home);
     std::filesystem::create_directories(m_saveDir);
-    m_scopedHome = std::make_unique<ScopedHome>(m_home);
     CreatePage();
 }
 

@@ -154,10 +154,7 @@ PageFixture::PageFixture()
     : m_home((m_temp.path() / "home").string()), m_pictures(m_home + "/Pictures"),
       m_service(m_temp.path())
 {
-    // A desktop user's home: the documents and pictures folders exist.
-    std::filesystem::create_directories(m_home + "/Documents");
-    std::filesystem::create_directories(m_pictures);
-    m_scopedHome = std::make_unique<ScopedHome>(m_home);
+    m_scopedHome = OmbrelicTest::MakeDesktopHome(m_home);
     CreatePage(m_service.Settings());
 }
 
