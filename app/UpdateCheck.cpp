@@ -22,7 +22,11 @@ int CheckUpdateFor(const DeploymentSettings& settings, const std::string& ownVer
     // text is no document.
     std::string answer;
     SendPostRequest(settings, settings.updateUrl, std::string(), answer);
+    return CompareUpdateAnswer(answer, ownVersion);
+}
 
+int CompareUpdateAnswer(const std::string& answer, const std::string& ownVersion)
+{
     pugi::xml_document document;
     if (!document.load_buffer(answer.data(), answer.size()))
         return 0;

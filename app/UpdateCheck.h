@@ -22,4 +22,7 @@ int CheckUpdate(const DeploymentSettings& settings, std::string& ownVersion);
 // The same check against a given own version text.
 int CheckUpdateFor(const DeploymentSettings& settings, const std::string& ownVersion);
 
+// The comparison of an answer's text with the own version text, as above: 1 or 0.
+int CompareUpdateAnswer(const std::string& answer, const std::string& ownVersion);
+
 } // namespace Ombrelic

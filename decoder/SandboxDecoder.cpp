@@ -255,9 +255,12 @@ void SandboxDecoder::StopHelper(bool graceful)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_pid = -1;
+    if (!graceful && m_options.afterHelperLost)
+        m_options.afterHelperLost(status);
 }
 
 } // namespace Ombrelic

@@ -30,6 +30,9 @@ class SandboxDecoder : public ImageDecoder
         std::chrono::milliseconds timeout{30000}; // wall clock for one picture
         // Tests: called with the helper's process id once a request was handed over.
         std::function<void(pid_t)> afterRequestSent;
+        // Tests and fuzzing: called with the wait status of a helper that was ended because it
+        // was lost (it died, stayed silent or answered something malformed).
+        std::function<void(int waitStatus)> afterHelperLost;
     };
 
     SandboxDecoder();

@@ -81,14 +81,15 @@ bool InstallFilter()
     for (int call : {SCMP_SYS(mmap), SCMP_SYS(mprotect)})
         ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 1,
                                     SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
-    // Signals (abort) and resource limits only for the helper itself.
+    // Signals (abort) and resource limits only for the helper itself (the second datum of an
+    // equality is unused, given only so that every field is set).
     const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
-    ok = ok &&
-         seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0;
+    ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1,
+                                SCMP_A0(SCMP_CMP_EQ, self, 0)) == 0;
     ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
-                                SCMP_A0(SCMP_CMP_EQ, self)) == 0;
+                                SCMP_A0(SCMP_CMP_EQ, self, 0)) == 0;
     ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1,
-                                SCMP_A0(SCMP_CMP_EQ, 0)) == 0;
+                                SCMP_A0(SCMP_CMP_EQ, 0, 0)) == 0;
     return ok && seccomp_load(ctx) == 0;
 }
 

@@ -175,8 +175,15 @@ std::string SettingsDocument::FilePath(const std::string& settingsFolder) const
 std::optional<std::string> SettingsDocument::Load(const std::string& settingsFolder) const
 {
     const std::optional<std::string> bytes = ReadRegularFile(FilePath(settingsFolder));
+    if (!bytes)
+        return std::nullopt;
+    return ReadSavedFolder(*bytes);
+}
+
+std::optional<std::string> SettingsDocument::ReadSavedFolder(std::string_view bytes) const
+{
     pugi::xml_document document;
-    if (!bytes || !document.load_buffer(bytes->data(), bytes->size()))
+    if (!document.load_buffer(bytes.data(), bytes.size()))
         return std::nullopt;
     const pugi::xml_node element = document.document_element().child(m_strElementName.c_str());
     if (!element)
@@ -186,7 +193,12 @@ std::optional<std::string> SettingsDocument::Load(const std::string& settingsFol
 
 bool SettingsDocument::Save(const std::string& settingsFolder, const std::string& savePath) const
 {
-    return WriteFileReplacing(settingsFolder, m_strFileName, Serialize(m_strElementName, savePath));
+    return WriteFileReplacing(settingsFolder, m_strFileName, DocumentText(savePath));
+}
+
+std::string SettingsDocument::DocumentText(const std::string& savePath) const
+{
+    return Serialize(m_strElementName, savePath);
 }
 
 } // namespace Ombrelic

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Ombrelic
 {
@@ -35,11 +36,15 @@ class SettingsDocument
     // when the file is missing, unreadable, not well-formed or lacks the element; the caller
     // then uses the pictures folder. Never writes anything.
     std::optional<std::string> Load(const std::string& settingsFolder) const;
+    // The same reading of a document's bytes.
+    std::optional<std::string> ReadSavedFolder(std::string_view bytes) const;
 
     // Writes a fresh document holding savePath, under a temporary name in the settings folder
     // that is renamed over the file once complete, so a failed or interrupted save leaves the
     // previous file as it was and no temporary file behind. False when it could not be written.
     bool Save(const std::string& settingsFolder, const std::string& savePath) const;
+    // The bytes a save writes.
+    std::string DocumentText(const std::string& savePath) const;
 
   private:
     std::string m_strFileName;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|package]
+# Usage: scripts/install-deps.sh [build|test|package|fuzz]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl1-mesa-dev libfreeimage-dev
@@ -11,7 +11,8 @@ case "${1:-build}" in
   test) packages+=(googletest libgtest-dev libcpp-httplib-dev libssl-dev openssl libimage-exiftool-perl
                    desktop-file-utils) ;;
   package) packages+=(dpkg-dev file) ;; # dpkg-shlibdeps finds the package's dependencies
-  *) echo "usage: $0 [build|test|package]" >&2; exit 2 ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;; # libFuzzer and the sanitizer runtimes of clang
+  *) echo "usage: $0 [build|test|package|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

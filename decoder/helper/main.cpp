@@ -20,7 +20,13 @@
 #include "decoder/HelperAnswer.h"
 #include "decoder/SandboxPolicy.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC names an AddressSanitizer build with a macro, clang with a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBRELIC_HELPER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(OMBRELIC_HELPER_ASAN)
 // The leak checker stops the world with ptrace, which the sandbox refuses.
 extern "C" const char* __asan_default_options()
 {

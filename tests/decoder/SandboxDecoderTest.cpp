@@ -136,11 +136,16 @@ TEST(SandboxDecoder, HelperKilledDuringADecodeIsReplacedForTheNextPicture)
         if (std::exchange(killNext, false))
             kill(helper, SIGKILL);
     };
+    std::vector<int> lost;
+    options.afterHelperLost = [&lost](int status) { lost.push_back(status); };
     SandboxDecoder sandbox(options);
     EXPECT_FALSE(sandbox.DecodeFile(Fixture("exif.jpg")));
     EXPECT_EQ(sandbox.HelperPid(), -1);
     EXPECT_TRUE(sandbox.DecodeFile(Fixture("exif.jpg")));
     EXPECT_GT(sandbox.HelperPid(), 0);
+    // The lost helper is reported once, with how it ended; the healthy one is not.
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_TRUE(WIFSIGNALED(lost[0]) && WTERMSIG(lost[0]) == SIGKILL);
 }
 
 TEST(SandboxDecoder, HelperThatDiedWhileIdleIsReplacedWithoutLosingThePicture)

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the decoder_answer target: answers a sound helper would send.
+
+Each seed: flags (1 = a memory file attached, 2 = sealed against shrinking), the packet's length
+(2 bytes), the packet (the answer's 23 fields of 4 bytes), the memory file's growth (2 bytes)
+and the file's bytes: pixel lines, palette, transparency table, ICC profile, tag rows.
+"""
+import struct
+import sys
+from pathlib import Path
+
+MAGIC, VERSION, DECODED, REFUSED = 0x444D424F, 1, 1, 2
+FIT_BITMAP, FIT_UINT16, FIT_RGB16, FIT_RGBA16 = 1, 2, 9, 10
+
+
+def pitch(width, bpp):
+    return ((width * bpp + 7) // 8 + 3) & ~3
+
+
+def rows_bytes(rows):
+    out = b""
+    for key, value in rows:
+        out += struct.pack("<I", len(key)) + key + struct.pack("<I", len(value)) + value
+    return out
+
+
+def answer(image_type, width, height, bpp, masks=(0, 0, 0), palette=0, transparency=b"",
+           background=None, icc=b"", rows=(), meta=0, status=DECODED):
+    line = pitch(width, bpp)
+    pixels = bytes((i * 37 + 11) & 0xFF for i in range(line * height))
+    colours = bytes((i * 13) & 0xFF for i in range(palette * 4))
+    encoded_rows = rows_bytes(rows)
+    fields = [MAGIC, VERSION, status, image_type, width, height, bpp, line, *masks, palette,
+              len(transparency), 1 if transparency else 0, 1 if background is not None else 0,
+              background or 0, 2835, 2835, 0, len(icc), meta, len(rows), len(encoded_rows)]
+    packet = struct.pack("<23I", *fields)
+    data = pixels + colours + transparency + icc + encoded_rows
+    return bytes([3]) + struct.pack("<H", len(packet)) + packet + struct.pack("<H", 0) + data
+
+
+def refused():
+    packet = struct.pack("<23I", MAGIC, VERSION, REFUSED, *([0] * 20))
+    return bytes([0]) + struct.pack("<H", len(packet)) + packet + struct.pack("<H", 0)
+
+
+SEEDS = {
+    "rgb24-exif-rows": answer(FIT_BITMAP, 2, 2, 24, (0xFF0000, 0xFF00, 0xFF),
+                              rows=[(b"Make", b"Canon"), (b"Model", "카메라".encode())], meta=1),
+    "palette8-transparency-icc": answer(FIT_BITMAP, 3, 2, 8, palette=256,
+                                        transparency=b"\x00\x80", background=0x00102030,
+                                        icc=b"ICCPROF!"),
+    "palette1": answer(FIT_BITMAP, 5, 1, 1, palette=2),
+    "palette4": answer(FIT_BITMAP, 3, 3, 4, palette=16),
+    "rgba32": answer(FIT_BITMAP, 1, 1, 32, (0xFF0000, 0xFF00, 0xFF)),
+    "rgb16-565": answer(FIT_BITMAP, 3, 1, 16, (0xF800, 0x07E0, 0x001F)),
+    "grey16": answer(FIT_UINT16, 2, 2, 16),
+    "rgb48": answer(FIT_RGB16, 1, 2, 48),
+    "rgba64": answer(FIT_RGBA16, 2, 1, 64),
+    "refused": refused(),
+}
+
+if __name__ == "__main__":
+    folder = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent.parent / "seeds" / "decoder_answer")
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in SEEDS.items():
+        (folder / name).write_bytes(data)
