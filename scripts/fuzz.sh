@@ -47,6 +47,11 @@ artifacts=build-fuzz/artifacts/$target
 mkdir -p "$corpus" "$artifacts"
 options=(-max_total_time="$seconds" -runs="$((runs > 0 ? runs : -1))" -timeout=60
          -print_final_stats=1 -artifact_prefix="$artifacts/")
+# A picture may decode to 1 GiB of pixels, which the program then holds as its own bitmap next
+# to its view of the helper's answer: room for that, beyond libFuzzer's usual 2 GiB.
+if [ "$target" = decoder_helper ]; then
+  options+=(-rss_limit_mb=6144)
+fi
 dictionary=$(dictionary_of "$target")
 if [ -n "$dictionary" ]; then
   options+=(-dict="fuzz/dict/$dictionary.dict")
