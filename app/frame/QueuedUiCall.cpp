@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "platform/HandedOverCall.h"
+
 namespace KVX::KVX_Frame
 {
 
@@ -25,7 +27,8 @@ struct CallDone {
 
 void PostToUi(QObject* context, std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, Ombrelic::HandedOverCall(std::move(fn)),
+                              Qt::QueuedConnection);
 }
 
 void PostAndWait(QObject* context, const std::stop_token& stop, std::function<void()> fn)

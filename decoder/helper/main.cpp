@@ -34,6 +34,15 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// The helper starts without the program's environment: a report ends it at once, so the program
+// sees it die rather than a clean answer.
+extern "C" const char* __tsan_default_options()
+{
+    return "halt_on_error=1";
+}
+#endif
+
 namespace
 {
 

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include <QMetaObject>
-#include <QObject>
-
+#include "app/frame/QueuedUiCall.h"
 #include "imagedown/ui/TileImage.h"
 
 ImageSearchThread::ImageSearchThread(QObject* context) : m_context(context) {}
@@ -89,5 +87,5 @@ Ombrelic::ImageSearchCallbacks ImageSearchThread::MakeCallbacks(const UiCalls& c
 
 void ImageSearchThread::Post(std::function<void()> fn) const
 {
-    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+    KVX::KVX_Frame::PostToUi(m_context, std::move(fn));
 }
