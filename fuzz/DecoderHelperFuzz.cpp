@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,11 @@ struct LostHelpers {
     std::size_t inputs = 0;
     std::map<std::string, std::size_t> byEnd; // "signal SIGSEGV", "exit 1", ...
 
-    void Count(int status)
+    void Count(int status, bool timedOut)
     {
-        if (WIFSIGNALED(status)) {
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            ++byEnd[timedOut ? "killed after the time-out" : "killed after a refused answer"];
+        } else if (WIFSIGNALED(status)) {
             const char* name = sigabbrev_np(WTERMSIG(status));
             ++byEnd["signal " + (name != nullptr ? std::string("SIG") + name
                                                  : std::to_string(WTERMSIG(status)))];
@@ -58,16 +61,28 @@ LostHelpers& Lost()
     return *lost;
 }
 
+constexpr std::chrono::milliseconds kTimeout{3000};
+std::chrono::steady_clock::time_point g_asked;
+int g_killedAfterAnswer = 0;
+
 Ombrelic::SandboxDecoder& Decoder()
 {
     static Ombrelic::SandboxDecoder* decoder = [] {
         Ombrelic::SandboxDecoder::Options options;
         const char* named = std::getenv("OMBRELIC_DECODER");
         options.helperPath = named != nullptr && *named != '\0' ? named : OMBRELIC_DECODER;
-        // Shorter than the program's wait, so that a picture that keeps the helper busy for long
-        // does not stall the run; it counts as a lost helper (killed).
-        options.timeout = std::chrono::milliseconds(10000);
-        options.afterHelperLost = [](int status) { Lost().Count(status); };
+        // Much shorter than the program's wait: pictures that decode to hundreds of megabytes
+        // from a few bytes are easy to make and would otherwise take most of the run. Such a
+        // helper counts as lost (killed after the time-out).
+        options.timeout = kTimeout;
+        // A helper the program had to kill was either silent past the time-out or answered
+        // something the program refused.
+        options.afterHelperLost = [](int status) {
+            const bool timedOut = std::chrono::steady_clock::now() - g_asked >= kTimeout;
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            g_killedAfterAnswer += killed && !timedOut ? 1 : 0;
+            Lost().Count(status, timedOut);
+        };
         std::atexit([] { Lost().Print(); });
         return new Ombrelic::SandboxDecoder(std::move(options));
     }();
@@ -86,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Ombrelic::SandboxDecoder& decoder = Decoder();
     ++Lost().inputs;
+    g_asked = std::chrono::steady_clock::now();
+    g_killedAfterAnswer = 0;
     const std::optional<Ombrelic::DecodedImage> image =
         decoder.DecodeBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     if (image) {
@@ -95,5 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(image->bMetaTag == 0 || image->bMetaTag == 1);
         CheckNoMetadata(bitmap);
     }
+    // The helper refuses what the program would not take: an answer of the honest helper that
+    // the program's checks refuse means the two sides disagree.
+    FUZZ_CHECK(g_killedAfterAnswer == 0);
     return 0;
 }
