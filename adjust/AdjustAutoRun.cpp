@@ -7,7 +7,7 @@
 #include "adjust/AdjustFileNames.h"
 #include "adjust/AdjustOutputFolder.h"
 #include "adjust/AdjustRandom.h"
-#include "metaclear/SaveCleanImage.h"
+#include "imageio/SaveCleanImage.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic

@@ -6,7 +6,7 @@
 #include "adjust/AdjustFileNames.h"
 #include "adjust/AdjustOutputFolder.h"
 #include "adjust/AdjustRandom.h"
-#include "metaclear/SaveCleanImage.h"
+#include "imageio/SaveCleanImage.h"
 
 namespace Ombrelic
 {

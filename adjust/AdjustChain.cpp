@@ -1,6 +1,6 @@
 #include "AdjustChain.h"
 
-#include "metaclear/StripMetadata.h"
+#include "imageio/StripMetadata.h"
 
 namespace Ombrelic
 {

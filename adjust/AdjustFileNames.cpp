@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "metaclear/CFileNameParts.h"
+#include "imageio/CFileNameParts.h"
 
 namespace Ombrelic
 {

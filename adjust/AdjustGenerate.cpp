@@ -3,7 +3,7 @@
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustFileNames.h"
 #include "adjust/AdjustOutputFolder.h"
-#include "metaclear/SaveCleanImage.h"
+#include "imageio/SaveCleanImage.h"
 
 namespace Ombrelic
 {

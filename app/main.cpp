@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "app/ui/COmbrelicDlg.h"
-#include "app/ui/KoreanTranslations.h"
-#include "app/ui/SingleInstance.h"
+#include "app/COmbrelicDlg.h"
+#include "app/KoreanTranslations.h"
+#include "app/SingleInstance.h"
 #include "controls/LogicalFont.h"
 #include "platform/DeploymentSettings.h"
 

@@ -12,8 +12,8 @@
 
 #include <sys/resource.h>
 
-#include "metaclear/SaveCleanImage.h"
-#include "metaclear/StripMetadata.h"
+#include "imageio/SaveCleanImage.h"
+#include "imageio/StripMetadata.h"
 #include "model/FreeImageBitmap.h"
 #include "model/LoadImageFile.h"
 

@@ -4,9 +4,9 @@
 
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
-#include "metaclear/MakeClearFileName.h"
-#include "metaclear/SaveCleanImage.h"
-#include "metaclear/StripMetadata.h"
+#include "imageio/MakeClearFileName.h"
+#include "imageio/SaveCleanImage.h"
+#include "imageio/StripMetadata.h"
 #include "model/ImageListStore.h"
 
 namespace Ombrelic::Cli

@@ -1,6 +1,6 @@
 #include "decoder/InProcessDecoder.h"
 
-#include "metaclear/MetaTagList.h"
+#include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BlockTextReader.h"
+#include "updatecheck/BlockTextReader.h"
 #include "support/FuzzInput.h"
 
 namespace

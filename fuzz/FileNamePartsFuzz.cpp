@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "metaclear/CFileNameParts.h"
-#include "metaclear/MakeClearFileName.h"
+#include "imageio/CFileNameParts.h"
+#include "imageio/MakeClearFileName.h"
 #include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/UpdateCheck.h"
+#include "updatecheck/UpdateCheck.h"
 #include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -1,9 +1,9 @@
 #include "MetaTagDeleteRun.h"
 
 
-#include "metaclear/MakeClearFileName.h"
-#include "metaclear/SaveCleanImage.h"
-#include "metaclear/StripMetadata.h"
+#include "imageio/MakeClearFileName.h"
+#include "imageio/SaveCleanImage.h"
+#include "imageio/StripMetadata.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/frame/QueuedUiCall.h"
+#include "pageframe/QueuedUiCall.h"
 
 using KVX::KVX_Frame::PostAndWait;
 using KVX::KVX_Frame::PostToUi;

@@ -11,8 +11,8 @@
 #include "adjust/AdjustSettings.h"
 #include "adjust/LatestValueSlot.h"
 #include "adjust/ui/AdjustAutoWorker.h"
-#include "app/frame/KVX_PopupBase.h"
-#include "app/frame/PageImageList.h"
+#include "pageframe/KVX_PopupBase.h"
+#include "pageframe/PageImageList.h"
 
 class CMetaDelInfoDlg;
 class CPreViewWnd;

@@ -8,11 +8,11 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include "app/frame/CKV_AutoMsgBox.h"
-#include "app/frame/CThumbImg_InfoDlg.h"
-#include "app/frame/LocalPath.h"
-#include "app/frame/PageControlLooks.h"
-#include "app/frame/TemplateControls.h"
+#include "imagedown/ui/CKV_AutoMsgBox.h"
+#include "imagedown/ui/CThumbImg_InfoDlg.h"
+#include "pageframe/LocalPath.h"
+#include "pageframe/PageControlLooks.h"
+#include "pageframe/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "app/frame/KVX_PopupBase.h"
+#include "pageframe/KVX_PopupBase.h"
 #include "imagedown/DownloadFileName.h"
 #include "imagedown/ImageDown.h"
 #include "imagedown/ImageSearchRun.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/frame/QueuedUiCall.h"
+#include "pageframe/QueuedUiCall.h"
 #include "imagedown/ui/TileImage.h"
 
 ImageSearchThread::ImageSearchThread(QObject* context) : m_context(context) {}

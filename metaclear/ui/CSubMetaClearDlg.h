@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "app/frame/KVX_PopupBase.h"
-#include "app/frame/PageImageList.h"
+#include "pageframe/KVX_PopupBase.h"
+#include "pageframe/PageImageList.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "metaclear/ui/MetaDelWorker.h"
 #include "model/ImageListStore.h"

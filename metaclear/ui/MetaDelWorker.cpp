@@ -1,6 +1,6 @@
 #include "metaclear/ui/MetaDelWorker.h"
 
-#include "app/frame/QueuedUiCall.h"
+#include "pageframe/QueuedUiCall.h"
 
 MetaDelWorker::MetaDelWorker(QObject* context) : m_context(context) {}
 

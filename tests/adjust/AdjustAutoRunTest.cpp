@@ -14,9 +14,9 @@
 #include "adjust/AdjustAutoRun.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
-#include "metaclear/SaveCleanImage.h"
+#include "imageio/SaveCleanImage.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using namespace std::chrono_literals;

@@ -8,9 +8,9 @@
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
-#include "metaclear/SaveCleanImage.h"
+#include "imageio/SaveCleanImage.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::FixedClock;

@@ -4,7 +4,7 @@
 #include "TestFiles.h"
 #include "adjust/AdjustChain.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::Fixture;

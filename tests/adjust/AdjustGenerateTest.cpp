@@ -9,7 +9,7 @@
 #include "adjust/AdjustGenerate.h"
 #include "model/LoadImageFile.h"
 #include "model/SaveBitmapFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::FixedClock;

@@ -9,7 +9,7 @@
 #include "adjust/BitmapPsnr.h"
 #include "adjust/PreviewCopy.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::Fixture;

@@ -9,7 +9,7 @@
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using CliTest::CliHome;
 using CliTest::RunCli;

@@ -17,7 +17,7 @@
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SandboxDecoder.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 using Ombrelic::DecodedImage;
 using Ombrelic::InProcessDecoder;

@@ -9,8 +9,8 @@
 #include "adjust/AdjustGenerate.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SandboxDecoder.h"
-#include "metaclear/SaveCleanImage.h"
-#include "metaclear/StripMetadata.h"
+#include "imageio/SaveCleanImage.h"
+#include "imageio/StripMetadata.h"
 
 using Ombrelic::DecodedImage;
 using Ombrelic::FreeImageBitmap;

@@ -8,11 +8,11 @@
 
 #include "TestFiles.h"
 #include "TestDecoder.h"
-#include "metaclear/MakeClearFileName.h"
+#include "imageio/MakeClearFileName.h"
 #include "metaclear/MetaTagDeleteRun.h"
-#include "metaclear/MetaTagList.h"
-#include "metaclear/SaveCleanImage.h"
-#include "metaclear/StripMetadata.h"
+#include "imageio/MetaTagList.h"
+#include "imageio/SaveCleanImage.h"
+#include "imageio/StripMetadata.h"
 #include "model/ImageListStore.h"
 
 using OmbrelicTest::Fixture;

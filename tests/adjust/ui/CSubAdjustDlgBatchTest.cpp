@@ -14,13 +14,13 @@
 #include "AdjustPageTestSupport.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
-#include "app/frame/CMetaDelInfoDlg.h"
-#include "app/frame/SaveFailureText.h"
+#include "pageframe/CMetaDelInfoDlg.h"
+#include "pageframe/SaveFailureText.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
 #include "tests/adjust/AdjustTestSupport.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 namespace AdjustPageTest
 {

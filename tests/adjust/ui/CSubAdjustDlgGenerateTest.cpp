@@ -8,12 +8,12 @@
 #include "AdjustPageTestSupport.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustSettings.h"
-#include "app/frame/SaveFailureText.h"
+#include "pageframe/SaveFailureText.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/KVX_CheckBoxEx.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 namespace AdjustPageTest
 {

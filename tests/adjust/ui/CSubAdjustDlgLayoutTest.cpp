@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "AdjustPageTestSupport.h"
-#include "app/frame/CMetaDelInfoDlg.h"
+#include "pageframe/CMetaDelInfoDlg.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"

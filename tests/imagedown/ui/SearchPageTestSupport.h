@@ -17,7 +17,7 @@
 #include "PageTestSupport.h"
 #include "TestCertificate.h"
 #include "TestFiles.h"
-#include "app/frame/CThumbImg_InfoDlg.h"
+#include "imagedown/ui/CThumbImg_InfoDlg.h"
 #include "decoder/InProcessDecoder.h"
 #include "imagedown/ui/CSubImageDownDlg.h"
 #include "platform/DeploymentSettings.h"

@@ -4,7 +4,7 @@
 #include "MetaPageTestSupport.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 namespace MetaPageTest
 {

@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "MetaPageTestSupport.h"
-#include "app/frame/CMetaDelInfoDlg.h"
+#include "pageframe/CMetaDelInfoDlg.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
-#include "tests/metaclear/BitmapCompare.h"
+#include "BitmapCompare.h"
 
 namespace MetaPageTest
 {

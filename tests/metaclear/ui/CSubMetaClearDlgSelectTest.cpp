@@ -3,7 +3,7 @@
 #include "MetaPageTestSupport.h"
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_ListCtrlEx.h"
-#include "metaclear/MetaTagList.h"
+#include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
 #include "preview/CPreViewWnd.h"
 

@@ -1,5 +1,0 @@
-#include "app/frame/CMetaDelInfoDlg.h"
-
-CMetaDelInfoDlg::CMetaDelInfoDlg(QWidget* parent) : CProgressInfoDlg(kTemplateId, parent) {}
-
-CMetaDelInfoDlg::~CMetaDelInfoDlg() = default;

@@ -1,0 +1,5 @@
+#include "pageframe/CMetaDelInfoDlg.h"
+
+CMetaDelInfoDlg::CMetaDelInfoDlg(QWidget* parent) : CProgressInfoDlg(kTemplateId, parent) {}
+
+CMetaDelInfoDlg::~CMetaDelInfoDlg() = default;

@@ -1,0 +1,114 @@
+#include "pageframe/PageImageList.h"
+
+#include <string>
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include "pageframe/FileDropFilter.h"
+#include "pageframe/LocalPath.h"
+#include "controls/KVX_ListCtrlEx.h"
+#include "model/ImageList.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StandardFolders.h"
+
+namespace KVX::KVX_Frame
+{
+
+PageImageList::PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list,
+                             Ombrelic::ImageDecoder& decoder)
+    : QObject(page), m_page(page), m_list(list), m_dropFilter(new FileDropFilter(list->viewport())),
+      m_images(decoder)
+{
+    connect(m_list, &KVX::KVX_Control::KVX_ListCtrlEx::ItemChanged, this, [this](int nItem, bool) {
+        if (!m_bDeletingRows)
+            emit ItemChanged(nItem);
+    });
+    connect(m_dropFilter, &FileDropFilter::FilesDropped, this, &PageImageList::AddDropped);
+}
+
+PageImageList::~PageImageList() = default;
+
+void PageImageList::SetLocked(bool bLocked)
+{
+    m_bLocked = bLocked;
+    m_dropFilter->SetEnabled(!bLocked);
+}
+
+void PageImageList::AddPicked()
+{
+    if (m_bLocked)
+        return;
+    // The picker opens where the last picked files were, at first in the Pictures folder.
+    if (m_strPickFolder.isEmpty())
+        m_strPickFolder = Ombrelic::PicturesFolder();
+    const QStringList paths = Ombrelic::PickOpenFiles(
+        m_page, QString(), QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"), m_strPickFolder);
+    if (!paths.isEmpty())
+        m_strPickFolder = QFileInfo(paths.front()).absolutePath();
+    AddFiles(paths);
+}
+
+void PageImageList::AddDropped(const QStringList& paths)
+{
+    if (m_bLocked)
+        return;
+    // Taken like picked files: the decoder lists JPEG and PNG files by their contents and
+    // anything else is reported the way a file that cannot be opened is.
+    AddFiles(paths);
+}
+
+void PageImageList::AddFiles(const QStringList& paths)
+{
+    std::vector<std::string> localPaths;
+    for (const QString& path : paths)
+        localPaths.push_back(ToLocalPath(path));
+    // Decoded in one go, so the decoder can work on one file while the last one is taken in;
+    // then rows and messages follow in the files' order.
+    const std::size_t nFirst = static_cast<std::size_t>(m_images.GetCount());
+    const std::vector<bool> added = m_images.AddImageFiles(localPaths);
+    std::size_t nRecord = nFirst;
+    for (const bool bAdded : added) {
+        if (!bAdded) {
+            Ombrelic::ShowAppMessage(m_page, QStringLiteral("파일오픈 실패!"));
+            continue;
+        }
+        const int nRow = m_list->GetItemCount();
+        const auto texts =
+            Ombrelic::ImageListRowTexts(nRow, m_images.GetAt(static_cast<std::int32_t>(nRecord++)));
+        m_list->InsertItem(nRow, QString::fromStdString(texts[0]));
+        m_list->SetItemText(nRow, 1, FromLocalPath(texts[1]));
+        m_list->SetItemText(nRow, 2, FromLocalPath(texts[2]));
+        m_list->SetItemText(nRow, 3, QString::fromStdString(texts[3]));
+    }
+}
+
+PageImageList::DeleteResult PageImageList::DeleteSelected(std::int32_t nIndex)
+{
+    if (m_bLocked)
+        return DeleteResult::Refused;
+    // After an earlier deletion the index may lie past the last row; that is no image either.
+    if (nIndex < 0 || nIndex >= m_images.GetCount()) {
+        Ombrelic::ShowAppMessage(m_page, QStringLiteral("선택된 이미지가 없습니다"));
+        return DeleteResult::NothingSelected;
+    }
+    m_bDeletingRows = true;
+    m_images.RemoveAt(nIndex);
+    m_list->DeleteItem(nIndex);
+    m_bDeletingRows = false;
+    return DeleteResult::Deleted;
+}
+
+bool PageImageList::DeleteAll()
+{
+    if (m_bLocked)
+        return false;
+    m_bDeletingRows = true;
+    m_images.RemoveAll();
+    m_list->DeleteAllItems();
+    m_bDeletingRows = false;
+    return true;
+}
+
+} // namespace KVX::KVX_Frame

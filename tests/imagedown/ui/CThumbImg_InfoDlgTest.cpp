@@ -1,0 +1,17 @@
+#include "ProgressWindowTests.h"
+#include "imagedown/ui/CThumbImg_InfoDlg.h"
+
+namespace
+{
+
+using OmbrelicTest::DialogCase;
+using OmbrelicTest::ProgressWindow;
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, ProgressWindow,
+    ::testing::Values(DialogCase{"CThumbImg_InfoDlg",
+                                 [](QWidget* p) { return new CThumbImg_InfoDlg(p); },
+                                 "이미지수집 진행"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
