@@ -55,15 +55,15 @@ AdjustAutoWorker::MakeCallbacks(std::stop_token stop, const UiCalls& calls,
                                 std::function<Ombrelic::AdjustBatchSwitches()> switches)
 {
     Ombrelic::AdjustBatchCallbacks callbacks;
-    callbacks.show = [this, show = calls.show] {
+    callbacks.progress.show = [this, show = calls.show] {
         if (show)
             PostToUi(m_context, show);
     };
-    callbacks.setRange = [this, setRange = calls.setRange](int nMax) {
+    callbacks.progress.setRange = [this, setRange = calls.setRange](int nMax) {
         if (setRange)
             PostToUi(m_context, [setRange, nMax] { setRange(nMax); });
     };
-    callbacks.setPos = [this, setPos = calls.setPos](int nPos) {
+    callbacks.progress.setPos = [this, setPos = calls.setPos](int nPos) {
         if (setPos)
             PostToUi(m_context, [setPos, nPos] { setPos(nPos); });
     };
@@ -77,7 +77,7 @@ AdjustAutoWorker::MakeCallbacks(std::stop_token stop, const UiCalls& calls,
         });
         m_bAwaitingCompletion = false;
     };
-    callbacks.hide = [this, hide = calls.hide] {
+    callbacks.progress.hide = [this, hide = calls.hide] {
         if (hide)
             PostToUi(m_context, hide);
     };

@@ -58,11 +58,11 @@ Ombrelic::ImageSearchCallbacks ImageSearchThread::MakeCallbacks(const UiCalls& c
         if (start)
             Post([start, nHitCount, nTotal] { start(nHitCount, nTotal); });
     };
-    callbacks.show = [this, show = calls.show] {
+    callbacks.progress.show = [this, show = calls.show] {
         if (show)
             Post(show);
     };
-    callbacks.setRange = [this, setRange = calls.setRange](std::int32_t nMax) {
+    callbacks.progress.setRange = [this, setRange = calls.setRange](std::int32_t nMax) {
         if (setRange)
             Post([setRange, nMax] { setRange(nMax); });
     };
@@ -71,7 +71,7 @@ Ombrelic::ImageSearchCallbacks ImageSearchThread::MakeCallbacks(const UiCalls& c
         if (hit)
             Post([hit, k, record, image = TileImage(tile.get())] { hit(k, record, image); });
     };
-    callbacks.setPos = [this, setPos = calls.setPos](std::int32_t nPos) {
+    callbacks.progress.setPos = [this, setPos = calls.setPos](std::int32_t nPos) {
         if (setPos)
             Post([setPos, nPos] { setPos(nPos); });
     };

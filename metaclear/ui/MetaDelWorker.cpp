@@ -48,15 +48,15 @@ Ombrelic::MetaTagDeleteCallbacks MetaDelWorker::MakeCallbacks(std::stop_token st
                                                               const UiCalls& calls)
 {
     Ombrelic::MetaTagDeleteCallbacks callbacks;
-    callbacks.show = [this, show = calls.show] {
+    callbacks.progress.show = [this, show = calls.show] {
         if (show)
             Post(show);
     };
-    callbacks.setRange = [this, setRange = calls.setRange](int nMax) {
+    callbacks.progress.setRange = [this, setRange = calls.setRange](int nMax) {
         if (setRange)
             Post([setRange, nMax] { setRange(nMax); });
     };
-    callbacks.setPos = [this, setPos = calls.setPos](int nPos) {
+    callbacks.progress.setPos = [this, setPos = calls.setPos](int nPos) {
         if (setPos)
             Post([setPos, nPos] { setPos(nPos); });
     };
@@ -68,7 +68,7 @@ Ombrelic::MetaTagDeleteCallbacks MetaDelWorker::MakeCallbacks(std::stop_token st
         });
         m_bAwaitingCompletion = false;
     };
-    callbacks.hide = [this, hide = calls.hide] {
+    callbacks.progress.hide = [this, hide = calls.hide] {
         if (hide)
             Post(hide);
     };
