@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ombrelic"));
     // Desktops tie the window to the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ombrelic"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(OMBRELIC_APP_ID));
     KVX::KVX_Draw::InstallFontSubstitutions();
     InstallKoreanTranslations(app);
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary folder (DESTDIR) and checks every installed file: the
 # program, its decoder helper where the program looks for it, the menu entry (valid by
-# desktop-file-validate), the icon at each theme size and the deployment settings.
+# desktop-file-validate), the icon at each theme size, the deployment settings, the manual pages,
+# the completion of ombrelic-cli, the copyright file and changelog, and the AppStream metadata
+# (valid by appstreamcli where it is installed). A build with the package's prefix /usr is also
+# made into a Debian package (cpack), which lintian must pass without an error or a warning.
 # Usage: check-install.sh <build> <source> <prefix> <bindir> <helperdir> <helper-from-program>
-#                         <datadir> <system-config-dir>
+#                         <datadir> <system-config-dir> <app-id> <mandir>
 # (the folders as the build configured them; run by CTest as the test install_layout).
 set -euo pipefail
-[ $# -eq 8 ] || { echo "usage: $0 build source prefix bindir helperdir helper-from-program datadir sysconf" >&2; exit 2; }
+[ $# -eq 10 ] || { echo "usage: $0 build source prefix bindir helperdir helper-from-program datadir sysconf app-id mandir" >&2; exit 2; }
 build=$1 source=$2 prefix=$3 bindir=$4 helperdir=$5 helper_from_program=$6 datadir=$7 sysconf=$8
+app_id=$9 mandir=${10}
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -17,7 +21,7 @@ command -v desktop-file-validate >/dev/null ||
   { echo "desktop-file-validate is missing: install desktop-file-utils (scripts/install-deps.sh test)" >&2; exit 1; }
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/ombrelic-install-XXXXXX")
-trap 'rm -rf "$root"' EXIT
+trap 'rm -rf "$root" "$root.package"' EXIT
 DESTDIR=$root cmake --install "$build" >"$root.log" 2>&1 || { cat "$root.log" >&2; rm -f "$root.log"; exit 1; }
 rm -f "$root.log"
 
@@ -42,8 +46,9 @@ for file in "$program" "$helper"; do
   fi
 done
 
-# The menu entry.
-entry=$root$(under_prefix "$datadir")/applications/ombrelic.desktop
+# The menu entry, named by the program's id.
+data=$root$(under_prefix "$datadir")
+entry=$data/applications/$app_id.desktop
 if [ -f "$entry" ]; then
   if ! report=$(desktop-file-validate "$entry" 2>&1); then
     fail "desktop-file-validate rejects the entry: $report"
@@ -62,7 +67,7 @@ else
 fi
 
 # The icon in the hicolor theme, one PNG of the named size per folder.
-icons=$root$(under_prefix "$datadir")/icons/hicolor
+icons=$data/icons/hicolor
 for size in 16 22 24 32 48 64 128 256; do
   icon=$icons/${size}x${size}/apps/ombrelic.png
   if [ ! -f "$icon" ]; then fail "icon missing: $icon"; continue; fi
@@ -82,6 +87,26 @@ if [ -f "$settings" ]; then
   grep -qE '^update_url=$' "$settings" || fail "installed settings ask for an update check"
 else
   fail "settings missing: $settings"
+fi
+
+# The manual pages, completion, copyright file, changelog and AppStream metadata.
+"$(dirname "$0")/check-install-docs.sh" "$data" "$root$(under_prefix "$mandir")" "$source" \
+  "$(under_prefix "$helperdir")/ombrelic-decoder" "$sysconf/ombrelic/ombrelic.conf" "$app_id" ||
+  failures=$((failures + 1))
+
+# The Debian package made from this build, checked by lint-package.sh. Only a build with the
+# package's prefix has the package's layout and the paths compiled into the programs.
+if [ "$prefix" != /usr ]; then
+  echo "note: the package is not checked: it is built with the prefix /usr, this build has $prefix"
+elif ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "note: dpkg-shlibdeps is missing, the package is not made (scripts/install-deps.sh test)"
+else
+  mkdir "$root.package"
+  if cpack --config "$build/CPackConfig.cmake" -B "$root.package" >"$root.package/cpack.log" 2>&1; then
+    "$(dirname "$0")/lint-package.sh" "$root.package"/ombrelic_*.deb || fail "the package does not pass lint-package.sh"
+  else
+    fail "cpack cannot make the package: $(cat "$root.package/cpack.log")"
+  fi
 fi
 
 if [ "$failures" -ne 0 ]; then

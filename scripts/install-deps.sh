@@ -8,9 +8,12 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl1-mesa-dev libfreei
           qt6-translations-l10n libseccomp-dev libcli11-dev)
 case "${1:-build}" in
   build) ;;
+  # The install check also makes the package and checks it, the AppStream metadata, the manual
+  # pages (man) and the completion (bash-completion).
   test) packages+=(googletest libgtest-dev libcpp-httplib-dev libssl-dev openssl libimage-exiftool-perl
-                   desktop-file-utils) ;;
-  package) packages+=(dpkg-dev file) ;; # dpkg-shlibdeps finds the package's dependencies
+                   desktop-file-utils dpkg-dev file lintian appstream man-db bash-completion) ;;
+  # dpkg-shlibdeps finds the package's dependencies; lintian checks the package.
+  package) packages+=(dpkg-dev file lintian) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;; # libFuzzer and the sanitizer runtimes of clang
   *) echo "usage: $0 [build|test|package|fuzz]" >&2; exit 2 ;;
 esac
