@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace OmbrelicTest
 {
@@ -142,13 +144,23 @@ void RawHttpServer::Handle(int connection)
         const std::size_t whole = headEnd + 4 + ContentLength(request.substr(0, headEnd + 2));
         while (request.size() < whole && ReadSome(connection, request)) {
         }
+        const std::size_t piece = m_behaviour == Behaviour::Trickle
+                                      ? std::max<std::size_t>(1, (m_answer.size() + 19) / 20)
+                                      : m_answer.size();
         std::size_t sent = 0;
         while (sent < m_answer.size()) {
-            const ssize_t n =
-                ::send(connection, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
+            if (sent > 0 && m_behaviour == Behaviour::Trickle)
+                std::this_thread::sleep_for(kTricklePause);
+            const std::size_t end = std::min(m_answer.size(), sent + piece);
+            while (sent < end) {
+                const ssize_t n =
+                    ::send(connection, m_answer.data() + sent, end - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<std::size_t>(n);
+            }
+            if (sent < end)
                 break;
-            sent += static_cast<std::size_t>(n);
         }
         ::shutdown(connection, SHUT_WR);
         // Anything the client sends after the announced body is recorded too, until it closes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -19,7 +20,9 @@ class RawHttpServer
         Answer, // read the request, write the canned answer as it stands, close
         HangUp, // accept and close at once, reading nothing
         Ignore, // listen but never accept: the connection opens and nothing ever comes back
+        Trickle, // as Answer, but the answer goes out in twenty pieces, kTricklePause apart
     };
+    static constexpr std::chrono::milliseconds kTricklePause{150};
 
     explicit RawHttpServer(std::string answer, Behaviour behaviour = Behaviour::Answer);
     ~RawHttpServer();
