@@ -72,8 +72,8 @@ bool ReadSome(int connection, std::string& into)
 
 } // namespace
 
-RawHttpServer::RawHttpServer(std::string answer, Behaviour behaviour)
-    : m_answer(std::move(answer)), m_behaviour(behaviour)
+RawHttpServer::RawHttpServer(std::string answer, Behaviour behaviour, std::string repeat)
+    : m_answer(std::move(answer)), m_behaviour(behaviour), m_repeat(std::move(repeat))
 {
     m_listener = BoundLocalSocket(m_port);
     if (::listen(m_listener, 16) != 0 || ::pipe2(m_stopPipe, O_CLOEXEC) != 0) {
@@ -161,6 +161,12 @@ void RawHttpServer::Handle(int connection)
             }
             if (sent < end)
                 break;
+        }
+        // A stream without end, for as long as the client reads it (a guard ends a broken test).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kGuardSeconds);
+        while (m_behaviour == Behaviour::Endless && sent == m_answer.size() &&
+               std::chrono::steady_clock::now() < until &&
+               ::send(connection, m_repeat.data(), m_repeat.size(), MSG_NOSIGNAL) > 0) {
         }
         ::shutdown(connection, SHUT_WR);
         // Anything the client sends after the announced body is recorded too, until it closes.
