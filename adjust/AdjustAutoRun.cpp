@@ -62,13 +62,13 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
     AdjustBatchResult result;
     const AdjustClock& clock = environment.clock;
     const std::string folder = MakeAdjustOutputFolder(job.strSavePath, NowFrom(clock));
-    Call(callbacks.show);
+    Call(callbacks.progress.show);
     result.bStopped = !WaitUnlessStopped(stop, environment.initialWait);
     const auto nImages = static_cast<std::int32_t>(job.records.size());
     const int nCopies = std::clamp(job.nCopies, kMinVariantCopies, kMaxVariantCopies);
     if (!result.bStopped) {
-        Call(callbacks.setRange, nImages);
-        Call(callbacks.setPos, 0);
+        Call(callbacks.progress.setRange, nImages);
+        Call(callbacks.progress.setPos, 0);
     }
     AdjustRandom random(environment.seed.value_or(SeedFromTime(NowFrom(clock))));
 
@@ -91,13 +91,13 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         if (result.bStopped)
             break;
         ++result.nImagesPassed;
-        Call(callbacks.setPos, result.nImagesPassed);
+        Call(callbacks.progress.setPos, result.nImagesPassed);
         result.bStopped = !WaitUnlessStopped(stop, environment.perImageWait);
     }
 
     if (!result.bStopped)
         Call(callbacks.complete, result);
-    Call(callbacks.hide);
+    Call(callbacks.progress.hide);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "adjust/AdjustRunCounts.h"
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
+#include "model/ProgressReport.h"
 
 namespace Ombrelic
 {
@@ -44,12 +45,9 @@ struct AdjustBatchCopy {
 // How the batch tells its page what to show, and how it reads the switches. Each is called on the
 // batch's thread; an empty one is skipped (empty `switches`: both off).
 struct AdjustBatchCallbacks {
-    std::function<void()> show;             // centre and show the progress dialog
-    std::function<void(int nMax)> setRange; // progress bar range 0 .. nMax
-    std::function<void(int nPos)> setPos;   // progress bar position
+    ProgressReport progress;
     std::function<AdjustBatchSwitches()> switches;
     std::function<void(const AdjustBatchResult&)> complete; // completion box; returns when closed
-    std::function<void()> hide;                             // hide the progress dialog
     std::function<void(const AdjustBatchCopy&)> copyDone;   // after every copy, written or not
 };
 

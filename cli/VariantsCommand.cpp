@@ -136,8 +136,8 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
     environment.perImageWait = std::chrono::milliseconds(0);
     environment.seed = seed;
     AdjustBatchCallbacks callbacks;
-    callbacks.setRange = [&](int nMax) { output.ProgressBegin("variants", nMax); };
-    callbacks.setPos = [&](int nPos) { output.ProgressAdvance(nPos); };
+    callbacks.progress.setRange = [&](int nMax) { output.ProgressBegin("variants", nMax); };
+    callbacks.progress.setPos = [&](int nPos) { output.ProgressAdvance(nPos); };
     callbacks.switches = [&] { return AdjustBatchSwitches{options.bRotate, options.bFlip}; };
     callbacks.copyDone = [&](const AdjustBatchCopy& made) {
         const std::string& source = job.records[static_cast<std::size_t>(made.nImage)].strFilePath;
@@ -145,7 +145,7 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         output.Line(CopyLine(source, made));
         manifest.Add(ManifestLine(source, seed, made));
     };
-    callbacks.hide = [&] { output.ProgressEnd(); };
+    callbacks.progress.hide = [&] { output.ProgressEnd(); };
     AdjustAutoRun(std::stop_token(), job, callbacks, environment);
 
     if (!manifest.Commit()) {

@@ -45,11 +45,11 @@ ImageSearchOutcome ImageSearchRun(std::stop_token stop, const std::string& answe
     bool going = WaitUnlessStopped(stop, options.waits.afterClear);
     if (going) {
         Call(callbacks.start, parsed->nHitCount, parsed->nTotal);
-        Call(callbacks.show);
+        Call(callbacks.progress.show);
         going = WaitUnlessStopped(stop, options.waits.afterShow);
     }
     if (going)
-        Call(callbacks.setRange, parsed->nHitCount);
+        Call(callbacks.progress.setRange, parsed->nHitCount);
 
     if (going && previews.IsOpen()) {
         const auto count = static_cast<std::int32_t>(parsed->hits.size());
@@ -61,7 +61,7 @@ ImageSearchOutcome ImageSearchRun(std::stop_token stop, const std::string& answe
             Call(callbacks.hit, k, hit.record,
                  MakeTileFromPreview(bytes, hit.strPreviewURL, decoder));
             ++outcome.nShown;
-            Call(callbacks.setPos, outcome.nShown);
+            Call(callbacks.progress.setPos, outcome.nShown);
             going = WaitUnlessStopped(stop, options.waits.perHit);
         }
     }

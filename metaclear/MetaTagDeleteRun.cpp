@@ -32,12 +32,12 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
                               const MetaTagDeleteCallbacks& callbacks,
                               const MetaTagDeleteWaits& waits)
 {
-    Call(callbacks.show);
+    Call(callbacks.progress.show);
     std::int32_t nProgressPos = 0;
     int nFailed = 0;
     bool stopped = !WaitUnlessStopped(stop, waits.initial);
     if (!stopped)
-        Call(callbacks.setRange, nRows);
+        Call(callbacks.progress.setRange, nRows);
 
     for (std::int32_t i = 0; i < nRows && !stopped; ++i) {
         const bool hasRecord = i < records.GetCount();
@@ -45,7 +45,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
             if (!WriteCleanCopy(records.GetAt(i), strSavePath))
                 ++nFailed;
             ++nProgressPos;
-            Call(callbacks.setPos, nProgressPos);
+            Call(callbacks.progress.setPos, nProgressPos);
         } else {
             ++nProgressPos;
         }
@@ -54,7 +54,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
 
     if (!stopped)
         Call(callbacks.complete, nFailed);
-    Call(callbacks.hide);
+    Call(callbacks.progress.hide);
     return nProgressPos;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
+#include "model/ProgressReport.h"
 
 namespace Ombrelic
 {
@@ -15,12 +16,9 @@ namespace Ombrelic
 // How the whole-list run tells its page what to show. Each is called on the worker's thread; an
 // empty one is skipped.
 struct MetaTagDeleteCallbacks {
-    std::function<void()> show;             // centre and show the progress dialog
-    std::function<void(int nMax)> setRange; // progress bar range 0 .. nMax
-    std::function<void(int nPos)> setPos;   // progress bar position
+    ProgressReport progress;
     // Completion box, told how many copies could not be written; returns when it was closed.
     std::function<void(int nFailed)> complete;
-    std::function<void()> hide; // hide the progress dialog
 };
 
 // The pauses of a run: after showing the dialog, and after every row. The program keeps these

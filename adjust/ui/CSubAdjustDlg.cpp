@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSlider>
 
 #include "adjust/AdjustAutoVariants.h"
@@ -15,6 +14,7 @@
 #include "pageframe/CMetaDelInfoDlg.h"
 #include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
+#include "pageframe/ProgressDialogReport.h"
 #include "pageframe/SaveFailureText.h"
 #include "pageframe/TemplateControls.h"
 #include "controls/CCJFlatComboBox.h"
@@ -464,23 +464,8 @@ void CSubAdjustDlg::OnGenerateAll()
         return;
     }
 
-    QPointer<CMetaDelInfoDlg> dialog(m_pProgressDlg);
     AdjustAutoWorker::UiCalls calls;
-    calls.show = [dialog] {
-        if (dialog) {
-            // Centred once shown: only then does the window know the size of its frame.
-            dialog->show();
-            dialog->CenterWindow();
-        }
-    };
-    calls.setRange = [dialog](int nMax) {
-        if (dialog)
-            dialog->SetRange(0, nMax);
-    };
-    calls.setPos = [dialog](int nPos) {
-        if (dialog)
-            dialog->SetPos(nPos);
-    };
+    calls.progress = KVX::KVX_Frame::ProgressDialogReport(m_pProgressDlg);
     calls.complete = [this](const Ombrelic::AdjustBatchResult& result) {
         const QString done = QStringLiteral("전체이미지에 대한 변경생성 작업이 완료 되었습니다");
         const int nNotWritten = result.counts.NotWritten();
@@ -489,10 +474,6 @@ void CSubAdjustDlg::OnGenerateAll()
         else
             Ombrelic::ShowPageMessage(this, KVX::KVX_Frame::WithSaveFailures(done, nNotWritten),
                                       kTitleTm, MessageRequest::Icon::Exclamation);
-    };
-    calls.hide = [dialog] {
-        if (dialog)
-            dialog->hide();
     };
     calls.finished = [this](const Ombrelic::AdjustBatchResult&) { SetRunning(false); };
     // The switches as the check boxes last reported them, read on the worker's thread.

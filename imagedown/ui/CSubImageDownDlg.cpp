@@ -12,6 +12,7 @@
 #include "imagedown/ui/CThumbImg_InfoDlg.h"
 #include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
+#include "pageframe/ProgressDialogReport.h"
 #include "pageframe/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
@@ -224,20 +225,17 @@ void CSubImageDownDlg::StartSearchThread(std::string answer)
     calls.unreadable = [this] { OnAnswerUnreadable(); };
     calls.clear = [this] { ClearResults(); };
     calls.start = [this](std::int32_t, std::int32_t nTotal) { m_state.AnswerRead(nTotal); };
-    calls.show = [this] {
-        // Centred once shown: only then does the window know the size of its frame.
-        m_pProgressDlg->show();
-        m_pProgressDlg->CenterWindow();
-    };
-    calls.setRange = [this](std::int32_t nMax) {
-        m_pProgressDlg->SetRange(0, nMax);
+    const Ombrelic::ProgressReport window = KVX::KVX_Frame::ProgressDialogReport(m_pProgressDlg);
+    calls.progress.show = window.show;
+    calls.progress.setRange = [this, window](int nMax) {
+        window.setRange(nMax);
         // The list is not redrawn while it fills; it is redrawn whole at the end.
         m_listResults->setUpdatesEnabled(false);
     };
+    calls.progress.setPos = window.setPos;
     calls.hit = [this](std::int32_t k, const Ombrelic::_IMAGEDOWN& record, const QImage& tile) {
         AddResult(k, record, tile);
     };
-    calls.setPos = [this](std::int32_t nPos) { m_pProgressDlg->SetPos(nPos); };
     calls.finish = [this] { FinishResults(); };
     if (!m_worker.Start(std::move(answer), m_settings, Ombrelic::MakePreviewDecoder(m_decoder),
                         std::move(calls), m_searchOptions))

@@ -4,11 +4,11 @@
 
 #include <FreeImage.h>
 #include <QLineEdit>
-#include <QPointer>
 
 #include "pageframe/CMetaDelInfoDlg.h"
 #include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
+#include "pageframe/ProgressDialogReport.h"
 #include "pageframe/SaveFailureText.h"
 #include "pageframe/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
@@ -244,26 +244,17 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
         return;
     }
 
-    QPointer<CMetaDelInfoDlg> dialog(m_pProgressDlg);
+    const Ombrelic::ProgressReport window = KVX::KVX_Frame::ProgressDialogReport(m_pProgressDlg);
     MetaDelWorker::UiCalls calls;
-    calls.show = [dialog] {
-        if (dialog) {
-            // Centred once shown: only then does the window know the size of its frame.
-            dialog->show();
-            dialog->CenterWindow();
-        }
-    };
-    calls.setRange = [this, dialog](int nMax) {
+    calls.progress = window;
+    calls.progress.setRange = [this, window](int nMax) {
         m_nProgressPos = 0;
-        if (dialog) {
-            dialog->SetRange(0, nMax);
-            dialog->SetPos(0);
-        }
+        window.setRange(nMax);
+        window.setPos(0);
     };
-    calls.setPos = [this, dialog](int nPos) {
+    calls.progress.setPos = [this, window](int nPos) {
         m_nProgressPos = nPos;
-        if (dialog)
-            dialog->SetPos(nPos);
+        window.setPos(nPos);
     };
     calls.complete = [this](int nFailed) {
         const QString done = QStringLiteral("메타태그 삭제 작업이 완료 되었습니다");
@@ -273,10 +264,6 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
         else
             Ombrelic::ShowPageMessage(this, KVX::KVX_Frame::WithSaveFailures(done, nFailed),
                                       kTitleTm, MessageRequest::Icon::Exclamation);
-    };
-    calls.hide = [dialog] {
-        if (dialog)
-            dialog->hide();
     };
     calls.finished = [this](std::int32_t nPassed) {
         m_nProgressPos = nPassed;

@@ -55,9 +55,9 @@ struct Recorder {
     AdjustBatchCallbacks Callbacks()
     {
         AdjustBatchCallbacks callbacks;
-        callbacks.show = [this] { Note("show"); };
-        callbacks.setRange = [this](int n) { Note("range " + std::to_string(n)); };
-        callbacks.setPos = [this](int n) { Note("pos " + std::to_string(n)); };
+        callbacks.progress.show = [this] { Note("show"); };
+        callbacks.progress.setRange = [this](int n) { Note("range " + std::to_string(n)); };
+        callbacks.progress.setPos = [this](int n) { Note("pos " + std::to_string(n)); };
         callbacks.switches = [this] {
             ++nSwitchReads;
             return switches;
@@ -66,7 +66,7 @@ struct Recorder {
             Note("complete " + std::to_string(result.counts.nSaved) + " saved " +
                  std::to_string(result.counts.NotWritten()) + " not written");
         };
-        callbacks.hide = [this] { Note("hide"); };
+        callbacks.progress.hide = [this] { Note("hide"); };
         return callbacks;
     }
 };
@@ -241,12 +241,12 @@ TEST(AdjustAutoRun, StopEndsAWaitAtOnce)
         std::promise<void> waiting;
         AdjustBatchCallbacks callbacks = recorder.Callbacks();
         const bool stopInFirstWait = c.initial > 0ms;
-        callbacks.show = [&] {
+        callbacks.progress.show = [&] {
             recorder.Note("show");
             if (stopInFirstWait)
                 waiting.set_value();
         };
-        callbacks.setPos = [&](int n) {
+        callbacks.progress.setPos = [&](int n) {
             recorder.Note("pos " + std::to_string(n));
             if (!stopInFirstWait && n == 1)
                 waiting.set_value();

@@ -75,8 +75,8 @@ struct Recorder {
         callbacks.start = [this](std::int32_t n, std::int32_t total) {
             events.push_back("start " + std::to_string(n) + " " + std::to_string(total));
         };
-        callbacks.show = [this] { events.push_back("show"); };
-        callbacks.setRange = [this](std::int32_t max) {
+        callbacks.progress.show = [this] { events.push_back("show"); };
+        callbacks.progress.setRange = [this](std::int32_t max) {
             events.push_back("range " + std::to_string(max));
         };
         callbacks.hit = [this](std::int32_t k, const _IMAGEDOWN& record, FreeImageBitmap tile) {
@@ -88,7 +88,7 @@ struct Recorder {
             if (onHit)
                 onHit(k);
         };
-        callbacks.setPos = [this](std::int32_t pos) {
+        callbacks.progress.setPos = [this](std::int32_t pos) {
             events.push_back("pos " + std::to_string(pos));
         };
         callbacks.finish = [this] { events.push_back("finish"); };

@@ -43,10 +43,9 @@ struct Recorder {
 
     MetaTagDeleteCallbacks Callbacks()
     {
-        return {[this] { Note("show"); }, [this](int n) { Note("range " + std::to_string(n)); },
-                [this](int n) { Note("pos " + std::to_string(n)); },
-                [this](int nFailed) { Note("complete " + std::to_string(nFailed)); },
-                [this] { Note("hide"); }};
+        return {{[this] { Note("show"); }, [this](int n) { Note("range " + std::to_string(n)); },
+                 [this](int n) { Note("pos " + std::to_string(n)); }, [this] { Note("hide"); }},
+                [this](int nFailed) { Note("complete " + std::to_string(nFailed)); }};
     }
 };
 
@@ -166,7 +165,7 @@ TEST(MetaTagDeleteRun, StopBetweenRowsLeavesWholeFilesOnlyAndNoCompletionBox)
     std::stop_source stop;
     Recorder recorder;
     MetaTagDeleteCallbacks callbacks = recorder.Callbacks();
-    callbacks.setPos = [&](int n) {
+    callbacks.progress.setPos = [&](int n) {
         recorder.Note("pos " + std::to_string(n));
         stop.request_stop(); // as a closing page does, right after the first file
     };
@@ -198,12 +197,12 @@ TEST(MetaTagDeleteRun, StopEndsAWaitAtOnce)
         std::promise<void> waiting;
         MetaTagDeleteCallbacks callbacks = recorder.Callbacks();
         const bool stopInFirstWait = c.waits.initial > 0ms;
-        callbacks.show = [&] {
+        callbacks.progress.show = [&] {
             recorder.Note("show");
             if (stopInFirstWait)
                 waiting.set_value();
         };
-        callbacks.setPos = [&](int n) {
+        callbacks.progress.setPos = [&](int n) {
             recorder.Note("pos " + std::to_string(n));
             if (!stopInFirstWait)
                 waiting.set_value();
