@@ -49,9 +49,12 @@ FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop)
         return nullptr;
     if (nCrop == 0)
         return CopyWholeBitmap(bitmap);
+    // The library swaps a reversed rectangle, so a crop of more than half a side takes the middle
+    // strip it then spans, and refuses one that leaves the bitmap. A rectangle without width or
+    // height it takes, but reads outside the bitmap for it: that one is refused here.
     const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
-    if (width - 2 * nCrop <= 0 || height - 2 * nCrop <= 0)
+    if (width == 2 * nCrop || height == 2 * nCrop)
         return nullptr;
     return FreeImageBitmap(FreeImage_RescaleRect(bitmap, width, height, nCrop, nCrop, width - nCrop,
                                                  height - nCrop, FILTER_CATMULLROM, 0));

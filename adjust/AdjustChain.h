@@ -35,8 +35,9 @@ FreeImageBitmap PrepareWorkingBitmap(const _IMAGELIST& record, bool bFlip, bool 
                                      double dAngle);
 
 // Crop by nCrop pixels from every edge, scaled back to the bitmap's size with the Catmull-Rom
-// filter (FreeImage_RescaleRect); for 0 a plain copy. Null for null, a negative crop, a crop that
-// leaves no pixel, or when the library fails.
+// filter (FreeImage_RescaleRect); for 0 a plain copy. Null for null, a negative crop, or where
+// the crop leaves no rectangle: a side shorter than the crop (the library refuses it) or exactly
+// twice it.
 FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop);
 
 // Gamma, then brightness, then contrast, in place; every value is applied, even a neutral one.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "imageio/CFileNameParts.h"
+#include "imageio/FreeCopyName.h"
 
 namespace Ombrelic
 {
@@ -64,13 +65,17 @@ std::string MakeAdjustTimedFileName(AdjustNameKind kind, const std::string& strF
 std::string ChooseAdjustFileName(AdjustNameKind kind, const std::string& strFolder,
                                  const std::string& strSourcePath, int k, const AdjustClock& clock)
 {
+    const auto exists = [](const std::string& name) {
+        std::error_code error;
+        return std::filesystem::symlink_status(name, error).type() !=
+               std::filesystem::file_type::not_found;
+    };
     std::string name = MakeAdjustFileName(kind, strFolder, strSourcePath, k);
-    std::error_code error;
-    const auto entry = std::filesystem::symlink_status(name, error);
-    if (entry.type() == std::filesystem::file_type::not_found)
+    if (!exists(name))
         return name;
-    return MakeAdjustTimedFileName(kind, strFolder, strSourcePath, k,
-                                   FormatAdjustTime(NowFrom(clock)));
+    return FreeCopyName(MakeAdjustTimedFileName(kind, strFolder, strSourcePath, k,
+                                                FormatAdjustTime(NowFrom(clock))),
+                        exists);
 }
 
 } // namespace Ombrelic

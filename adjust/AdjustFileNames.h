@@ -33,8 +33,9 @@ std::string MakeAdjustTimedFileName(AdjustNameKind kind, const std::string& strF
                                     const std::string& strTime);
 
 // The name to write: the first choice unless an entry of that name exists (a dangling link
-// included), else the second choice with the time of `clock` at that moment. The second choice
-// is not tested: a file of that name is replaced.
+// included), else the second choice with the time of `clock` at that moment, numbered
+// (FreeCopyName: "(2)", "(3)", ...) while an entry of that name exists too, as for a third copy
+// within the same second.
 std::string ChooseAdjustFileName(AdjustNameKind kind, const std::string& strFolder,
                                  const std::string& strSourcePath, int k, const AdjustClock& clock);
 

@@ -1,9 +1,12 @@
 #include "cli/CleanCommand.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
+#include "imageio/CFileNameParts.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
@@ -47,11 +50,27 @@ const char* StatusText(CleanStatus status)
     return "refused";
 }
 
+// A name in the copy's folder, with its extension (which picks the format), that no entry has:
+// where a copy waits to be read back before it takes its own name.
+std::string StagingName(const std::string& output)
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const CFileNameParts parts(output);
+    for (;;) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        const std::string name = parts.Folder() + ".ombrelic-verify-" + suffix + parts.Extension();
+        std::error_code error;
+        if (std::filesystem::symlink_status(name, error).type() ==
+            std::filesystem::file_type::not_found)
+            return name;
+    }
+}
+
 } // namespace
 
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
-                      const SourceFiles& sources, ImageDecoder& decoder, bool bVerify,
-                      std::set<std::string>* written)
+                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify)
 {
     CleanResult result;
     result.source = path;
@@ -69,30 +88,32 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
     const FreeImageBitmap copy = StripMetadata(record.pDib);
     if (!copy)
         return Refused(result, "the picture could not be copied");
-    const std::string output = MakeClearFileName(saveFolder, record.strFilePath);
-    if (sources.Contains(output))
-        return Refused(result, "the copy " + output + " would replace a source file");
-    if (written != nullptr && written->count(output) > 0)
-        return Refused(result, "the copy " + output + " was already written for another file");
-    if (!SaveCleanImage(copy.get(), output))
+    const std::string output = names.Choose(MakeClearFileName(saveFolder, record.strFilePath));
+    // With --verify the copy is read back under a name of its own first, so that a copy that
+    // fails never replaces a good one from an earlier run.
+    const std::string written = bVerify ? StagingName(output) : output;
+    if (!SaveCleanImage(copy.get(), written))
         return Refused(result, "the copy could not be written to " + output);
-    result.status = CleanStatus::Cleaned;
-    result.output = output;
-    if (written != nullptr)
-        written->insert(output);
     result.nExifRowsRemoved = static_cast<int>(record.exifRows.size());
 
     if (bVerify) {
-        if (const std::optional<std::string> problem = VerifyProblem(decoder, output)) {
-            // A copy named as cleaned must not be left carrying metadata.
-            std::error_code ignored;
-            std::filesystem::remove(output, ignored);
+        std::error_code error;
+        if (const std::optional<std::string> problem = VerifyProblem(decoder, written)) {
+            std::filesystem::remove(written, error);
             result = Refused(result, *problem + " (copy removed)");
             result.verified = false;
             return result;
         }
+        std::filesystem::rename(written, output, error);
+        if (error) {
+            std::filesystem::remove(written, error);
+            return Refused(result, "the copy could not be written to " + output);
+        }
         result.verified = true;
     }
+    result.status = CleanStatus::Cleaned;
+    result.output = output;
+    names.Written(output);
     return result;
 }
 
@@ -138,14 +159,13 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.Error(*problem);
         return 2;
     }
-    const SourceFiles sources(options.files);
-    std::set<std::string> written;
+    CopyNameLedger names(options.files);
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(options.files.size());
     output.ProgressBegin("clean", nFiles);
     for (int i = 0; i < nFiles; ++i) {
         const CleanResult result = CleanFile(options.files[static_cast<std::size_t>(i)], saveFolder,
-                                             sources, decoder, options.bVerify, &written);
+                                             names, decoder, options.bVerify);
         bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(i + 1);

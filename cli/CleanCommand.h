@@ -1,14 +1,14 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <json/json.h>
 
 #include "cli/CliOutput.h"
-#include "cli/SourceFiles.h"
+#include "cli/DecodeRefusal.h"
+#include "imageio/CopyNameLedger.h"
 #include "model/ImageDecoder.h"
 
 namespace Ombrelic::Cli
@@ -39,14 +39,13 @@ struct CleanResult {
 
 // The metadata page's steps for one file: load it through the decoder (with its presence mark and
 // tag rows), write nothing for a file without metadata, else strip a copy and save it as
-// MakeClearFileName(saveFolder, path). An output name that leads to a source file is refused, and
-// so is one in `written` (the copies of this run so far, which a file of the same title from
-// another folder would otherwise replace unseen); a copy in place is added to it. With bVerify the
-// written copy is read back through the decoder; when the copy cannot be read or its mark says
-// metadata is left, the copy is removed again and the file refused.
+// MakeClearFileName(saveFolder, path), or under the next free numbered name where that would
+// replace a listed source or a copy of this run (`names`, which learns of the copy). With bVerify
+// the copy is read back through the decoder before it takes its name; when it cannot be read or
+// its mark says metadata is left, it is removed and the file refused, and whatever had that
+// name stays as it was.
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
-                      const SourceFiles& sources, ImageDecoder& decoder, bool bVerify,
-                      std::set<std::string>* written = nullptr);
+                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify);
 
 // "cleaned: SRC -> OUT", "cleaned and verified: SRC -> OUT", "no metadata: SRC" or
 // "refused: SRC: REASON".

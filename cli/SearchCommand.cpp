@@ -2,6 +2,7 @@
 
 #include "cli/CliJson.h"
 #include "cli/SearchPageFetch.h"
+#include "cli/TerminalText.h"
 
 namespace Ombrelic::Cli
 {
@@ -33,8 +34,9 @@ int RunSearch(const SearchOptions& options, const DeploymentSettings& settings, 
         } else {
             output.Line(std::to_string(record.nId) + "\t" + std::to_string(record.nImageWidth) +
                         "\t" + std::to_string(record.nImageHeight) + "\t" +
-                        std::to_string(record.nImageSize) + "\t" + record.strWebformatURL + "\t" +
-                        record.strLargeImageURL);
+                        std::to_string(record.nImageSize) + "\t" +
+                        TerminalText(record.strWebformatURL) + "\t" +
+                        TerminalText(record.strLargeImageURL));
         }
     }
     return 0;

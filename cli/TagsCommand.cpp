@@ -1,7 +1,7 @@
 #include "cli/TagsCommand.h"
 
 #include "cli/CliJson.h"
-#include "cli/SourceFiles.h"
+#include "cli/DecodeRefusal.h"
 #include "model/ImageListStore.h"
 
 namespace Ombrelic::Cli

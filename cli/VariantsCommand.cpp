@@ -7,7 +7,8 @@
 #include "adjust/AdjustRandom.h"
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
-#include "cli/SourceFiles.h"
+#include "cli/DecodeRefusal.h"
+#include "imageio/CopyNameLedger.h"
 #include "model/ImageListStore.h"
 #include "platform/TemporaryOutputFile.h"
 
@@ -31,12 +32,12 @@ class Manifest
     }
 
     // Why the manifest cannot be written, or nothing.
-    std::optional<std::string> Problem(const SourceFiles& sources) const
+    std::optional<std::string> Problem(const CopyNameLedger& sources) const
     {
         if (!m_file)
             return std::nullopt;
         std::error_code error;
-        if (sources.Contains(m_path))
+        if (sources.IsSource(m_path))
             return "the manifest " + m_path + " would replace a source file";
         if (std::filesystem::is_directory(m_path, error))
             return "the manifest " + m_path + " is a folder";
@@ -100,7 +101,7 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         output.Error(*problem);
         return 2;
     }
-    const SourceFiles sources(options.files);
+    const CopyNameLedger sources(options.files);
     Manifest manifest(options.manifest);
     if (const std::optional<std::string> problem = manifest.Problem(sources)) {
         output.Error(*problem);

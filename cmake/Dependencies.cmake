@@ -15,6 +15,8 @@ ombrelic_require(CURL_FOUND "libcurl" libcurl4-openssl-dev)
 
 find_package(pugixml QUIET)
 ombrelic_require(pugixml_FOUND "pugixml" libpugixml-dev)
+find_package(EXPAT QUIET)
+ombrelic_require(EXPAT_FOUND "expat" libexpat1-dev)
 
 find_package(jsoncpp QUIET)
 ombrelic_require(jsoncpp_FOUND "jsoncpp" libjsoncpp-dev)

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Ombrelic::CFileNameParts parts(path);
     const std::string whole = parts.Drive() + parts.Folder() + parts.Title() + parts.Extension();
     FUZZ_CHECK(path.find(whole) != std::string::npos);
-    FUZZ_CHECK(parts.Drive().empty() || whole == parts.Drive());
+    FUZZ_CHECK(parts.Drive().empty());
     FUZZ_CHECK(parts.Title().find('/') == std::string::npos);
     FUZZ_CHECK(parts.Extension().empty() || parts.Extension().front() == '.');
 

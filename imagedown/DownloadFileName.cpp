@@ -25,6 +25,9 @@ std::optional<std::string> DownloadFileName(const std::string& name, const std::
         if (c == '/' || byte < 0x20 || byte == 0x7F)
             c = '_';
     }
+    // A name that begins with a dot is hidden: the user would never find the file.
+    for (std::size_t i = 0; i < safe.size() && safe[i] == '.'; ++i)
+        safe[i] = '_';
     return safe + DownloadExtension(url);
 }
 

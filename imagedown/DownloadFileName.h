@@ -19,8 +19,9 @@ std::string DownloadExtension(const std::string& url);
 
 // The file name for a download name and its address's extension. Characters that a file name
 // here cannot hold ("/", NUL and the other control characters) become "_", so the name never
-// reaches into another folder; a name that is empty or made only of dots is refused.
-// "sky/../x" -> "sky_.._x.jpg".
+// reaches into another folder, and its leading dots become "_" too, so that the file is never
+// hidden; a name that is empty or made only of dots is refused.
+// "sky/../x" -> "sky_.._x.jpg", "../x" -> "___x.jpg".
 std::optional<std::string> DownloadFileName(const std::string& name, const std::string& url);
 
 } // namespace Ombrelic

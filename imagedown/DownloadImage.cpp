@@ -48,8 +48,9 @@ bool DownloadImage(const DeploymentSettings& settings, const std::string& pictur
             return file->IsOpen();
         },
         [&](std::string_view bytes) {
+            // A server that sends more than it announced (chunks without end) is cut off at once.
             written += bytes.size();
-            return file->Write(bytes);
+            return written <= announced && file->Write(bytes);
         });
     if (!result.ok() || !file || written != announced)
         return false;

@@ -14,7 +14,8 @@ namespace Ombrelic
 //
 // Only an answer of status 200 with a Content-Length above 0 whose body arrives whole counts;
 // the body is written to a temporary file in the folder that is renamed to the final name
-// when complete, replacing a file of that name. On every failure (no folder, a refused name,
+// when complete, replacing a file of that name. A body that goes on past the announced length
+// ends the exchange there. On every failure (no folder, a refused name,
 // another status, no or zero length, a body cut short, a failed write, a failure of the
 // client) no file and no temporary file is left, and a file already at that name is kept.
 // `webInitFailed` is called when the HTTP client cannot be set up at all (the page then shows

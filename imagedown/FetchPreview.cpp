@@ -1,5 +1,7 @@
 #include "imagedown/FetchPreview.h"
 
+#include <cstdint>
+
 #include "imagedown/PreviewBuffer.h"
 
 namespace Ombrelic
@@ -17,14 +19,21 @@ std::optional<std::string> FetchPreview(HttpSession& session, const std::string&
     request.cancel = std::move(stop);
 
     PreviewBuffer buffer;
+    std::uint64_t announced = 0;
     const HttpResult result = session.Perform(
         request,
-        [](const HttpResponseHead& head) {
-            return head.status == 200 && head.contentLength && *head.contentLength > 0 &&
-                   *head.contentLength <= PreviewBuffer::kMaxBytes;
+        [&announced](const HttpResponseHead& head) {
+            if (head.status != 200 || !head.contentLength || *head.contentLength == 0 ||
+                *head.contentLength > PreviewBuffer::kMaxBytes)
+                return false;
+            announced = *head.contentLength;
+            return true;
         },
-        [&buffer](std::string_view bytes) { return buffer.Append(bytes); });
-    if (!result.ok())
+        // A body that goes on past the announced length ends the exchange there.
+        [&](std::string_view bytes) {
+            return buffer.Bytes().size() + bytes.size() <= announced && buffer.Append(bytes);
+        });
+    if (!result.ok() || buffer.Bytes().size() != announced)
         return std::nullopt;
     return std::string(buffer.Bytes());
 }

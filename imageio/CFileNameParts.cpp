@@ -23,12 +23,9 @@ CFileNameParts::CFileNameParts(const std::string& path)
 {
     const std::string text = Trim(path);
     const auto slash = text.rfind('/');
-    if (slash == std::string::npos) {
-        m_strDrive = text;
-        return;
-    }
-    m_strFolder = text.substr(0, slash + 1);
-    const std::string name = text.substr(slash + 1);
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    m_strFolder = text.substr(0, nameStart);
+    const std::string name = text.substr(nameStart);
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         m_strTitle = name.substr(0, dot);

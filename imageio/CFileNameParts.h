@@ -6,9 +6,10 @@ namespace Ombrelic
 {
 
 // Splits a path into drive, folder, title and extension, with '/' as the separator. There are
-// no drive letters here, so the drive part is empty except in one case kept from the original
-// rule: a path without any '/' is all drive, with empty folder, title and extension.
+// no drive letters here, so the drive part is always empty; a path without any '/' (a bare file
+// name, as a shell passes `*.jpg`) has an empty folder.
 //   "/photos/trip.beach.jpg" -> folder "/photos/", title "trip.beach", extension ".jpg"
+//   "trip.jpg"               -> folder "", title "trip", extension ".jpg"
 //   "/photos/.hidden"        -> title ".hidden", no extension (a leading dot is no extension)
 // Blanks around the path are dropped first.
 class CFileNameParts

@@ -1,6 +1,8 @@
 #include "MetaTagDeleteRun.h"
 
+#include <vector>
 
+#include "imageio/CopyNameLedger.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
@@ -18,10 +20,26 @@ template <typename Callback, typename... Args> void Call(const Callback& callbac
         callback(args...);
 }
 
-bool WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath)
+bool WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath,
+                    CopyNameLedger& names)
 {
     const FreeImageBitmap copy = StripMetadata(record.pDib);
-    return copy && SaveCleanImage(copy.get(), MakeClearFileName(strSavePath, record.strFilePath));
+    if (!copy)
+        return false;
+    const std::string name = names.Choose(MakeClearFileName(strSavePath, record.strFilePath));
+    if (!SaveCleanImage(copy.get(), name))
+        return false;
+    names.Written(name);
+    return true;
+}
+
+// Every listed picture, which no copy of the run may replace.
+CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records)
+{
+    std::vector<std::string> sources;
+    for (std::int32_t i = 0; i < records.GetCount(); ++i)
+        sources.push_back(records.GetAt(i).strFilePath);
+    return CopyNameLedger(sources);
 }
 
 } // namespace
@@ -33,6 +51,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
                               const MetaTagDeleteWaits& waits)
 {
     Call(callbacks.progress.show);
+    CopyNameLedger names = LedgerOf(records);
     std::int32_t nProgressPos = 0;
     int nFailed = 0;
     bool stopped = !WaitUnlessStopped(stop, waits.initial);
@@ -42,7 +61,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
     for (std::int32_t i = 0; i < nRows && !stopped; ++i) {
         const bool hasRecord = i < records.GetCount();
         if (hasRecord && records.GetAt(i).bMetaTag != 0) {
-            if (!WriteCleanCopy(records.GetAt(i), strSavePath))
+            if (!WriteCleanCopy(records.GetAt(i), strSavePath, names))
                 ++nFailed;
             ++nProgressPos;
             Call(callbacks.progress.setPos, nProgressPos);

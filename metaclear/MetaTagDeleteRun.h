@@ -30,10 +30,10 @@ struct MetaTagDeleteWaits {
 
 // The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
 // sets the range to 0..nRows, then for each row i reads record i: a record without metadata only
-// counts; one with metadata is stripped and saved as MakeClearFileName(strSavePath, its path)
-// (copies that could not be written are counted for the completion box), then counts and moves
-// the bar. Every row is followed by the
-// per-row wait. After the last row the completion box is shown while the dialog is still
+// counts; one with metadata is stripped and saved as MakeClearFileName(strSavePath, its path),
+// or under the next free numbered name where that would replace a listed picture or a copy this
+// run wrote before (CopyNameLedger); copies that could not be written are counted for the
+// completion box. Then it counts and moves the bar. Every row is followed by the per-row wait. After the last row the completion box is shown while the dialog is still
 // visible, then the dialog is hidden.
 //
 // A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between rows

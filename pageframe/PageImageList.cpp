@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -40,11 +41,16 @@ void PageImageList::AddPicked()
 {
     if (m_bLocked)
         return;
-    // The picker opens where the last picked files were, at first in the Pictures folder.
+    // The picker opens where the last picked files were, at first in the Pictures folder. A
+    // folder that does not exist would be taken by the picker as a file name in the box: it
+    // opens in the home folder then. Both cases of the extensions are listed, for pickers that
+    // match case-sensitively (camera files are named IMG_0001.JPG).
     if (m_strPickFolder.isEmpty())
         m_strPickFolder = Ombrelic::PicturesFolder();
+    const QString folder = QFileInfo(m_strPickFolder).isDir() ? m_strPickFolder : QDir::homePath();
     const QStringList paths = Ombrelic::PickOpenFiles(
-        m_page, QString(), QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"), m_strPickFolder);
+        m_page, QString(),
+        QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.JPG;*.jpeg;*.JPEG;*.png;*.PNG"), folder);
     if (!paths.isEmpty())
         m_strPickFolder = QFileInfo(paths.front()).absolutePath();
     AddFiles(paths);

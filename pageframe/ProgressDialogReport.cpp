@@ -13,6 +13,9 @@ Ombrelic::ProgressReport ProgressDialogReport(CProgressInfoDlg* dialog)
     Ombrelic::ProgressReport report;
     report.show = [guarded] {
         if (guarded) {
+            // A second run opens on an empty bar, not on the last run's full one, until its own
+            // range is set.
+            guarded->SetPos(0);
             guarded->show();
             guarded->CenterWindow();
         }

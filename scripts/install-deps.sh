@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl1-mesa-dev libfreeimage-dev
-          libjsoncpp-dev libcurl4-openssl-dev libpugixml-dev fonts-unfonts-core ca-certificates ccache
+          libjsoncpp-dev libcurl4-openssl-dev libpugixml-dev libexpat1-dev fonts-unfonts-core ca-certificates ccache
           qt6-translations-l10n libseccomp-dev libcli11-dev)
 case "${1:-build}" in
   build) ;;

@@ -21,6 +21,9 @@ constexpr char kHeaderBlock[] = "Accept: text*/*\r\n"
 
 constexpr std::size_t kMaxMessage = 255;
 
+// A moved address (http to https, a new path) still reaches the document.
+constexpr long kMaxRedirects = 5;
+
 } // namespace
 
 int SendPostRequest(const DeploymentSettings& settings, const std::string& url,
@@ -38,6 +41,7 @@ int SendPostRequest(const DeploymentSettings& settings, const std::string& url,
         request.agent = "Request"; // overridden on the wire by the block's User-Agent line
         request.headers = SplitHeaderBlock(kHeaderBlock);
         request.body = body;
+        request.maxRedirects = kMaxRedirects;
 
         std::string received;
         BlockTextReader reader(received);

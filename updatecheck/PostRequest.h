@@ -9,8 +9,9 @@ namespace Ombrelic
 
 // Sends body as a form-encoded POST to url (http or https) and appends the answer body to
 // answer (callers pass an empty text). The status of the answer is not examined: an error
-// page is returned like any other answer. The answer is read in blocks of 4096 bytes, each
-// kept up to its first zero byte.
+// page is returned like any other answer. Up to five redirects are followed, over http and
+// https (a 301, 302 or 303 turns the POST into a GET, as browsers do). The answer is read in
+// blocks of 4096 bytes, each kept up to its first zero byte.
 //
 // On the wire: "POST <path and query> HTTP/1.1", Host, then
 //   Accept: text*/*

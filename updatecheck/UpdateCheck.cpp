@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "updatecheck/PostRequest.h"
+#include "updatecheck/WellFormedXml.h"
 
 namespace Ombrelic
 {
@@ -28,7 +29,7 @@ int CheckUpdateFor(const DeploymentSettings& settings, const std::string& ownVer
 int CompareUpdateAnswer(const std::string& answer, const std::string& ownVersion)
 {
     pugi::xml_document document;
-    if (!document.load_buffer(answer.data(), answer.size()))
+    if (!IsWellFormedXml(answer) || !document.load_buffer(answer.data(), answer.size()))
         return 0;
     const std::string published = document.document_element().child("VER").child_value();
     return published != ownVersion ? 1 : 0;

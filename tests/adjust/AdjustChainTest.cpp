@@ -44,6 +44,43 @@ TEST(AdjustChain, CropKeepsTheSizeAndZeroIsAPlainCopy)
     EXPECT_FALSE(CropBitmap(source.get(), 24));
 }
 
+// On very small pictures the crop is what the library makes of the rectangle: a crop of more
+// than half a side spans the middle strip, and only a side shorter than the crop or exactly
+// twice it (on either side) has no crop.
+TEST(AdjustChain, CropOfSmallPicturesFollowsTheLibrary)
+{
+    struct Case {
+        unsigned width;
+        unsigned height;
+        int crop;
+        bool made;
+    };
+    const Case cases[] = {{5, 5, 3, true},   {5, 5, 2, true},   {9, 9, 4, true},
+                          {9, 10, 5, false}, {9, 9, 5, true},   {2, 2, 2, true},
+                          {3, 3, 3, true},   {5, 7, 3, true},   {6, 6, 3, false},
+                          {4, 4, 2, false},  {3, 4, 2, false},  {2, 2, 1, false},
+                          {3, 3, 4, false},  {9, 9, 10, false}, {9, 40, 10, false}};
+    for (const Case& c : cases) {
+        const FreeImageBitmap source(FreeImage_Allocate(c.width, c.height, 24));
+        ASSERT_TRUE(source);
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x) {
+                RGBQUAD colour{static_cast<BYTE>(40 * x), static_cast<BYTE>(40 * y), 90, 0};
+                FreeImage_SetPixelColor(source.get(), x, y, &colour);
+            }
+        const FreeImageBitmap cropped = CropBitmap(source.get(), c.crop);
+        EXPECT_EQ(static_cast<bool>(cropped), c.made) << c.width << " crop " << c.crop;
+        if (!cropped)
+            continue;
+        EXPECT_EQ(FreeImage_GetWidth(cropped.get()), c.width);
+        EXPECT_EQ(FreeImage_GetHeight(cropped.get()), c.height);
+        const FreeImageBitmap literal(FreeImage_RescaleRect(
+            source.get(), c.width, c.height, c.crop, c.crop, static_cast<int>(c.width) - c.crop,
+            static_cast<int>(c.height) - c.crop, FILTER_CATMULLROM, 0));
+        EXPECT_TRUE(SamePixels(cropped.get(), literal.get())) << c.width << " crop " << c.crop;
+    }
+}
+
 TEST(AdjustChain, RotationKeepsTheSizeAndTakesOnlyWhatTheLibraryRotates)
 {
     const FreeImageBitmap source = LoadImageFile(Fixture("plain.jpg"));

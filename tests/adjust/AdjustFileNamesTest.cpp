@@ -5,6 +5,7 @@
 #include "AdjustTestSupport.h"
 #include "TestFiles.h"
 #include "adjust/AdjustFileNames.h"
+#include "imageio/FreeCopyName.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::FixedClock;
@@ -46,6 +47,11 @@ TEST(AdjustFileNames, TitleAndExtensionComeFromThePathSplitter)
               "/out/.hidden_Adjust_");
     EXPECT_EQ(MakeAdjustTimedFileName(AdjustNameKind::Auto, "/out", "/a/noext", 4, "01시02분03초"),
               "/out/noext_Adjust_Auto_4_01시02분03초");
+    // Bare and relative names, as a shell passes them to the command-line program.
+    EXPECT_EQ(MakeAdjustFileName(AdjustNameKind::Batch, "/out", "trip.png", 2),
+              "/out/trip_Adjust_Auto2.png");
+    EXPECT_EQ(MakeAdjustFileName(AdjustNameKind::Manual, "/out", "../trip.png", 0),
+              "/out/trip_Adjust_.png");
 }
 
 TEST(AdjustFileNames, ATakenFirstChoiceGivesTheTimeOfThatMoment)
@@ -62,10 +68,16 @@ TEST(AdjustFileNames, ATakenFirstChoiceGivesTheTimeOfThatMoment)
         const std::string second =
             MakeAdjustTimedFileName(kind, folder, "/p/photo.jpg", 1, "14시05분09초");
         EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock), second);
-        // The second choice is not tested again: a file of that name is simply replaced.
+        // More copies within the same second are numbered, so none replaces another.
         OmbrelicTest::WriteBytes(second, "taken too");
-        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock), second);
+        const std::string third = Ombrelic::NumberedCopyName(second, 2);
+        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock), third);
+        OmbrelicTest::WriteBytes(third, "taken as well");
+        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock),
+                  Ombrelic::NumberedCopyName(second, 3));
     }
+    EXPECT_EQ(Ombrelic::NumberedCopyName(folder + "/photo_Adjust_14시05분09초.jpg", 2),
+              folder + "/photo_Adjust_14시05분09초(2).jpg");
     // Any entry of the name counts as taken, a folder or a dangling link as well.
     const std::string folderEntry =
         MakeAdjustFileName(AdjustNameKind::Batch, folder, "/p/d.png", 1);

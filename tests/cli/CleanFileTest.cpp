@@ -11,7 +11,7 @@
 using Ombrelic::DecodedImage;
 using Ombrelic::Cli::CleanFile;
 using Ombrelic::Cli::CleanStatus;
-using Ombrelic::Cli::SourceFiles;
+using Ombrelic::CopyNameLedger;
 using OmbrelicTest::Fixture;
 using OmbrelicTest::NamesIn;
 using OmbrelicTest::TempDir;
@@ -60,15 +60,19 @@ TEST(CleanFile, ACopyThatFailsVerificationIsTakenBack)
     };
     for (const auto& c : cases) {
         TempDir out;
+        // A good copy from an earlier run stays as it was: the new copy is read back before it
+        // takes the name.
+        OmbrelicTest::WriteBytes(out.file("exif_Clear.jpg"), "earlier copy");
         ReReadDecoder decoder(c.bGivesMarkedPicture);
         const std::string source = Fixture("exif.jpg");
-        const auto result =
-            CleanFile(source, out.path().string(), SourceFiles({source}), decoder, true);
+        CopyNameLedger names({source});
+        const auto result = CleanFile(source, out.path().string(), names, decoder, true);
         EXPECT_EQ(result.status, CleanStatus::Refused);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.verified, false);
         EXPECT_EQ(result.output, "");
-        EXPECT_TRUE(NamesIn(out.path()).empty());
+        EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"exif_Clear.jpg"});
+        EXPECT_EQ(OmbrelicTest::ReadBytes(out.file("exif_Clear.jpg")), "earlier copy");
         EXPECT_EQ(Ombrelic::Cli::CleanResultLine(result), "refused: " + source + ": " + c.reason);
     }
 }
@@ -78,8 +82,8 @@ TEST(CleanFile, WithoutVerifyTheCopyIsNotReadBack)
     TempDir out;
     ReReadDecoder decoder(true);
     const std::string source = Fixture("exif.jpg");
-    const auto result =
-        CleanFile(source, out.path().string(), SourceFiles({source}), decoder, false);
+    CopyNameLedger names({source});
+    const auto result = CleanFile(source, out.path().string(), names, decoder, false);
     EXPECT_EQ(result.status, CleanStatus::Cleaned);
     EXPECT_FALSE(result.verified.has_value());
     EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"exif_Clear.jpg"});

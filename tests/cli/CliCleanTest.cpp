@@ -159,7 +159,7 @@ TEST(CliClean, VerifiedLinesSayVerified)
 TEST(CliClean, NoCopyReplacesASourceFile)
 {
     // The second run of `clean -o .` over a folder: a.jpg's copy would be a_Clear.jpg, which is
-    // itself one of the files given.
+    // itself one of the files given; it takes the next free name instead.
     TempDir dir;
     const std::string a = dir.file("a.jpg");
     const std::string aClear = dir.file("a_Clear.jpg");
@@ -167,9 +167,9 @@ TEST(CliClean, NoCopyReplacesASourceFile)
     std::filesystem::copy_file(Fixture("gps.jpg"), aClear);
     const std::string before = ReadBytes(aClear);
     const CliTest::CliRun run = RunCli({"clean", "-o", dir.path().string(), a, aClear});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.OutLines(),
-              (Lines{"refused: " + a + ": the copy " + aClear + " would replace a source file",
+              (Lines{"cleaned: " + a + " -> " + dir.file("a_Clear(2).jpg"),
                      "cleaned: " + aClear + " -> " + dir.file("a_Clear_Clear.jpg")}));
     EXPECT_TRUE(ReadBytes(aClear) == before);
 }
@@ -182,16 +182,35 @@ TEST(CliClean, ASecondFileOfTheSameTitleDoesNotReplaceTheFirstOnesCopy)
     std::filesystem::copy_file(Fixture("gps.jpg"), b.file("x.jpg"));
     const CliTest::CliRun run = RunCli(
         {"clean", "-o", out.path().string(), a.file("x.jpg"), b.file("x.png"), b.file("x.jpg")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.OutLines(),
               (Lines{"cleaned: " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
                      "cleaned: " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
-                     "refused: " + b.file("x.jpg") + ": the copy " + out.file("x_Clear.jpg") +
-                         " was already written for another file"}));
-    // The copy in place is the first file's: the same as that file cleaned alone.
-    TempDir alone;
-    ASSERT_EQ(RunCli({"clean", "-o", alone.path().string(), a.file("x.jpg")}).status, 0);
-    EXPECT_TRUE(ReadBytes(out.file("x_Clear.jpg")) == ReadBytes(alone.file("x_Clear.jpg")));
+                     "cleaned: " + b.file("x.jpg") + " -> " + out.file("x_Clear(2).jpg")}));
+    // Each copy is its own file's: the same as that file cleaned alone.
+    for (const auto& [source, copy] : {std::pair{a.file("x.jpg"), "x_Clear.jpg"},
+                                       std::pair{b.file("x.jpg"), "x_Clear(2).jpg"}}) {
+        TempDir alone;
+        ASSERT_EQ(RunCli({"clean", "-o", alone.path().string(), source}).status, 0);
+        EXPECT_TRUE(ReadBytes(out.file(copy)) == ReadBytes(alone.file("x_Clear.jpg"))) << copy;
+    }
+}
+
+// `cd ~/Pictures && ombrelic-cli clean *.jpg -o out`: names without a folder, and relative ones.
+TEST(CliClean, BareAndRelativeFileNames)
+{
+    TempDir dir, out;
+    std::filesystem::create_directories(dir.file("sub"));
+    std::filesystem::copy_file(Fixture("exif.jpg"), dir.file("a.jpg"));
+    std::filesystem::copy_file(Fixture("gps.jpg"), dir.file("sub/b.jpg"));
+    CliTest::CliSetup setup;
+    setup.workingFolder = dir.file("sub");
+    const CliTest::CliRun run =
+        RunCli({"clean", "-o", out.path().string(), "b.jpg", "./b.jpg", "../a.jpg"}, setup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned: b.jpg -> " + out.file("b_Clear.jpg"),
+                                     "cleaned: ./b.jpg -> " + out.file("b_Clear(2).jpg"),
+                                     "cleaned: ../a.jpg -> " + out.file("a_Clear.jpg")}));
 }
 
 TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)

@@ -204,9 +204,9 @@ TEST(CliDownload, SavesTheWebOrFullPictureUnderThePagesName)
     const CliRun full = RunCli({"download", "../sky", "--id", "18", "--full"}, service.Setup());
     ASSERT_EQ(full.status, 0) << full.err;
     const std::string pictures = service.Home().pictures;
-    EXPECT_EQ(full.OutLines(), Lines{"saved: " + pictures + "/.._sky_Full_18.jpg"});
-    EXPECT_TRUE(ReadBytes(pictures + "/.._sky_Full_18.jpg") == ReadBytes(Fixture("plain.jpg")));
-    EXPECT_EQ(NamesIn(pictures), Names{".._sky_Full_18.jpg"});
+    EXPECT_EQ(full.OutLines(), Lines{"saved: " + pictures + "/___sky_Full_18.jpg"});
+    EXPECT_TRUE(ReadBytes(pictures + "/___sky_Full_18.jpg") == ReadBytes(Fixture("plain.jpg")));
+    EXPECT_EQ(NamesIn(pictures), Names{"___sky_Full_18.jpg"});
 }
 
 TEST(CliDownload, AHitOnALaterPageAndTheFailures)

@@ -57,8 +57,11 @@ TEST(DownloadFileName, NamesTheFileFromKeywordKindIdAndTheAddresssExtension)
         {DownloadKind::Web, "sky", -3, "https://cdn/x.jpg", "sky_Web_-3.jpg"},
         // Nothing in the keyword can reach out of the folder.
         {DownloadKind::Web, "a/../b", 7, "x.jpg", "a_.._b_Web_7.jpg"},
-        {DownloadKind::Full, "../../etc/passwd", 1, "x.png", ".._.._etc_passwd_Full_1.png"},
-        {DownloadKind::Web, "..", 7, "x.jpg", ".._Web_7.jpg"},
+        {DownloadKind::Full, "../../etc/passwd", 1, "x.png", "___.._etc_passwd_Full_1.png"},
+        {DownloadKind::Web, "..", 7, "x.jpg", "___Web_7.jpg"},
+        // Never hidden: leading dots become "_".
+        {DownloadKind::Web, "../x", 1000, "x.jpg", "___x_Web_1000.jpg"},
+        {DownloadKind::Web, ".sky", 7, "x.jpg", "_sky_Web_7.jpg"},
         {DownloadKind::Web, "tab\there\nnew\x7f", 7, "x.jpg", "tab_here_new__Web_7.jpg"},
         {DownloadKind::Web, std::string("a\0b", 3), 7, "x.jpg", "a_b_Web_7.jpg"},
         {DownloadKind::Web, "", 7, "x.jpg", "_Web_7.jpg"},
@@ -127,10 +130,10 @@ TEST(DownloadImage, AKeywordWithSlashesAndDotsStaysInThePicturesFolder)
     const auto before = NamesIn(setup.dir.path());
     EXPECT_TRUE(DownloadImage(setup.settings, pictures.path.string(), server.url("/x.jpg"),
                               MakeDownloadName(DownloadKind::Web, "../../sky/..", 7)));
-    EXPECT_EQ(NamesIn(pictures.path), std::set<std::string>{".._.._sky_.._Web_7.jpg"});
+    EXPECT_EQ(NamesIn(pictures.path), std::set<std::string>{"___.._sky_.._Web_7.jpg"});
     EXPECT_EQ(NamesIn(setup.dir.path()), before);
     EXPECT_FALSE(DownloadImage(setup.settings, pictures.path.string(), server.url("/x.jpg"), ".."));
-    EXPECT_EQ(NamesIn(pictures.path), std::set<std::string>{".._.._sky_.._Web_7.jpg"});
+    EXPECT_EQ(NamesIn(pictures.path), std::set<std::string>{"___.._sky_.._Web_7.jpg"});
 }
 
 TEST(DownloadImage, AFailedDownloadLeavesNoFileAndKeepsAnEarlierOne)
@@ -160,6 +163,11 @@ TEST(DownloadImage, AFailedDownloadLeavesNoFileAndKeepsAnEarlierOne)
         },
         setup.certificate);
     OmbrelicTest::RawHttpServer silent("", OmbrelicTest::RawHttpServer::Behaviour::Ignore);
+    // Announces 100 bytes, then sends chunks without end: cut off at what was announced.
+    const std::string chunk = "1000\r\n" + std::string(0x1000, 'x') + "\r\n";
+    OmbrelicTest::RawHttpServer endless("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n"
+                                        "Transfer-Encoding: chunked\r\n\r\n",
+                                        OmbrelicTest::RawHttpServer::Behaviour::Endless, chunk);
     const PicturesFolder pictures(setup);
     OmbrelicTest::WriteBytes(pictures.file("sky_Full_7.jpg"), "an older download");
 
@@ -172,6 +180,7 @@ TEST(DownloadImage, AFailedDownloadLeavesNoFileAndKeepsAnEarlierOne)
         server.url("/empty.jpg"),
         server.url("/to-file.jpg"),
         silent.url("/x.jpg"),
+        endless.url("/x.jpg"),
         "file:///etc/hostname",
         "ftp://127.0.0.1/x.jpg",
         "",

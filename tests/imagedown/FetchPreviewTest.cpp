@@ -121,3 +121,15 @@ TEST(FetchPreview, GivesUpOnASilentServerAfterTheTimeOut)
     HttpSession session(setup.settings);
     EXPECT_FALSE(FetchPreview(session, silent.url("/p.png")));
 }
+
+TEST(FetchPreview, StopsAtTheAnnouncedLength)
+{
+    // Announces 100 bytes, then sends chunks without end.
+    const std::string chunk = "1000\r\n" + std::string(0x1000, 'x') + "\r\n";
+    OmbrelicTest::RawHttpServer endless("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n"
+                                        "Transfer-Encoding: chunked\r\n\r\n",
+                                        OmbrelicTest::RawHttpServer::Behaviour::Endless, chunk);
+    HttpsTestSetup setup;
+    HttpSession session(setup.settings);
+    EXPECT_FALSE(FetchPreview(session, endless.url("/p.png")));
+}

@@ -24,10 +24,13 @@ TEST(CFileNameParts, SplitsPathsIntoDriveFolderTitleAndExtension)
         {"/p/", "", "/p/", "", ""},
         {"/사진/바다.png", "", "/사진/", "바다", ".png"},
         {" \t/p/x.png \r\n", "", "/p/", "x", ".png"}, // blanks around the path are dropped
-        // Without any '/', the whole text is the drive part.
-        {"noext", "noext", "", "", ""},
-        {"trip.jpg", "trip.jpg", "", "", ""},
-        {"  trip.jpg ", "trip.jpg", "", "", ""},
+        // Bare, relative and dotted names as a shell passes them.
+        {"noext", "", "", "noext", ""},
+        {"trip.jpg", "", "", "trip", ".jpg"},
+        {"  trip.jpg ", "", "", "trip", ".jpg"},
+        {".hidden", "", "", ".hidden", ""},
+        {"./trip.jpg", "", "./", "trip", ".jpg"},
+        {"../up/trip.jpg", "", "../up/", "trip", ".jpg"},
         {"", "", "", "", ""},
         {" \t ", "", "", "", ""},
     };
@@ -54,7 +57,9 @@ TEST(MakeClearFileName, JoinsSaveFolderTitleClearAndExtension)
         {"/out", "/photos/.hidden", "/out/.hidden_Clear"},
         {"/out/", "/photos/trip.jpg", "/out//trip_Clear.jpg"}, // texts joined as they are
         {"", "/photos/trip.jpg", "/trip_Clear.jpg"},
-        {"/out", "noext", "/out/_Clear"}, // no '/': all drive, no title
+        {"/out", "noext", "/out/noext_Clear"},
+        {"/out", "trip.jpg", "/out/trip_Clear.jpg"}, // a bare name, as `clean *.jpg` passes it
+        {"/out", "../trip.jpg", "/out/trip_Clear.jpg"},
         {"/저장", "/사진/바다.png", "/저장/바다_Clear.png"},
     };
     for (const auto& c : cases)

@@ -83,6 +83,32 @@ TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
     EXPECT_EQ(store.GetAt(2).bMetaTag, 1);
 }
 
+// Two cards' IMG_0001.JPG, and a listed a_Clear.jpg in the save folder beside a.jpg: no copy
+// replaces a listed picture or another copy of the run; each takes the next numbered name.
+TEST(MetaTagDeleteRun, NoCopyReplacesAListedPictureOrAnotherCopyOfTheRun)
+{
+    TempDir cardA, cardB, out;
+    std::filesystem::copy_file(Fixture("exif.jpg"), cardA.file("IMG_0001.JPG"));
+    std::filesystem::copy_file(Fixture("gps.jpg"), cardB.file("IMG_0001.JPG"));
+    std::filesystem::copy_file(Fixture("iptc.jpg"), out.file("a_Clear.jpg"));
+    std::filesystem::copy_file(Fixture("xmp.jpg"), cardA.file("a.jpg"));
+    const std::string listedBefore = OmbrelicTest::ReadBytes(out.file("a_Clear.jpg"));
+    ImageListStore store(OmbrelicTest::TestDecoder());
+    for (const std::string& path : {cardA.file("IMG_0001.JPG"), cardB.file("IMG_0001.JPG"),
+                                    out.file("a_Clear.jpg"), cardA.file("a.jpg")})
+        ASSERT_TRUE(store.AddImageFile("x", path)) << path;
+
+    Recorder recorder;
+    MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(), out.path().string(),
+                     recorder.Callbacks(), kNoWaits);
+    EXPECT_EQ(recorder.events.back(), "hide");
+    EXPECT_EQ(recorder.events[recorder.events.size() - 2], "complete 0");
+    EXPECT_EQ(NamesIn(out.path()),
+              (std::set<std::string>{"IMG_0001_Clear.JPG", "IMG_0001_Clear(2).JPG", "a_Clear.jpg",
+                                     "a_Clear_Clear.jpg", "a_Clear(2).jpg"}));
+    EXPECT_EQ(OmbrelicTest::ReadBytes(out.file("a_Clear.jpg")), listedBefore);
+}
+
 TEST(MetaTagDeleteRun, EachRunCountsFromZeroAgain)
 {
     ImageListStore store(OmbrelicTest::TestDecoder());

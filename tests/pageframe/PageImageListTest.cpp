@@ -79,6 +79,18 @@ TEST_F(ImageListHandling, PickedAndDroppedFilesBecomeRowsAndRecordsAndBrokenOnes
     // The picker opened in the Pictures folder.
     ASSERT_EQ(m_dialogs.Requests().size(), 1u);
     EXPECT_EQ(m_dialogs.Requests()[0].folder, QString::fromStdString(m_home + "/Pictures"));
+    // Camera files (IMG_0001.JPG) and .jpeg show also in a picker that matches case-sensitively.
+    EXPECT_EQ(Ombrelic::ToQtFilter(m_dialogs.Requests()[0].filter),
+              QStringLiteral("ImageFile(*.jpg, *.png) (*.jpg *.JPG *.jpeg *.JPEG *.png *.PNG)"));
+}
+
+// Without a Pictures folder the picker opens in the home folder, with no name in its box.
+TEST_F(ImageListHandling, PickerOpensInTheHomeFolderWhenThereIsNoPicturesFolder)
+{
+    std::filesystem::remove(m_home + "/Pictures");
+    Pick({Fixture("exif.jpg")});
+    ASSERT_EQ(m_dialogs.Requests().size(), 1u);
+    EXPECT_EQ(m_dialogs.Requests()[0].folder, QString::fromStdString(m_home));
 }
 
 TEST_F(ImageListHandling, DeletingSaysWhenNothingIsSelectedAndReportsNoRowBeingDeleted)

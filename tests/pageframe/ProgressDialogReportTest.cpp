@@ -27,6 +27,12 @@ TEST(ProgressDialogReport, ShowsAndCentresMovesAndHidesTheWindowAndOutlivesIt)
     report.hide();
     EXPECT_FALSE(dialog->isVisible());
 
+    // The next run opens on an empty bar, not on the last run's position.
+    report.setPos(4);
+    report.show();
+    EXPECT_EQ(dialog->ProgressCtrl()->value(), 0);
+    report.hide();
+
     // A call still queued when the page has already deleted its window does nothing.
     delete dialog;
     report.show();

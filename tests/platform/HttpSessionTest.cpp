@@ -176,6 +176,22 @@ TEST(HttpSession, FailuresGiveCurlsCodeAndMessage)
     }
 }
 
+// The time-out of the settings ends a stalled exchange, not a slow one: an answer that keeps
+// coming, piece by piece, may take longer in all.
+TEST(HttpSession, ASlowButSteadyAnswerOutlastsTheTimeOut)
+{
+    const std::string body(200000, 'x');
+    RawHttpServer slow(HttpAnswer(body), RawHttpServer::Behaviour::Trickle);
+    HttpSession session(TestSettings(1));
+    std::string received;
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResult result = Fetch(session, slow.url("/x"), &received);
+    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(received, body);
+    // The pauses alone add up to well past the one-second time-out.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
 TEST(HttpSession, SinkEndsTheExchangeAndTheSessionStaysUsable)
 {
     RawHttpServer server(HttpAnswer("abc"));

@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace OmbrelicTest
 {
@@ -70,8 +72,8 @@ bool ReadSome(int connection, std::string& into)
 
 } // namespace
 
-RawHttpServer::RawHttpServer(std::string answer, Behaviour behaviour)
-    : m_answer(std::move(answer)), m_behaviour(behaviour)
+RawHttpServer::RawHttpServer(std::string answer, Behaviour behaviour, std::string repeat)
+    : m_answer(std::move(answer)), m_behaviour(behaviour), m_repeat(std::move(repeat))
 {
     m_listener = BoundLocalSocket(m_port);
     if (::listen(m_listener, 16) != 0 || ::pipe2(m_stopPipe, O_CLOEXEC) != 0) {
@@ -142,13 +144,29 @@ void RawHttpServer::Handle(int connection)
         const std::size_t whole = headEnd + 4 + ContentLength(request.substr(0, headEnd + 2));
         while (request.size() < whole && ReadSome(connection, request)) {
         }
+        const std::size_t piece = m_behaviour == Behaviour::Trickle
+                                      ? std::max<std::size_t>(1, (m_answer.size() + 19) / 20)
+                                      : m_answer.size();
         std::size_t sent = 0;
         while (sent < m_answer.size()) {
-            const ssize_t n =
-                ::send(connection, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
+            if (sent > 0 && m_behaviour == Behaviour::Trickle)
+                std::this_thread::sleep_for(kTricklePause);
+            const std::size_t end = std::min(m_answer.size(), sent + piece);
+            while (sent < end) {
+                const ssize_t n =
+                    ::send(connection, m_answer.data() + sent, end - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<std::size_t>(n);
+            }
+            if (sent < end)
                 break;
-            sent += static_cast<std::size_t>(n);
+        }
+        // A stream without end, for as long as the client reads it (a guard ends a broken test).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kGuardSeconds);
+        while (m_behaviour == Behaviour::Endless && sent == m_answer.size() &&
+               std::chrono::steady_clock::now() < until &&
+               ::send(connection, m_repeat.data(), m_repeat.size(), MSG_NOSIGNAL) > 0) {
         }
         ::shutdown(connection, SHUT_WR);
         // Anything the client sends after the announced body is recorded too, until it closes.

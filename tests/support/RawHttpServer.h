@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -19,9 +20,13 @@ class RawHttpServer
         Answer, // read the request, write the canned answer as it stands, close
         HangUp, // accept and close at once, reading nothing
         Ignore, // listen but never accept: the connection opens and nothing ever comes back
+        Trickle, // as Answer, but the answer goes out in twenty pieces, kTricklePause apart
+        Endless, // as Answer, then `repeat` again and again until the client goes away
     };
+    static constexpr std::chrono::milliseconds kTricklePause{150};
 
-    explicit RawHttpServer(std::string answer, Behaviour behaviour = Behaviour::Answer);
+    explicit RawHttpServer(std::string answer, Behaviour behaviour = Behaviour::Answer,
+                           std::string repeat = {});
     ~RawHttpServer();
     RawHttpServer(const RawHttpServer&) = delete;
     RawHttpServer& operator=(const RawHttpServer&) = delete;
@@ -39,6 +44,7 @@ class RawHttpServer
 
     std::string m_answer;
     Behaviour m_behaviour;
+    std::string m_repeat;
     int m_listener = -1;
     int m_port = 0;
     int m_stopPipe[2] = {-1, -1};

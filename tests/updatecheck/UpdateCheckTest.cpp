@@ -77,6 +77,55 @@ TEST(CheckUpdate, ComparesThePublishedVersionTextExactly)
     }
 }
 
+// Only a well-formed document can publish a version. Each of these answers would read as a root
+// without VER (an update) to a lenient reader; a strict one refuses them all.
+TEST(CheckUpdate, AnswersThatAreNotWellFormedMeanNoUpdate)
+{
+    const char* const answers[] = {
+        "<html><body><p>Service&nbsp;Unavailable</p></body></html>",
+        "<!DOCTYPE html><html><body>&copy; 2026</body></html>",
+        "<update><VER>1,0,0,5</VER></update><update/>",
+        "<a/><b/>",
+        "<update><VER>1,0,0,5</VER></update>trailing text",
+        "<update v=\"1\" v=\"2\"><VER>1,0,0,5</VER></update>",
+        "<update><VER>1,0,0,5</VER>",
+        "<update><VER>1,0,0,5</ver></update>",
+        "<html><body><br></body></html>",
+        "<update>a & b</update>",
+        "<1update/>",
+        "text before <update/>",
+    };
+    for (const char* answer : answers)
+        EXPECT_EQ(Ombrelic::CompareUpdateAnswer(answer, "1,0,0,4"), 0) << answer;
+
+    // Well-formed documents are read as before: a declaration and a comment after the root.
+    EXPECT_EQ(Ombrelic::CompareUpdateAnswer(
+                  "<?xml version=\"1.0\"?><!DOCTYPE u><u><VER>1,0,0,5</VER></u>", "1,0,0,5"),
+              0);
+    EXPECT_EQ(Ombrelic::CompareUpdateAnswer("<u><VER>1,0,0,5</VER></u>\r\n<!-- end -->\r\n",
+                                            "1,0,0,4"),
+              1);
+    EXPECT_EQ(Ombrelic::CompareUpdateAnswer("<html><body/></html>", "1,0,0,4"), 1);
+}
+
+// A moved update address still answers: up to five redirects are followed, over http and https.
+TEST(CheckUpdate, FollowsUpToFiveRedirects)
+{
+    RawHttpServer moved(HttpAnswer(Published("1,0,0,5")));
+    const auto redirect = [](const std::string& to) {
+        return "HTTP/1.1 301 Moved Permanently\r\nLocation: " + to +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    };
+    RawHttpServer old(redirect(moved.url("/new/update.xml")));
+    EXPECT_EQ(CheckUpdateFor(Settings(old.url(kPath)), "1,0,0,5"), 0);
+    EXPECT_EQ(CheckUpdateFor(Settings(old.url(kPath)), "1,0,0,4"), 1);
+
+    // A server that sends the request back to itself forever: no update, and no hang.
+    RawHttpServer self(redirect("/again"));
+    EXPECT_EQ(CheckUpdateFor(Settings(self.url(kPath)), "1,0,0,4"), 0);
+    EXPECT_EQ(self.WaitForRequests(6).size(), 6u); // the first request and five redirects
+}
+
 TEST(CheckUpdate, PostsAnEmptyBodyToTheUpdateAddress)
 {
     RawHttpServer server(HttpAnswer(Published("1,0,0,5")));

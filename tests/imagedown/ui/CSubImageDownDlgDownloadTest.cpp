@@ -108,7 +108,7 @@ TEST_F(PageDownloadWithHits, TheNameTakesTheKeywordOfTheLastSearchCommand)
         const char* file;
     } cases[] = {
         {"꽃", true, "꽃_Web_7.png"},
-        {"../up", true, ".._up_Web_7.png"},
+        {"../up", true, "___up_Web_7.png"},
         {"a", false, "a_Web_7.png"},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "cli/SourceFiles.h"
+#include "cli/DecodeRefusal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,23 +9,6 @@
 
 namespace Ombrelic::Cli
 {
-
-SourceFiles::SourceFiles(const std::vector<std::string>& paths)
-{
-    for (const std::string& path : paths) {
-        struct stat info {
-        };
-        if (stat(path.c_str(), &info) == 0)
-            m_files.emplace(info.st_dev, info.st_ino);
-    }
-}
-
-bool SourceFiles::Contains(const std::string& path) const
-{
-    struct stat info {
-    };
-    return stat(path.c_str(), &info) == 0 && m_files.count({info.st_dev, info.st_ino}) > 0;
-}
 
 std::string DecodeRefusalReason(const std::string& path)
 {

@@ -1,0 +1,32 @@
+#include "cli/TerminalText.h"
+
+#include <cstdio>
+
+namespace Ombrelic::Cli
+{
+
+std::string TerminalText(std::string_view text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    char escape[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            safe += escape;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", next);
+            safe += escape;
+            ++i;
+        } else if (byte == '\\') {
+            safe += "\\\\";
+        } else {
+            safe += static_cast<char>(byte);
+        }
+    }
+    return safe;
+}
+
+} // namespace Ombrelic::Cli

@@ -1,0 +1,90 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "imageio/CopyNameLedger.h"
+#include "imageio/MakeClearFileName.h"
+
+using Ombrelic::CopyNameLedger;
+using Ombrelic::MakeClearFileName;
+using OmbrelicTest::TempDir;
+using OmbrelicTest::WriteBytes;
+
+namespace
+{
+
+// Runs from the folder `dir` while it lives, so that bare and relative names resolve there.
+class WorkingFolder
+{
+  public:
+    explicit WorkingFolder(const std::string& dir) : m_old(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(m_old); }
+
+  private:
+    std::filesystem::path m_old;
+};
+
+} // namespace
+
+// The names one run of cleaned copies takes, source by source: each copy is written (and
+// recorded) before the next name is chosen, as the runs do.
+TEST(CopyNameLedger, NamesOfARunNeverReplaceASourceOrAnEarlierCopyOfTheRun)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> sources;  // relative to the test folder, or bare from "cards"
+        std::vector<std::string> existing; // files in the save folder before the run
+        std::vector<std::string> expected; // the copy names, in the save folder
+    };
+    const Case cases[] = {
+        {"absolute paths", {"/cards/a/x.jpg", "/cards/b/y.png"}, {}, {"x_Clear.jpg", "y_Clear.png"}},
+        {"two sources of one name", {"/cards/a/x.jpg", "/cards/b/x.jpg", "/cards/c/x.jpg"}, {},
+         {"x_Clear.jpg", "x_Clear(2).jpg", "x_Clear(3).jpg"}},
+        {"bare and relative names", {"x.jpg", "./b/x.jpg", "../cards/a/y.jpg"}, {},
+         {"x_Clear.jpg", "x_Clear(2).jpg", "y_Clear.jpg"}},
+        {"a listed source in the save folder", {"/cards/a/x.jpg", "/out/x_Clear.jpg"},
+         {"x_Clear.jpg"}, {"x_Clear(2).jpg", "x_Clear_Clear.jpg"}},
+        {"a copy of an earlier run is replaced", {"/cards/a/x.jpg", "/cards/b/x.jpg"},
+         {"x_Clear.jpg", "x_Clear(2).jpg"}, {"x_Clear.jpg", "x_Clear(2).jpg"}},
+        {"the same file twice", {"/cards/a/x.jpg", "/cards/a/../a/x.jpg"}, {},
+         {"x_Clear.jpg", "x_Clear(2).jpg"}},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        for (const char* folder : {"cards/a", "cards/b", "cards/c", "out"})
+            std::filesystem::create_directories(root.file(folder));
+        for (const char* source : {"cards/a/x.jpg", "cards/a/y.jpg", "cards/b/x.jpg",
+                                   "cards/b/y.png", "cards/c/x.jpg", "cards/x.jpg"})
+            WriteBytes(root.file(source), source);
+        for (const std::string& name : c.existing)
+            WriteBytes(root.file("out/" + name), "earlier");
+        const WorkingFolder inCards(root.file("cards"));
+        std::vector<std::string> sources;
+        for (const std::string& source : c.sources)
+            sources.push_back(source.front() == '/' ? root.path().string() + source : source);
+
+        CopyNameLedger names(sources);
+        const std::string out = root.file("out");
+        std::vector<std::string> chosen;
+        for (const std::string& source : sources) {
+            const std::string name = names.Choose(MakeClearFileName(out, source));
+            WriteBytes(name, "copy of " + source);
+            names.Written(name);
+            chosen.push_back(name.substr(out.size() + 1));
+        }
+        EXPECT_EQ(chosen, c.expected) << c.what;
+        // Every source is as it was.
+        for (const std::string& source : sources) {
+            const std::string bytes = OmbrelicTest::ReadBytes(source);
+            EXPECT_TRUE(bytes == "earlier" || bytes.rfind("cards/", 0) == 0) << c.what << source;
+        }
+    }
+}
