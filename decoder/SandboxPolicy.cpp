@@ -46,8 +46,15 @@ static_assert(kLargestHelperWrite >= kMaxImageBytes + (48u << 20),
 constexpr rlim_t kAddressSpace = 2 * kMaxImageBytes + (512u << 20);
 constexpr rlim_t kOpenDescriptors = 16;
 
+// Soft and hard limit at `value`, or at the hard limit the helper was started with when that is
+// lower: it could not raise it.
 bool Limit(int resource, rlim_t value)
 {
+    rlimit given{};
+    if (getrlimit(resource, &given) != 0)
+        return false;
+    if (given.rlim_max != RLIM_INFINITY && given.rlim_max < value)
+        value = given.rlim_max;
     const rlimit limit{value, value};
     return setrlimit(resource, &limit) == 0;
 }
