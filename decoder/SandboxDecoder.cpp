@@ -371,19 +371,25 @@ void SandboxDecoder::StopHelper(bool graceful)
     const UniqueFd helper = std::move(m_helperProcess);
     if (m_pid <= 0)
         return;
-    // A helper at rest gets a moment to end by itself; one in trouble is killed at once.
-    for (int i = 0; graceful && i < 20; ++i) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (helper)
+    // A helper in trouble is killed at once, one at rest may end by itself. Either way the
+    // process started gets a moment to end on its own: bwrap then tells how the helper ended.
+    if (!graceful && helper)
         KillProcess(helper.get());
-    kill(m_pid, SIGKILL);
+    else if (!graceful)
+        kill(m_pid, SIGKILL);
     int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    bool reaped = false;
+    for (int i = 0; i < 20 && !reaped; ++i) {
+        reaped = waitpid(m_pid, &status, WNOHANG) == m_pid;
+        if (!reaped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!reaped) {
+        if (helper)
+            KillProcess(helper.get());
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     m_pid = -1;
     // In namespaces the helper is bwrap's grandchild: it is gone only once it has ended too.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl1-mesa-dev libfreeimage-dev
           libjsoncpp-dev libcurl4-openssl-dev libpugixml-dev fonts-unfonts-core ca-certificates ccache
-          qt6-translations-l10n libseccomp-dev libcli11-dev)
+          qt6-translations-l10n libseccomp-dev libcli11-dev bubblewrap)
 case "${1:-build}" in
   build) ;;
   test) packages+=(googletest libgtest-dev libcpp-httplib-dev libssl-dev openssl libimage-exiftool-perl
