@@ -15,7 +15,7 @@ using Ombrelic::SandboxDecoder;
 using OmbrelicTest::Fixture;
 using OmbrelicTest::TempDir;
 
-// Pictures at the decode bound: 1 GiB of pixels from a file of about a megabyte.
+// Pictures at the decode bound: 1 GiB of pixels from a file of a few megabytes.
 
 TEST(DecodeBound, PictureWhosePaddedLinesPassTheBoundIsRefusedByTheHelperItself)
 {

@@ -18,7 +18,7 @@ using testing::ExitedWithCode;
 
 TEST(MakeTileFromPreview, PageOfBombPreviewsStaysWithinTheProgramsMemory)
 {
-    // Sixty previews of a megabyte, each a gibibyte of grey pixels, through the sandboxed
+    // Sixty previews of a few megabytes, each a gibibyte of grey pixels, through the sandboxed
     // decoder as the search page takes them, with room for a quarter of one of them: each tile
     // stays white, and the helper refuses each one itself rather than being lost over it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

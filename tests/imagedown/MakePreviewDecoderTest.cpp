@@ -93,7 +93,7 @@ TEST(MakePreviewDecoder, LargePreviewsComeReducedAndBombsNotAtAll)
     ASSERT_TRUE(photo);
     EXPECT_EQ(FreeImage_GetWidth(photo.get()), 200u);
     EXPECT_EQ(FreeImage_GetHeight(photo.get()), 150u);
-    // A megabyte that would be a gibibyte of pixels.
+    // A few megabytes that would be a gibibyte of pixels.
     EXPECT_FALSE(decode(OmbrelicTest::GreyBombPng(32768, 32768), FIF_PNG));
     EXPECT_EQ(decoder.calls, 2);
 }

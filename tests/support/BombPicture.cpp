@@ -28,10 +28,10 @@ void PutChunk(std::string& out, const char* type, const std::string& data)
 }
 
 // Every line is its filter byte (none) and `width` zeros.
-std::string DeflatedZeroLines(std::uint32_t width, std::uint32_t height)
+std::string DeflatedZeroLines(std::uint32_t width, std::uint32_t height, bool smallest)
 {
     z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+    if (deflateInit(&stream, smallest ? Z_BEST_COMPRESSION : Z_BEST_SPEED) != Z_OK)
         throw std::runtime_error("deflateInit");
     const std::vector<Bytef> line(std::size_t{width} + 1, 0);
     std::string out;
@@ -55,7 +55,7 @@ std::string DeflatedZeroLines(std::uint32_t width, std::uint32_t height)
 
 } // namespace
 
-std::string GreyBombPng(std::uint32_t width, std::uint32_t height)
+std::string GreyBombPng(std::uint32_t width, std::uint32_t height, bool smallest)
 {
     std::string png("\x89PNG\r\n\x1A\n", 8);
     std::string header;
@@ -63,7 +63,7 @@ std::string GreyBombPng(std::uint32_t width, std::uint32_t height)
     PutBigEndian(header, height);
     header += std::string("\x08\x00\x00\x00\x00", 5); // 8 bits, grey, deflate, no filter, plain
     PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", DeflatedZeroLines(width, height));
+    PutChunk(png, "IDAT", DeflatedZeroLines(width, height, smallest));
     PutChunk(png, "IEND", "");
     return png;
 }
