@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-unfonts-core")
 # The Korean texts of Qt's own dialogs and buttons.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, bubblewrap")
 # The settings file is a conffile: an upgrade keeps the administrator's changes, and only a purge
 # removes it.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/conffiles

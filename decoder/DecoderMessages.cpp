@@ -65,7 +65,7 @@ bool SendPacket(int socket, const void* data, std::size_t size, int fd)
 }
 
 ReceiveResult ReceivePacket(int socket, void* data, std::size_t size, UniqueFd& fd,
-                            std::chrono::milliseconds timeout)
+                            std::chrono::milliseconds timeout, pid_t* sender)
 {
     fd.reset();
     if (!WaitReadable(socket, timeout))
@@ -75,7 +75,8 @@ ReceiveResult ReceivePacket(int socket, void* data, std::size_t size, UniqueFd& 
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxDescriptors)] = {};
+    alignas(cmsghdr) char
+        control[CMSG_SPACE(sizeof(int) * kMaxDescriptors) + CMSG_SPACE(sizeof(ucred))] = {};
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     ssize_t got = 0;
@@ -90,6 +91,14 @@ ReceiveResult ReceivePacket(int socket, void* data, std::size_t size, UniqueFd& 
     bool foreign = false;
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
          header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS &&
+            header->cmsg_len == CMSG_LEN(sizeof(ucred))) {
+            ucred credentials{};
+            std::memcpy(&credentials, CMSG_DATA(header), sizeof credentials);
+            if (sender != nullptr)
+                *sender = credentials.pid;
+            continue;
+        }
         if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) {
             foreign = true;
             continue;

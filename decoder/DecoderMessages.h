@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 
@@ -19,8 +21,9 @@ enum class ReceiveResult { Received, Closed, TimedOut, Malformed };
 // Waits at most `timeout` (negative: without end) for one packet of exactly `size` bytes. A
 // descriptor that came with it lands in `fd` (close-on-exec); a packet of another size, or with
 // more than one descriptor or anything else attached, is Malformed and whatever came with it is
-// closed.
+// closed. On a socket that passes credentials (SO_PASSCRED), `sender` gets the process id of
+// the sender as the kernel vouches for it, in the receiver's view; otherwise it is left alone.
 ReceiveResult ReceivePacket(int socket, void* data, std::size_t size, UniqueFd& fd,
-                            std::chrono::milliseconds timeout);
+                            std::chrono::milliseconds timeout, pid_t* sender = nullptr);
 
 } // namespace Ombrelic

@@ -77,11 +77,6 @@ std::optional<std::vector<MetaTagRow>> DecodeRows(std::string_view bytes, std::u
     return rows;
 }
 
-std::uint64_t LinePitch(std::uint64_t width, std::uint64_t bpp)
-{
-    return ((width * bpp + 7) / 8 + 3) & ~std::uint64_t{3};
-}
-
 AnswerLayout LayoutOf(const Answer& answer)
 {
     AnswerLayout layout;
@@ -94,15 +89,16 @@ AnswerLayout LayoutOf(const Answer& answer)
     return layout;
 }
 
-bool IsWellFormed(const Answer& answer, std::uint64_t dataSize)
+bool IsWellFormed(const Answer& answer, std::uint64_t dataSize, bool preview)
 {
     if (answer.magic != kMagic || answer.version != kVersion || answer.status != Status::Decoded)
         return false;
-    if (!IsKnownDepth(answer.imageType, answer.bpp) || answer.width == 0 || answer.height == 0)
+    if (!IsKnownDepth(answer.imageType, answer.bpp) ||
+        !FitsDecodeBound(answer.width, answer.height, answer.bpp) ||
+        answer.pitch != LinePitch(answer.width, answer.bpp))
         return false;
-    // Every factor is below 2^32, so these products cannot overflow 64 bits.
-    if (answer.pitch != LinePitch(answer.width, answer.bpp) ||
-        std::uint64_t{answer.pitch} * answer.height > kMaxImageBytes)
+    // Both factors are below 2^32, so the product cannot overflow 64 bits.
+    if (preview && std::uint64_t{answer.width} * answer.height > kMaxPreviewPixels)
         return false;
     const std::uint32_t colours =
         answer.imageType == FIT_BITMAP && answer.bpp <= 8 ? 1u << answer.bpp : 0u;

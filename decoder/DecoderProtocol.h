@@ -13,6 +13,8 @@ namespace Ombrelic::DecoderProtocol
 
 // What the program and its decoder helper say to each other over a sequenced-packet socket.
 // Every message is one fixed-size packet with at most one descriptor attached:
+// - the helper says Ready once it is inside its sandbox; the kernel tells the program which
+//   process sent it (the program's end passes credentials);
 // - the program sends a Request with the descriptor of the bytes to decode (a picked file
 //   opened for reading, or a sealed memory file holding downloaded bytes);
 // - the helper sends an Answer, and for a decoded picture the memory file of the request's slot,
@@ -21,15 +23,28 @@ namespace Ombrelic::DecoderProtocol
 // The helper is not trusted: the program checks every field before it uses it.
 
 constexpr std::uint32_t kMagic = 0x444D424F; // "OBMD"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 
 enum class Status : std::uint32_t { Decoded = 1, Refused = 2 };
+
+struct Ready {
+    std::uint32_t magic = kMagic;
+    std::uint32_t version = kVersion;
+};
 
 struct Request {
     std::uint32_t magic = kMagic;
     std::uint32_t version = kVersion;
     std::uint32_t slot = 0; // which of the helper's answer files to answer in
+    // 0 for a whole picture; else a search preview shown this many pixels across, decoded with
+    // DecodePreviewBytes and answered without tag rows.
+    std::uint32_t previewSide = 0;
 };
+
+// Processor time a helper may use in its whole life, in seconds. Its limit is set to this once
+// and for good; the program replaces a helper that has used half of it at the next moment it
+// has nothing to do, so an honest helper never reaches it.
+constexpr unsigned kHelperCpuSeconds = 600;
 
 // The helper keeps this many answer files, so that the program can take in one answer while
 // the helper writes the next.
@@ -74,15 +89,13 @@ std::string EncodeRows(const std::vector<MetaTagRow>& rows);
 // The rows back, or nothing when the bytes do not hold exactly `count` well-formed rows.
 std::optional<std::vector<MetaTagRow>> DecodeRows(std::string_view bytes, std::uint32_t count);
 
-// Bytes of one line of pixels as FreeImage lays them out: rounded up to whole 4-byte words.
-std::uint64_t LinePitch(std::uint64_t width, std::uint64_t bpp);
-
 // Whether a Decoded answer describes a bitmap the program can rebuild within its bounds:
-// a known image type with one of its bit depths, a size within the decode bound, the pitch
+// a known image type with one of its bit depths, a size within the decode bound (the one the
+// helper decodes within, FitsDecodeBound), and for a preview within kMaxPreviewPixels, the pitch
 // FreeImage would give it, a palette exactly as large as the bit depth asks, a transparency
 // table of at most 256 entries and parts within their bounds. `dataSize` is the size of the
 // memory file that came with it, which must hold every part.
-bool IsWellFormed(const Answer& answer, std::uint64_t dataSize);
+bool IsWellFormed(const Answer& answer, std::uint64_t dataSize, bool preview = false);
 
 // Offsets in the memory file, valid for a well-formed answer.
 struct AnswerLayout {

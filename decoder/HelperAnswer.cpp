@@ -1,5 +1,7 @@
 #include "decoder/HelperAnswer.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -19,17 +21,40 @@ namespace
 
 using DecoderProtocol::Answer;
 
-void Put(char*& at, const void* data, std::size_t size)
+// The parts of an answer, written one after the other into the shared file.
+class PartWriter
 {
-    if (size != 0)
-        std::memcpy(at, data, size);
-    at += size;
+  public:
+    explicit PartWriter(SharedAnswerFile& file) : m_file(file) {}
+
+    void Put(const void* data, std::size_t size)
+    {
+        if (size != 0)
+            m_ok = m_ok && m_file.Write(m_at, data, size);
+        m_at += size;
+    }
+    bool Ok() const { return m_ok; }
+
+  private:
+    SharedAnswerFile& m_file;
+    std::uint64_t m_at = 0;
+    bool m_ok = true;
+};
+
+// The input's bytes. Its size comes from the end of the file: the sandbox refuses the C
+// library's fstat, which asks the kernel by path.
+std::optional<std::string> ReadInput(int input)
+{
+    const off_t size = lseek(input, 0, SEEK_END);
+    if (size < 0)
+        return std::nullopt;
+    return ReadFileStart(input, static_cast<std::uint64_t>(size));
 }
 
 // Fills the answer's fields and writes the parts into the shared file.
-bool DescribeBitmap(FIBITMAP* bitmap, Answer& answer, SharedAnswerFile& file)
+bool DescribeBitmap(FIBITMAP* bitmap, bool preview, Answer& answer, SharedAnswerFile& file)
 {
-    const std::vector<MetaTagRow> rows = ExifTagRows(bitmap);
+    const std::vector<MetaTagRow> rows = preview ? std::vector<MetaTagRow>{} : ExifTagRows(bitmap);
     const std::string encodedRows = DecoderProtocol::EncodeRows(rows);
     FIICCPROFILE* icc = FreeImage_GetICCProfile(bitmap);
     const std::uint32_t iccSize = icc != nullptr && icc->data != nullptr ? icc->size : 0;
@@ -54,34 +79,32 @@ bool DescribeBitmap(FIBITMAP* bitmap, Answer& answer, SharedAnswerFile& file)
     answer.dotsPerMeterY = FreeImage_GetDotsPerMeterY(bitmap);
     answer.iccFlags = icc != nullptr ? icc->flags : 0;
     answer.iccSize = iccSize;
-    answer.bMetaTag = static_cast<std::uint32_t>(HasMetaTag(bitmap));
+    answer.bMetaTag = preview ? 0 : static_cast<std::uint32_t>(HasMetaTag(bitmap));
     answer.rowCount = static_cast<std::uint32_t>(rows.size());
     answer.rowsSize = static_cast<std::uint32_t>(encodedRows.size());
 
-    const DecoderProtocol::AnswerLayout layout = DecoderProtocol::LayoutOf(answer);
-    if (!file.Reserve(layout.end))
-        return false;
-    char* at = file.Data();
-    Put(at, FreeImage_GetBits(bitmap), layout.bitsSize);
-    Put(at, FreeImage_GetPalette(bitmap), std::size_t{answer.paletteCount} * 4);
-    Put(at, FreeImage_GetTransparencyTable(bitmap), answer.transparencyCount);
-    Put(at, iccSize != 0 ? icc->data : nullptr, iccSize);
-    Put(at, encodedRows.data(), encodedRows.size());
-    return true;
+    PartWriter parts(file);
+    parts.Put(FreeImage_GetBits(bitmap), DecoderProtocol::LayoutOf(answer).bitsSize);
+    parts.Put(FreeImage_GetPalette(bitmap), std::size_t{answer.paletteCount} * 4);
+    parts.Put(FreeImage_GetTransparencyTable(bitmap), answer.transparencyCount);
+    parts.Put(iccSize != 0 ? icc->data : nullptr, iccSize);
+    parts.Put(encodedRows.data(), encodedRows.size());
+    return parts.Ok();
 }
 
 } // namespace
 
-bool AnswerDecodeRequest(int socket, int input, SharedAnswerFile& file)
+bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file)
 {
     Answer answer;
     bool decoded = false;
-    std::optional<std::string> bytes = ReadWholeFile(input);
+    std::optional<std::string> bytes = ReadInput(input);
     if (bytes) {
-        const FreeImageBitmap bitmap = DecodeImageBytes(*bytes);
+        const FreeImageBitmap bitmap =
+            previewSide != 0 ? DecodePreviewBytes(*bytes, previewSide) : DecodeImageBytes(*bytes);
         bytes.reset(); // the encoded bytes are not needed past decoding
         if (bitmap) {
-            decoded = DescribeBitmap(bitmap.get(), answer, file);
+            decoded = DescribeBitmap(bitmap.get(), previewSide != 0, answer, file);
             if (!decoded)
                 answer = Answer{};
         }

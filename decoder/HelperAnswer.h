@@ -6,9 +6,10 @@ namespace Ombrelic
 {
 
 // The decoder helper's work for one request: reads the whole input descriptor, decodes it with
-// the loader's checks, takes the presence mark and the EXIF tag rows, and answers on the socket
-// with the bitmap's properties and the shared memory file holding its pixels and parts. A
-// refusal is answered too. False only when the answer could not be sent (the program is gone).
-bool AnswerDecodeRequest(int socket, int input, SharedAnswerFile& file);
+// the loader's checks (as a search preview when `previewSide` is not 0), takes the presence mark
+// and the EXIF tag rows of a whole picture, and answers on the socket with the bitmap's
+// properties and the shared memory file holding its pixels and parts. A refusal is answered too.
+// False only when the answer could not be sent (the program is gone).
+bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file);
 
 } // namespace Ombrelic

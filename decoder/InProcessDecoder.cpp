@@ -42,4 +42,10 @@ std::optional<DecodedImage> InProcessDecoder::DecodeBytes(std::string_view bytes
     return Describe(DecodeImageBytes(copy));
 }
 
+std::optional<DecodedImage> InProcessDecoder::DecodePreview(std::string_view bytes, unsigned side)
+{
+    std::string copy(bytes);
+    return Describe(DecodePreviewBytes(copy, side));
+}
+
 } // namespace Ombrelic

@@ -14,6 +14,7 @@ class InProcessDecoder : public ImageDecoder
   public:
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
+    std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned side) override;
 };
 
 // The rows of the tag list for a bitmap: the main EXIF tags, then the EXIF tags.

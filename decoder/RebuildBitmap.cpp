@@ -15,17 +15,14 @@ namespace
 
 using DecoderProtocol::Answer;
 
-// A read-only view of the answer's memory file. The file must be sealed against shrinking, so
-// that the helper cannot take away pages the program reads (which would end the program with
-// SIGBUS); the pages may still change meanwhile, so everything but the pixels is copied out
-// before it is looked at.
+// A read-only view of the answer's memory file. The pages may still change meanwhile, so
+// everything but the pixels is copied out before it is looked at.
 class AnswerView
 {
   public:
     AnswerView(int fd, std::uint64_t size)
     {
-        const int seals = fcntl(fd, F_GET_SEALS);
-        if (seals < 0 || (seals & F_SEAL_SHRINK) == 0 || size == 0)
+        if (size == 0)
             return;
         void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
         if (map != MAP_FAILED) {
@@ -49,8 +46,14 @@ class AnswerView
     std::uint64_t m_size = 0;
 };
 
-std::optional<std::uint64_t> SizeOf(int fd)
+// The size of a memory file that can no longer shrink. The seal is looked at before the size:
+// a file sealed later could have been shrunk after its size was taken, and reading the pages
+// past its new end would end the program with SIGBUS. Once sealed, it only grows.
+std::optional<std::uint64_t> SealedSizeOf(int fd)
 {
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0)
+        return std::nullopt;
     struct stat info {
     };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
@@ -60,10 +63,10 @@ std::optional<std::uint64_t> SizeOf(int fd)
 
 } // namespace
 
-std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data)
+std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, bool preview)
 {
-    const std::optional<std::uint64_t> dataSize = SizeOf(data);
-    if (!dataSize || !DecoderProtocol::IsWellFormed(answer, *dataSize))
+    const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);
+    if (!dataSize || !DecoderProtocol::IsWellFormed(answer, *dataSize, preview))
         return std::nullopt;
     const DecoderProtocol::AnswerLayout layout = DecoderProtocol::LayoutOf(answer);
 

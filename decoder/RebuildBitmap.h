@@ -9,10 +9,11 @@ namespace Ombrelic
 {
 
 // The program's side of a Decoded answer: checks every field against the memory file that came
-// with it (DecoderProtocol::IsWellFormed), then builds a bitmap of its own from the properties,
-// copies the pixels, palette, transparency table and ICC profile into it, and reads the tag
-// rows. Nothing when anything does not fit, or when the memory file is not sealed against
-// shrinking; the file is only read.
-std::optional<DecodedImage> RebuildDecodedImage(const DecoderProtocol::Answer& answer, int data);
+// with it (DecoderProtocol::IsWellFormed, with the preview bound for the answer to a preview
+// request), then builds a bitmap of its own from the properties, copies the pixels, palette,
+// transparency table and ICC profile into it, and reads the tag rows. Nothing when anything does
+// not fit, or when the memory file is not sealed against shrinking; the file is only read.
+std::optional<DecodedImage> RebuildDecodedImage(const DecoderProtocol::Answer& answer, int data,
+                                                bool preview = false);
 
 } // namespace Ombrelic

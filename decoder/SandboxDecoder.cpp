@@ -1,14 +1,16 @@
 #include "decoder/SandboxDecoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,8 @@
 
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
+#include "decoder/HelperLauncher.h"
+#include "decoder/ProcessCpuTime.h"
 #include "decoder/RebuildBitmap.h"
 #include "model/LoadImageFile.h"
 
@@ -30,8 +34,22 @@ namespace Ombrelic
 namespace
 {
 
+using namespace std::chrono_literals;
+
 // The descriptor number on which the helper finds its socket.
 constexpr int kHelperSocket = 3;
+// How long a helper may take to start and enter its sandbox; it reads no outside byte before.
+constexpr std::chrono::milliseconds kStartTimeout = 20s;
+// How long the end of a killed helper may take to follow that of its bwrap.
+constexpr int kHelperEndMilliseconds = 5000;
+// How often the launcher thread looks at a helper with nothing to do.
+constexpr std::chrono::milliseconds kWatchPeriod = 1s;
+// Processor time a helper may take after its last answer, tidying up (freeing a picture at the
+// decode bound takes a fraction of this); more, and it works on something nobody asked for.
+constexpr std::chrono::milliseconds kIdleCpuSlack = 2s;
+// Past this a helper is replaced the next time it has nothing to do, well before its limit.
+constexpr std::chrono::milliseconds kRetireCpu =
+    std::chrono::seconds(DecoderProtocol::kHelperCpuSeconds / 2);
 
 // A sealed memory file holding the bytes, for a helper that only takes descriptors.
 UniqueFd MemoryFileOf(std::string_view bytes)
@@ -53,16 +71,43 @@ UniqueFd MemoryFileOf(std::string_view bytes)
     return file;
 }
 
+// Process descriptors, through the kernel's calls: the C library's header lacks C linkage in
+// some versions.
+int OpenProcess(pid_t pid)
+{
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+void KillProcess(int process)
+{
+    syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
+}
+
+void LogToStandardError(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 } // namespace
 
 SandboxDecoder::SandboxDecoder() : SandboxDecoder(Options{}) {}
 
-SandboxDecoder::SandboxDecoder(Options options) : m_options(std::move(options)) {}
+SandboxDecoder::SandboxDecoder(Options options)
+    : m_options(std::move(options)),
+      m_launcher(std::make_unique<HelperLauncher>(kWatchPeriod, [this] { WatchIdleHelper(); }))
+{
+    if (!m_options.log)
+        m_options.log = LogToStandardError;
+}
 
 SandboxDecoder::~SandboxDecoder()
 {
-    const std::lock_guard lock(m_mutex);
-    StopHelper(true);
+    {
+        const std::lock_guard lock(m_mutex);
+        StopHelper(true);
+    }
+    // Only now: a helper still running would be killed with the launcher's thread.
+    m_launcher.reset();
 }
 
 std::string SandboxDecoder::DefaultHelperPath()
@@ -79,7 +124,13 @@ std::string SandboxDecoder::DefaultHelperPath()
 pid_t SandboxDecoder::HelperPid() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_pid;
+    return m_helperPid;
+}
+
+bool SandboxDecoder::HelperInNamespaces() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_socket && m_inNamespaces;
 }
 
 std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
@@ -87,25 +138,38 @@ std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
     const UniqueFd file(OpenPictureFile(path));
     if (!file)
         return std::nullopt;
-    return Decode(file.get());
+    return Decode(file.get(), 0);
 }
 
 std::optional<DecodedImage> SandboxDecoder::DecodeBytes(std::string_view bytes)
+{
+    return DecodeMemory(bytes, 0);
+}
+
+std::optional<DecodedImage> SandboxDecoder::DecodePreview(std::string_view bytes, unsigned side)
+{
+    if (side == 0)
+        return std::nullopt; // 0 would ask for the whole picture
+    return DecodeMemory(bytes, side);
+}
+
+std::optional<DecodedImage> SandboxDecoder::DecodeMemory(std::string_view bytes,
+                                                         unsigned previewSide)
 {
     if (bytes.empty() || bytes.size() > kMaxImageBytes)
         return std::nullopt;
     const UniqueFd file = MemoryFileOf(bytes);
     if (!file)
         return std::nullopt;
-    return Decode(file.get());
+    return Decode(file.get(), previewSide);
 }
 
-std::optional<DecodedImage> SandboxDecoder::Decode(int input)
+std::optional<DecodedImage> SandboxDecoder::Decode(int input, unsigned previewSide)
 {
     const std::lock_guard lock(m_mutex);
     std::optional<DecodedImage> image;
-    if (Ask(input, 0, true))
-        Collect(image);
+    if (Ask(input, 0, true, previewSide))
+        Collect(image, previewSide != 0);
     return image;
 }
 
@@ -126,6 +190,9 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
 
     auto handOver = [&] {
         while (next < paths.size() && asked.size() < 2) {
+            // A helper due for replacement gets nothing new: once it has answered, it is idle.
+            if (!asked.empty() && HelperWornOut())
+                return;
             if (next < delivered || done.count(next) != 0) {
                 ++next; // already settled before the helper was lost
                 continue;
@@ -170,10 +237,20 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     }
 }
 
-bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle)
+bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide)
 {
+    if (idle) {
+        // A helper in namespaces outlives a killed bwrap for a moment, and could still take a
+        // request sent meanwhile: one whose bwrap ended is replaced before anything is sent.
+        siginfo_t ended{};
+        if (m_pid > 0 && waitid(P_PID, m_pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == m_pid)
+            StopHelper(false);
+        CheckIdleHelper();
+    }
     DecoderProtocol::Request request;
     request.slot = slot;
+    request.previewSide = previewSide;
     // A helper that died while idle is replaced and asked again; one that is busy with another
     // picture is not.
     bool sent = false;
@@ -184,12 +261,15 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle)
         if (!sent && idle)
             StopHelper(false);
     }
-    if (sent && m_options.afterRequestSent)
-        m_options.afterRequestSent(m_pid);
+    if (sent) {
+        ++m_asked;
+        if (m_options.afterRequestSent)
+            m_options.afterRequestSent(m_helperPid);
+    }
     return sent;
 }
 
-bool SandboxDecoder::Collect(std::optional<DecodedImage>& image)
+bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
 {
     image.reset();
     DecoderProtocol::Answer answer;
@@ -200,11 +280,13 @@ bool SandboxDecoder::Collect(std::optional<DecodedImage>& image)
         StopHelper(false);
         return false;
     }
+    if (--m_asked == 0)
+        m_idleCpu = ProcessCpuTime(m_helperPid);
     if (answer.magic == DecoderProtocol::kMagic && answer.version == DecoderProtocol::kVersion &&
         answer.status == DecoderProtocol::Status::Refused && !data)
         return true;
     if (data)
-        image = RebuildDecodedImage(answer, data.get());
+        image = RebuildDecodedImage(answer, data.get(), preview);
     // A helper that says something it should not is not trusted with the next picture.
     if (!image) {
         StopHelper(false);
@@ -215,6 +297,29 @@ bool SandboxDecoder::Collect(std::optional<DecodedImage>& image)
 
 bool SandboxDecoder::StartHelper()
 {
+    if (m_walls != Walls::FilterOnly && !m_options.bubblewrapPath.empty()) {
+        if (Launch(true)) {
+            m_walls = Walls::Namespaces;
+            return true;
+        }
+        if (m_walls == Walls::Namespaces)
+            return false; // bwrap worked before: it is the helper that failed
+    }
+    if (!Launch(false))
+        return false;
+    if (m_walls != Walls::FilterOnly) {
+        m_walls = Walls::FilterOnly;
+        m_options.log(m_options.bubblewrapPath.empty()
+                          ? "ombrelic: bwrap (package bubblewrap) is not installed: the picture "
+                            "decoder runs under its system-call filter only"
+                          : "ombrelic: bwrap cannot make namespaces here: the picture decoder "
+                            "runs under its system-call filter only");
+    }
+    return true;
+}
+
+bool SandboxDecoder::Launch(bool inNamespaces)
+{
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
@@ -222,45 +327,107 @@ bool SandboxDecoder::StartHelper()
     // Moved above the helper's own number first: a dup2 onto itself would keep close-on-exec.
     UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, kHelperSocket + 1));
     close(ends[1]);
-    if (!theirs)
+    // The kernel then names the sender of every packet: the helper itself, even in namespaces.
+    const int passCredentials = 1;
+    if (!theirs || setsockopt(ours.get(), SOL_SOCKET, SO_PASSCRED, &passCredentials,
+                              sizeof passCredentials) != 0)
         return false;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs.get(), kHelperSocket);
-    std::string path = m_options.helperPath;
-    char* argv[] = {path.data(), nullptr};
-    char* envp[] = {nullptr}; // the helper inherits nothing from the program's environment
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    std::error_code error;
+    const std::string helperPath = std::filesystem::absolute(m_options.helperPath, error).string();
+    const pid_t pid = m_launcher->Start(
+        HelperCommand(inNamespaces ? m_options.bubblewrapPath : std::string(), helperPath),
+        theirs.get());
+    theirs.reset();
+    if (pid <= 0)
         return false;
     m_pid = pid;
     m_socket = std::move(ours);
+    m_inNamespaces = inNamespaces;
+
+    DecoderProtocol::Ready ready;
+    UniqueFd attached;
+    pid_t helper = -1;
+    const bool readied = ReceivePacket(m_socket.get(), &ready, sizeof ready, attached,
+                                       kStartTimeout, &helper) == ReceiveResult::Received &&
+                         !attached && ready.magic == DecoderProtocol::kMagic &&
+                         ready.version == DecoderProtocol::kVersion && helper > 0;
+    if (!readied) {
+        StopHelper(true); // not lost on a picture: it never started
+        return false;
+    }
+    m_helperPid = helper;
+    // A handle on the helper itself, which a process that takes its number later cannot share.
+    m_helperProcess.reset(OpenProcess(helper));
+    m_idleCpu = ProcessCpuTime(helper);
     return true;
 }
 
 void SandboxDecoder::StopHelper(bool graceful)
 {
     m_socket.reset(); // a healthy helper ends when its socket closes
+    m_helperPid = -1;
+    m_asked = 0;
+    m_idleCpu.reset();
+    const UniqueFd helper = std::move(m_helperProcess);
     if (m_pid <= 0)
         return;
-    // A helper at rest gets a moment to end by itself; one in trouble is killed at once.
-    for (int i = 0; graceful && i < 20; ++i) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(m_pid, SIGKILL);
+    // A helper in trouble is killed at once, one at rest may end by itself. Either way the
+    // process started gets a moment to end on its own: bwrap then tells how the helper ended.
+    if (!graceful && helper)
+        KillProcess(helper.get());
+    else if (!graceful)
+        kill(m_pid, SIGKILL);
     int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    bool reaped = false;
+    for (int i = 0; i < 20 && !reaped; ++i) {
+        reaped = waitpid(m_pid, &status, WNOHANG) == m_pid;
+        if (!reaped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!reaped) {
+        if (helper)
+            KillProcess(helper.get());
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     m_pid = -1;
+    // In namespaces the helper is bwrap's grandchild: it is gone only once it has ended too.
+    pollfd ended{helper.get(), POLLIN, 0};
+    if (helper)
+        poll(&ended, 1, kHelperEndMilliseconds);
+    // bwrap ends with 128 and the number of the signal that ended the helper: told as the
+    // helper's own end.
+    if (m_inNamespaces && WIFEXITED(status) && WEXITSTATUS(status) > 128)
+        status = WEXITSTATUS(status) - 128;
     if (!graceful && m_options.afterHelperLost)
         m_options.afterHelperLost(status);
+}
+
+void SandboxDecoder::CheckIdleHelper()
+{
+    if (!m_socket || m_asked != 0 || !m_idleCpu)
+        return;
+    const std::optional<std::chrono::milliseconds> used = ProcessCpuTime(m_helperPid);
+    if (!used)
+        return; // gone: the next request finds out
+    if (*used - *m_idleCpu > kIdleCpuSlack)
+        StopHelper(false);
+    else if (*used > kRetireCpu)
+        StopHelper(true);
+}
+
+bool SandboxDecoder::HelperWornOut() const
+{
+    const std::optional<std::chrono::milliseconds> used = ProcessCpuTime(m_helperPid);
+    return used && *used > kRetireCpu;
+}
+
+void SandboxDecoder::WatchIdleHelper()
+{
+    const std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        CheckIdleHelper();
 }
 
 } // namespace Ombrelic

@@ -5,21 +5,32 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "decoder/HelperCommand.h"
 #include "decoder/UniqueFd.h"
 #include "model/ImageDecoder.h"
 
 namespace Ombrelic
 {
 
+class HelperLauncher;
+
 // The program's decoder: every picture is decoded by the helper program `ombrelic-decoder`,
-// which runs sandboxed (no files, sockets, programs; bounded memory and time). One helper
-// serves many pictures: it is started on first use and again after it died. A helper that
+// which runs sandboxed (no files, sockets, programs; bounded memory and time), and where bwrap
+// can make namespaces, inside namespaces of its own as well (HelperCommand). Where it cannot,
+// the decoder says so once in its log and the helper's own sandbox alone applies.
+//
+// One helper serves many pictures: it is started on first use and again after it died, always
+// from the decoder's launcher thread, and is killed when the decoder goes. A helper that
 // crashes, is killed, stays silent past the time-out or answers anything malformed costs the
-// one picture it was decoding (refused, as a broken file is) and is replaced on the next one.
-// The answer is checked field by field before a bitmap is built from it.
+// one picture it was decoding (refused, as a broken file is) and is replaced on the next one. A
+// helper that uses the processor while nothing is asked of it is ended as well; one that has
+// used half of its life's processor time is replaced while it has nothing to do. The answer is
+// checked field by field before a bitmap is built from it.
 //
 // Requests from several threads take turns.
 class SandboxDecoder : public ImageDecoder
@@ -27,11 +38,16 @@ class SandboxDecoder : public ImageDecoder
   public:
     struct Options {
         std::string helperPath = DefaultHelperPath();
+        // bwrap, for the namespaces; empty: the helper's own sandbox only.
+        std::string bubblewrapPath = FindBubblewrap();
         std::chrono::milliseconds timeout{30000}; // wall clock for one picture
+        // Where the decoder says what the user should know; standard error by default.
+        std::function<void(const std::string& line)> log;
         // Tests: called with the helper's process id once a request was handed over.
         std::function<void(pid_t)> afterRequestSent;
         // Tests and fuzzing: called with the wait status of a helper that was ended because it
-        // was lost (it died, stayed silent or answered something malformed).
+        // was lost (it died, stayed silent, answered something malformed or used the processor
+        // with nothing to do). May come from the launcher thread.
         std::function<void(int waitStatus)> afterHelperLost;
     };
 
@@ -43,6 +59,7 @@ class SandboxDecoder : public ImageDecoder
 
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
+    std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned side) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
 
@@ -50,27 +67,51 @@ class SandboxDecoder : public ImageDecoder
     // the one in the installation's libexec folder.
     static std::string DefaultHelperPath();
 
-    // Process id of the running helper, -1 when none runs (tests).
+    // Process id of the running helper, as the kernel named it when it said it is ready (in
+    // namespaces, bwrap runs it; ending bwrap ends it), -1 when none runs (tests).
     pid_t HelperPid() const;
+    // Whether the running helper is in namespaces of its own (tests).
+    bool HelperInNamespaces() const;
 
   private:
-    std::optional<DecodedImage> Decode(int input);
-    // Hands the input over, to be answered in part `slot` of the shared file. A helper found
-    // dead while `idle` (nothing else asked) is replaced and asked again. False when the input
-    // could not be handed over.
-    bool Ask(int input, std::uint32_t slot, bool idle);
+    enum class Walls { Untried, Namespaces, FilterOnly };
+
+    std::optional<DecodedImage> DecodeMemory(std::string_view bytes, unsigned previewSide);
+    std::optional<DecodedImage> Decode(int input, unsigned previewSide);
+    // Hands the input over, to be answered in part `slot` of the shared file. When `idle`
+    // (nothing else asked), a helper found dead is replaced and asked again, and one that spent
+    // processor time meanwhile or has used half of its life's is replaced first. False when the
+    // input could not be handed over.
+    bool Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide = 0);
     // Takes the next answer: the picture, or nothing when refused. False when the helper was
     // lost on it (it died, stayed silent or answered something malformed) and has been ended.
-    bool Collect(std::optional<DecodedImage>& image);
+    bool Collect(std::optional<DecodedImage>& image, bool preview = false);
+    // Starts a helper in namespaces while that works, else with its own sandbox only.
     bool StartHelper();
+    // Starts one and waits until it says it is ready.
+    bool Launch(bool inNamespaces);
     // Ends the helper: closes its socket and reaps it. A graceful stop lets it end by itself
     // first; otherwise, or when it does not, it is killed.
     void StopHelper(bool graceful);
+    // With nothing asked of the helper: ends it when it used the processor since it last
+    // answered, replaces it when it has used half of its life's processor time.
+    void CheckIdleHelper();
+    bool HelperWornOut() const;
+    // The launcher thread's watch: CheckIdleHelper, unless a request is under way.
+    void WatchIdleHelper();
 
     Options m_options;
     mutable std::mutex m_mutex;
-    pid_t m_pid = -1;
+    pid_t m_pid = -1; // the process started: the helper, or bwrap
     UniqueFd m_socket;
+    pid_t m_helperPid = -1;                             // the helper itself
+    UniqueFd m_helperProcess;                           // and a process descriptor of it
+    int m_asked = 0;                                    // requests handed over and not answered yet
+    std::optional<std::chrono::milliseconds> m_idleCpu; // its processor time when it last had
+                                                        // nothing to do
+    Walls m_walls = Walls::Untried;
+    bool m_inNamespaces = false;
+    std::unique_ptr<HelperLauncher> m_launcher; // its watch uses the members above
 };
 
 } // namespace Ombrelic

@@ -2,45 +2,33 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace Ombrelic
 {
 
-namespace
+SharedAnswerFile::SharedAnswerFile()
+    : m_fd(memfd_create("ombrelic-decoded", MFD_CLOEXEC | MFD_ALLOW_SEALING))
 {
-
-// Grown in steps of this size, so that pictures of similar size reuse the same pages.
-constexpr std::uint64_t kGrowth = std::uint64_t{8} << 20;
-
-} // namespace
-
-SharedAnswerFile::~SharedAnswerFile()
-{
-    if (m_map != nullptr)
-        munmap(m_map, m_capacity);
+    if (m_fd && fcntl(m_fd.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+        m_fd.reset();
 }
 
-bool SharedAnswerFile::Reserve(std::uint64_t size)
+bool SharedAnswerFile::Write(std::uint64_t offset, const void* data, std::size_t size)
 {
-    if (size <= m_capacity && m_map != nullptr)
-        return true;
-    if (!m_fd) {
-        m_fd.reset(memfd_create("ombrelic-decoded", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-        if (!m_fd || fcntl(m_fd.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
-            m_fd.reset();
+    const char* from = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t done = pwrite(m_fd.get(), from, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
             return false;
-        }
+        from += done;
+        offset += static_cast<std::uint64_t>(done);
+        size -= static_cast<std::size_t>(done);
     }
-    const std::uint64_t capacity = (size / kGrowth + 1) * kGrowth;
-    if (ftruncate(m_fd.get(), static_cast<off_t>(capacity)) != 0)
-        return false;
-    void* map = m_map == nullptr
-                    ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd.get(), 0)
-                    : mremap(m_map, m_capacity, capacity, MREMAP_MAYMOVE);
-    if (map == MAP_FAILED)
-        return false;
-    m_map = map;
-    m_capacity = capacity;
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The program's reading of a decoder helper's answer, as a lying or broken helper could send it:
 // one packet of any size, with no descriptor, one or two, a memory file sealed or not, holding
-// any bytes. The program must refuse what does not fit and never read or write out of bounds;
-// what it accepts must match the answer exactly.
+// any bytes, to a request for a whole picture or for a preview. The program must refuse what does
+// not fit and never read or write out of bounds; what it accepts must match the answer exactly,
+// and a preview must stay within the preview bound.
 //
 // Input: flags, packet length (2 bytes), the packet, a growth of the memory file beyond its
 // bytes (2 bytes, in 16-byte steps: room for larger bitmaps than the input), the file's bytes.
@@ -19,6 +20,7 @@
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
 #include "decoder/RebuildBitmap.h"
+#include "model/LoadImageFile.h"
 #include "support/FuzzInput.h"
 
 using Ombrelic::UniqueFd;
@@ -32,6 +34,7 @@ enum Flags : std::uint8_t {
     kSealShrink = 2,
     kAttachPipe = 4,  // a descriptor of another kind than a memory file
     kAttachTwice = 8, // two descriptors with one packet
+    kPreview = 16,    // the answer to a preview request
 };
 
 UniqueFd MemoryFile(const std::string& bytes, std::uint64_t growth, bool seal)
@@ -126,10 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK((flags & kAttachTwice) == 0 || !attached);
     if (!received)
         return 0;
+    const bool preview = (flags & kPreview) != 0;
     const std::optional<Ombrelic::DecodedImage> image =
-        Ombrelic::RebuildDecodedImage(answer, received.get());
+        Ombrelic::RebuildDecodedImage(answer, received.get(), preview);
     if (image) {
         FUZZ_CHECK((flags & (kAttachPipe | kSealShrink)) == kSealShrink);
+        FUZZ_CHECK(!preview ||
+                   std::uint64_t{answer.width} * answer.height <= Ombrelic::kMaxPreviewPixels);
         CheckRebuilt(answer, *image, bytes);
     }
     return 0;

@@ -1,6 +1,7 @@
-// A picture's bytes through the real decoder helper and back: the helper may crash, be killed
-// by its limits or its sandbox, or refuse; the program's side must come back with a picture
-// without metadata, or a clean refusal, and with a working helper for the next input.
+// A picture's bytes through the real decoder helper and back, as a whole picture and as a search
+// preview: the helper may crash, be killed by its limits or its sandbox, or refuse; the program's
+// side must come back with a picture without metadata (a preview within the preview bound), or a
+// clean refusal, and with a working helper for the next input.
 // Helpers lost on the way are counted by how they ended and printed at exit: they are
 // contained, and a crash inside the helper is not a fault of the program.
 //
@@ -20,6 +21,7 @@
 #include <FreeImage.h>
 
 #include "decoder/SandboxDecoder.h"
+#include "model/LoadImageFile.h"
 #include "support/FuzzInput.h"
 
 namespace
@@ -62,6 +64,7 @@ LostHelpers& Lost()
 }
 
 constexpr std::chrono::milliseconds kTimeout{3000};
+constexpr unsigned kPreviewSide = 140; // a search tile
 std::chrono::steady_clock::time_point g_asked;
 int g_killedAfterAnswer = 0;
 
@@ -100,20 +103,26 @@ void CheckNoMetadata(FIBITMAP* bitmap)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Ombrelic::SandboxDecoder& decoder = Decoder();
-    ++Lost().inputs;
-    g_asked = std::chrono::steady_clock::now();
-    g_killedAfterAnswer = 0;
-    const std::optional<Ombrelic::DecodedImage> image =
-        decoder.DecodeBytes(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (image) {
-        FIBITMAP* bitmap = image->bitmap.get();
-        FUZZ_CHECK(bitmap != nullptr);
-        FUZZ_CHECK(FreeImage_GetWidth(bitmap) > 0 && FreeImage_GetHeight(bitmap) > 0);
-        FUZZ_CHECK(image->bMetaTag == 0 || image->bMetaTag == 1);
-        CheckNoMetadata(bitmap);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const bool preview : {false, true}) {
+        ++Lost().inputs;
+        g_asked = std::chrono::steady_clock::now();
+        g_killedAfterAnswer = 0;
+        const std::optional<Ombrelic::DecodedImage> image =
+            preview ? decoder.DecodePreview(bytes, kPreviewSide) : decoder.DecodeBytes(bytes);
+        if (image) {
+            FIBITMAP* bitmap = image->bitmap.get();
+            FUZZ_CHECK(bitmap != nullptr);
+            FUZZ_CHECK(FreeImage_GetWidth(bitmap) > 0 && FreeImage_GetHeight(bitmap) > 0);
+            FUZZ_CHECK(image->bMetaTag == 0 || image->bMetaTag == 1);
+            FUZZ_CHECK(!preview ||
+                       std::uint64_t{FreeImage_GetWidth(bitmap)} * FreeImage_GetHeight(bitmap) <=
+                           Ombrelic::kMaxPreviewPixels);
+            CheckNoMetadata(bitmap);
+        }
+        // The helper refuses what the program would not take: an answer of the honest helper
+        // that the program's checks refuse means the two sides disagree.
+        FUZZ_CHECK(g_killedAfterAnswer == 0);
     }
-    // The helper refuses what the program would not take: an answer of the honest helper that
-    // the program's checks refuse means the two sides disagree.
-    FUZZ_CHECK(g_killedAfterAnswer == 0);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "imagedown/ThumbnailTile.h"
+
 namespace Ombrelic
 {
 
@@ -34,7 +36,7 @@ PreviewDecoder MakePreviewDecoder(ImageDecoder& decoder)
     return [&decoder](std::string_view bytes, FREE_IMAGE_FORMAT format) -> FreeImageBitmap {
         if (!MayBeOfFormat(bytes, format))
             return nullptr;
-        std::optional<DecodedImage> image = decoder.DecodeBytes(bytes);
+        std::optional<DecodedImage> image = decoder.DecodePreview(bytes, kTileSize);
         if (!image)
             return nullptr;
         return std::move(image->bitmap);

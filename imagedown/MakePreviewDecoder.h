@@ -7,8 +7,10 @@ namespace Ombrelic
 {
 
 // The search run's preview decoder backed by a picture decoder (the program's sandboxed one):
-// the bytes go to decoder.DecodeBytes and its bitmap comes back. That decoder takes JPEG and
-// PNG only, so a preview in any other format (a GIF among them) gives a white tile.
+// the bytes go to decoder.DecodePreview for a tile (kTileSize) and its bitmap comes back: a JPEG
+// read at a reduced scale, and nothing for a preview past the preview bound, however small its
+// file. That decoder takes JPEG and PNG only, so a preview in any other format (a GIF among
+// them) gives a white tile.
 //
 // The format the preview's address names still counts, as it always has: bytes that are not
 // of that format (PNG bytes behind a ".jpg" address) are refused without being decoded;

@@ -28,14 +28,15 @@ void DrawFrame(FIBITMAP* tile)
     }
 }
 
-// The preview scaled to the rectangle, as 24 bits like the tile.
+// The preview scaled to the rectangle, then made 24 bits like the tile: in that order, so that a
+// large preview is never converted whole (a grey one would triple).
 FreeImageBitmap ScaledPreview(FIBITMAP* preview, const TileRect& rect)
 {
-    const FreeImageBitmap colour(FreeImage_ConvertTo24Bits(preview));
-    if (!colour)
+    const FreeImageBitmap scaled(
+        FreeImage_Rescale(preview, rect.width, rect.height, FILTER_BILINEAR));
+    if (!scaled)
         return nullptr;
-    return FreeImageBitmap(
-        FreeImage_Rescale(colour.get(), rect.width, rect.height, FILTER_BILINEAR));
+    return FreeImageBitmap(FreeImage_ConvertTo24Bits(scaled.get()));
 }
 
 } // namespace

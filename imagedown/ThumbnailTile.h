@@ -26,8 +26,9 @@ struct TileRect {
 TileRect FitIntoTile(unsigned width, unsigned height);
 
 // A 140 x 140 24-bit tile: white, the preview (if any) scaled into FitIntoTile and drawn over
-// it, then a one-pixel frame of RGB(192, 192, 192) along the border. A preview that is null
-// or too thin to show leaves the tile white with its frame. Null only when FreeImage cannot
+// it, then a one-pixel frame of RGB(192, 192, 192) along the border. The preview is scaled
+// before it is made 24 bits, so a large one costs little more than itself. A preview that is
+// null or too thin to show leaves the tile white with its frame. Null only when FreeImage cannot
 // allocate.
 FreeImageBitmap MakeThumbnailTile(FIBITMAP* preview);
 

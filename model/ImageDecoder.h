@@ -35,6 +35,15 @@ class ImageDecoder
     // The file is opened here for reading only; what is not a regular file is refused.
     virtual std::optional<DecodedImage> DecodeFile(const std::string& path) = 0;
     virtual std::optional<DecodedImage> DecodeBytes(std::string_view bytes) = 0;
+    // The bytes of a search preview shown `side` pixels across: decoded within a bound fit for
+    // previews, a JPEG read at a reduced scale (DecodePreviewBytes), so that a small file
+    // claiming a huge picture costs no more than a preview. Only the bitmap counts: the mark and
+    // the rows may be left empty. This default, for decoders that cannot reduce, decodes the
+    // whole picture.
+    virtual std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned /*side*/)
+    {
+        return DecodeBytes(bytes);
+    }
 
     // Decodes several files, giving `each` every result in the files' order. A decoder may work
     // on the next file while `each` runs; this one takes them one after another.

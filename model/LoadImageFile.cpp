@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -49,19 +50,66 @@ FreeImageBitmap Decode(FREE_IMAGE_FORMAT format, std::string& bytes, int flags)
     return FreeImageBitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
 }
 
-// Reads only the header and checks the size the full decode would allocate.
-bool SizeIsSane(FREE_IMAGE_FORMAT format, std::string& bytes)
+// The scale FreeImage reads a JPEG at when asked for `side` pixels: the largest of 8, 4 and 2
+// that the longer side divided by `side` reaches, else 1.
+std::uint64_t JpegReduction(std::uint64_t width, std::uint64_t height, unsigned side)
+{
+    const std::uint64_t longer = width > height ? width : height;
+    for (const std::uint64_t reduction : {8u, 4u, 2u}) {
+        if (longer >= reduction * side)
+            return reduction;
+    }
+    return 1;
+}
+
+// Reads only the header and checks the size the decode would allocate: within the decode bound,
+// and for a preview (`side` > 0) within the preview bound at the scale it is read at. The load
+// flags for the decode, or nothing when it is refused.
+std::optional<int> CheckedLoadFlags(FREE_IMAGE_FORMAT format, std::string& bytes, unsigned side)
 {
     const FreeImageBitmap header = Decode(format, bytes, FIF_LOAD_NOPIXELS);
     if (!header)
-        return false;
+        return std::nullopt;
     const std::uint64_t width = FreeImage_GetWidth(header.get());
     const std::uint64_t height = FreeImage_GetHeight(header.get());
-    const std::uint64_t bpp = FreeImage_GetBPP(header.get());
-    if (width == 0 || height == 0 || bpp == 0)
-        return false;
-    const std::uint64_t lineBytes = (width * bpp + 7) / 8;
-    return lineBytes <= kMaxImageBytes / height;
+    if (!FitsDecodeBound(width, height, FreeImage_GetBPP(header.get())))
+        return std::nullopt;
+    if (side == 0)
+        return 0;
+    const std::uint64_t reduction = format == FIF_JPEG ? JpegReduction(width, height, side) : 1;
+    const std::uint64_t pixels =
+        ((width + reduction - 1) / reduction) * ((height + reduction - 1) / reduction);
+    if (pixels > kMaxPreviewPixels)
+        return std::nullopt;
+    // The JPEG reader takes the wanted size in the upper half of its flags.
+    return format == FIF_JPEG ? static_cast<int>(side << 16) : 0;
+}
+
+FreeImageBitmap DecodeChecked(std::string& bytes, unsigned side)
+{
+    if (bytes.empty())
+        return nullptr;
+    // The pages list JPEG and PNG only, known by their contents whatever the name says. Other
+    // formats are refused even when FreeImage reads them: a TIFF or BMP under a .jpg name would
+    // reach metadata readers the pages are not built for.
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+    if (const Memory memory = OpenMemory(bytes))
+        format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    if (format != FIF_JPEG && format != FIF_PNG)
+        return nullptr;
+
+    const std::optional<int> flags = CheckedLoadFlags(format, bytes, side);
+    if (!flags)
+        return nullptr;
+    if (format == FIF_JPEG && !IsCompleteJpeg(bytes))
+        return nullptr;
+    FreeImageBitmap bitmap = Decode(format, bytes, *flags);
+    // Should the reader ever scale otherwise than its header promised, the bound still holds.
+    if (bitmap && side != 0 &&
+        std::uint64_t{FreeImage_GetWidth(bitmap.get())} * FreeImage_GetHeight(bitmap.get()) >
+            kMaxPreviewPixels)
+        return nullptr;
+    return bitmap;
 }
 
 } // namespace
@@ -81,14 +129,34 @@ int OpenPictureFile(const std::string& path)
     return fd;
 }
 
+std::uint64_t LinePitch(std::uint64_t width, std::uint64_t bpp)
+{
+    return ((width * bpp + 7) / 8 + 3) & ~std::uint64_t{3};
+}
+
+bool FitsDecodeBound(std::uint64_t width, std::uint64_t height, std::uint64_t bpp)
+{
+    // Widths, heights and depths FreeImage reports stay far below 2^32, so the pitch cannot
+    // overflow; the bound is divided rather than the pitch multiplied.
+    if (width == 0 || height == 0 || bpp == 0 || width > UINT32_MAX || bpp > 128)
+        return false;
+    return LinePitch(width, bpp) <= kMaxImageBytes / height;
+}
+
 std::optional<std::string> ReadWholeFile(int fd)
 {
     struct stat info {
     };
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    return ReadFileStart(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+std::optional<std::string> ReadFileStart(int fd, std::uint64_t size)
+{
+    if (size > kMaxImageBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         // pread leaves the descriptor's offset alone: the file may be shared with another process.
@@ -108,22 +176,14 @@ std::optional<std::string> ReadWholeFile(int fd)
 
 FreeImageBitmap DecodeImageBytes(std::string& bytes)
 {
-    if (bytes.empty())
-        return nullptr;
-    // The pages list JPEG and PNG only, known by their contents whatever the name says. Other
-    // formats are refused even when FreeImage reads them: a TIFF or BMP under a .jpg name would
-    // reach metadata readers the pages are not built for.
-    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    if (const Memory memory = OpenMemory(bytes))
-        format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
-    if (format != FIF_JPEG && format != FIF_PNG)
-        return nullptr;
+    return DecodeChecked(bytes, 0);
+}
 
-    if (!SizeIsSane(format, bytes))
+FreeImageBitmap DecodePreviewBytes(std::string& bytes, unsigned side)
+{
+    if (side == 0 || side > 0x7FFF)
         return nullptr;
-    if (format == FIF_JPEG && !IsCompleteJpeg(bytes))
-        return nullptr;
-    return Decode(format, bytes, 0);
+    return DecodeChecked(bytes, side);
 }
 
 FreeImageBitmap LoadImageFile(const std::string& path)

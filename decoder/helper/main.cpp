@@ -1,20 +1,18 @@
 // ombrelic-decoder: decodes the pictures Ombrelic opens, one at a time, in a process of its own
 // that holds no rights. It finds its socket on descriptor 3, enters its sandbox before it reads
-// any outside byte, and answers requests until the program closes the socket.
+// any outside byte, says it is ready and answers requests until the program closes the socket.
 //
-// `ombrelic-decoder --check-sandbox open|socket|exec` enters the sandbox, tries the one thing
-// named and exits with 0 when it was refused, 1 when it was not.
+// `ombrelic-decoder --check-sandbox <what> [argument]` tries one escape from the sandbox instead
+// (SandboxChecks.h).
 
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <malloc.h>
-#include <string_view>
 
 #include <FreeImage.h>
 
+#include "SandboxChecks.h"
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
 #include "decoder/HelperAnswer.h"
@@ -27,10 +25,11 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(OMBRELIC_HELPER_ASAN)
-// The leak checker stops the world with ptrace, which the sandbox refuses.
+// The leak checker stops the world with ptrace, which the sandbox refuses. A block of pixels
+// beyond the address-space limit is refused, as the C library's allocator refuses it.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=0:allocator_may_return_null=1";
 }
 #endif
 
@@ -46,43 +45,39 @@ extern "C" const char* __tsan_default_options()
 namespace
 {
 
+namespace Protocol = Ombrelic::DecoderProtocol;
+
 constexpr int kSocket = 3;
-constexpr unsigned kCpuSecondsPerPicture = 60;
 constexpr int kKeptHeap = 1 << 30;
 
 void IgnoreMessage(FREE_IMAGE_FORMAT, const char*) {}
 
-int CheckSandbox(std::string_view what)
+int Serve(Ombrelic::SharedAnswerFile (&answers)[Protocol::kAnswerSlots])
 {
-    if (!Ombrelic::EnterSandbox())
-        return 2;
-    bool done = false;
-    if (what == "open") {
-        const int fd = open("/etc/hostname", O_RDONLY);
-        done = fd >= 0;
-    } else if (what == "socket") {
-        done = socket(AF_INET, SOCK_STREAM, 0) >= 0;
-    } else if (what == "exec") {
-        char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
-        char* envp[] = {nullptr};
-        execve("/bin/true", argv, envp);
-        done = false; // execve only returns when refused
-    } else {
-        return 2;
+    const Protocol::Ready ready;
+    if (!Ombrelic::SendPacket(kSocket, &ready, sizeof ready, -1))
+        return 0;
+    for (;;) {
+        Protocol::Request request;
+        Ombrelic::UniqueFd input;
+        const Ombrelic::ReceiveResult received = Ombrelic::ReceivePacket(
+            kSocket, &request, sizeof request, input, std::chrono::milliseconds(-1));
+        if (received == Ombrelic::ReceiveResult::Closed)
+            return 0;
+        if (received != Ombrelic::ReceiveResult::Received || request.magic != Protocol::kMagic ||
+            request.version != Protocol::kVersion || request.slot >= Protocol::kAnswerSlots ||
+            !input)
+            return 1;
+        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
+                                           answers[request.slot]))
+            return 0;
     }
-    return done ? 1 : 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--check-sandbox") == 0)
-        _exit(CheckSandbox(argv[2])); // no exit handlers: they may need what the sandbox refuses
-
-    // No parent-death signal: it fires when the spawning thread ends, and any of the program's
-    // threads may start the helper. When the program goes, its end of the socket closes and the
-    // helper ends after the picture at hand.
     // Nothing the program left open, apart from the socket, stays reachable.
     closefrom(kSocket + 1);
     FreeImage_SetOutputMessage(IgnoreMessage);
@@ -91,25 +86,16 @@ int main(int argc, char* argv[])
     // address-space limit still bounds the heap.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kKeptHeap);
+    // Made before the sandbox, which refuses new memory files.
+    Ombrelic::SharedAnswerFile answers[Protocol::kAnswerSlots];
 
+    if (argc >= 3 && std::strcmp(argv[1], "--check-sandbox") == 0)
+        _exit(OmbrelicHelper::CheckSandbox(argv[2], argc >= 4 ? argv[3] : nullptr, answers[0]));
+    for (const Ombrelic::SharedAnswerFile& file : answers) {
+        if (!file)
+            return 1;
+    }
     if (!Ombrelic::EnterSandbox())
         return 1;
-
-    Ombrelic::SharedAnswerFile answers[Ombrelic::DecoderProtocol::kAnswerSlots];
-    for (;;) {
-        Ombrelic::DecoderProtocol::Request request;
-        Ombrelic::UniqueFd input;
-        const Ombrelic::ReceiveResult received = Ombrelic::ReceivePacket(
-            kSocket, &request, sizeof request, input, std::chrono::milliseconds(-1));
-        if (received == Ombrelic::ReceiveResult::Closed)
-            return 0;
-        if (received != Ombrelic::ReceiveResult::Received ||
-            request.magic != Ombrelic::DecoderProtocol::kMagic ||
-            request.version != Ombrelic::DecoderProtocol::kVersion ||
-            request.slot >= Ombrelic::DecoderProtocol::kAnswerSlots || !input)
-            return 1;
-        Ombrelic::ArmCpuLimit(kCpuSecondsPerPicture);
-        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), answers[request.slot]))
-            return 0;
-    }
+    return Serve(answers);
 }

@@ -55,7 +55,7 @@ TEST(DecoderProtocol, OnlyAnswersThatFitTheirDataAreWellFormed)
         void (*spoil)(Protocol::Answer&);
     } cases[] = {
         {"magic", [](Protocol::Answer& a) { a.magic ^= 1; }},
-        {"version", [](Protocol::Answer& a) { a.version = 2; }},
+        {"version", [](Protocol::Answer& a) { a.version = Protocol::kVersion + 1; }},
         {"refused", [](Protocol::Answer& a) { a.status = Protocol::Status::Refused; }},
         {"pitch too small", [](Protocol::Answer& a) { a.pitch = 4; }},
         {"pitch too large", [](Protocol::Answer& a) { a.pitch = 12; }},

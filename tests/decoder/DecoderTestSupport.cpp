@@ -1,8 +1,20 @@
 #include "DecoderTestSupport.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "decoder/HelperCommand.h"
+#include "decoder/UniqueFd.h"
 
 namespace DecoderTest
 {
@@ -83,6 +95,77 @@ std::string Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags)
     }
     FreeImage_CloseMemory(memory);
     return bytes;
+}
+
+std::string FakeHelper(const OmbrelicTest::TempDir& dir, const std::string& mode)
+{
+    const std::string helper = dir.file(mode);
+    std::filesystem::create_symlink(OMBRELIC_FAKE_DECODER, helper);
+    return helper;
+}
+
+int RunCommand(const std::vector<std::string>& command, int given, int output)
+{
+    // Above 3 first: a dup2 onto itself would keep close-on-exec.
+    const Ombrelic::UniqueFd moved(given >= 0 ? fcntl(given, F_DUPFD_CLOEXEC, 10) : -1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (moved)
+        posix_spawn_file_actions_adddup2(&actions, moved.get(), 3);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+        posix_spawn_file_actions_adddup2(&actions, output, 2);
+    }
+    std::vector<std::string> words = command;
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void KillProcess(pid_t pid)
+{
+    if (pid > 0)
+        kill(pid, SIGKILL);
+    else
+        ADD_FAILURE() << "no process to kill: " << pid;
+}
+
+bool Gone(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd == std::string::npos || line.compare(nameEnd + 2, 1, "Z") == 0;
+}
+
+bool Eventually(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 1200; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+bool BubblewrapCanMakeNamespaces()
+{
+    const std::string bubblewrap = Ombrelic::FindBubblewrap();
+    return !bubblewrap.empty() &&
+           RunCommand({bubblewrap, "--unshare-user", "--unshare-pid", "--unshare-net", "--ro-bind",
+                       "/", "/", "/bin/true"}) == 0;
 }
 
 } // namespace DecoderTest

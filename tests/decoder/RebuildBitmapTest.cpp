@@ -2,6 +2,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "decoder/DecoderProtocol.h"
@@ -109,4 +112,56 @@ TEST(RebuildBitmap, AnswersThatDoNotFitTheirDataAreRefused)
     ASSERT_EQ(pipe(ends), 0);
     const UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
     EXPECT_FALSE(RebuildDecodedImage(PaletteAnswer().answer, readEnd.get()));
+}
+
+TEST(RebuildBitmap, AnAnswerToAPreviewRequestIsHeldToThePreviewBound)
+{
+    // A helper that answers a preview with a picture of 2049 x 2048 pixels, one line too many.
+    PaletteAnswer sent;
+    sent.answer.width = 2049;
+    sent.answer.height = 2048;
+    sent.answer.pitch = 2052;
+    sent.answer.transparencyCount = 0;
+    sent.answer.rowCount = 0;
+    sent.answer.rowsSize = 0;
+    sent.data = std::string(2052 * 2048, '\x01') + std::string(256 * 4, '\0');
+    const UniqueFd data = MemoryFile(sent.data);
+    EXPECT_FALSE(RebuildDecodedImage(sent.answer, data.get(), true));
+    EXPECT_TRUE(RebuildDecodedImage(sent.answer, data.get(), false));
+}
+
+TEST(RebuildBitmap, AFileShrunkAndSealedDuringTheRebuildIsRefusedWithoutAFault)
+{
+    // A helper that cuts its answer file to nothing and then seals it, at any moment while the
+    // program takes the answer in: the program must never read past the file's new end (which
+    // ends it with SIGBUS). Each round the cut comes a little later.
+    const PaletteAnswer sent;
+    constexpr int kRounds = 5000;
+    std::atomic<int> file{-1};
+    std::atomic<int> started{-1};
+    std::atomic<int> cut{-1};
+    std::thread racer([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            while (started.load() != round)
+                std::this_thread::yield();
+            for (int spin = 0; spin < round % 1000; ++spin)
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (ftruncate(file, 0) != 0 || fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+                ADD_FAILURE() << "the racer could not cut the file";
+            cut = round;
+        }
+    });
+    int built = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const UniqueFd answer = MemoryFile(sent.data, false);
+        file = answer.get();
+        started = round;
+        // Unsealed when looked at, or sealed once cut: either way refused.
+        if (RebuildDecodedImage(sent.answer, answer.get()))
+            ++built;
+        while (cut.load() != round)
+            std::this_thread::yield();
+    }
+    racer.join();
+    EXPECT_EQ(built, 0);
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "BombPicture.h"
 #include "SearchTestSupport.h"
 #include "decoder/InProcessDecoder.h"
 #include "imagedown/MakePreviewDecoder.h"
+#include "imagedown/ThumbnailTile.h"
 
 using Ombrelic::FreeImageBitmap;
 using OmbrelicTest::EncodedPicture;
@@ -18,14 +20,22 @@ namespace
 
 constexpr RGBQUAD kGreen{0, 255, 0, 0};
 
-// The reference decoder, counting the requests that reach it.
+// The reference decoder, counting the requests that reach it; each must be a preview for a
+// tile.
 class CountingDecoder : public Ombrelic::InProcessDecoder
 {
   public:
     std::optional<Ombrelic::DecodedImage> DecodeBytes(std::string_view bytes) override
     {
-        ++calls;
+        ADD_FAILURE() << "a preview decoded as a whole picture";
         return InProcessDecoder::DecodeBytes(bytes);
+    }
+    std::optional<Ombrelic::DecodedImage> DecodePreview(std::string_view bytes,
+                                                        unsigned side) override
+    {
+        ++calls;
+        EXPECT_EQ(side, static_cast<unsigned>(Ombrelic::kTileSize));
+        return InProcessDecoder::DecodePreview(bytes, side);
     }
     int calls = 0;
 };
@@ -72,4 +82,18 @@ TEST(MakePreviewDecoder, DecodesJpegAndPngOfTheNamedFormatOnly)
         EXPECT_NEAR(centre.rgbGreen, 255, 4) << c.what;
         EXPECT_NEAR(centre.rgbRed, 0, 4) << c.what;
     }
+}
+
+TEST(MakePreviewDecoder, LargePreviewsComeReducedAndBombsNotAtAll)
+{
+    CountingDecoder decoder;
+    const Ombrelic::PreviewDecoder decode = Ombrelic::MakePreviewDecoder(decoder);
+    // Read at an eighth, still wider than a tile.
+    const FreeImageBitmap photo = decode(EncodedPicture(FIF_JPEG, 1600, 1200, kGreen), FIF_JPEG);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(FreeImage_GetWidth(photo.get()), 200u);
+    EXPECT_EQ(FreeImage_GetHeight(photo.get()), 150u);
+    // A few megabytes that would be a gibibyte of pixels.
+    EXPECT_FALSE(decode(OmbrelicTest::GreyBombPng(32768, 32768), FIF_PNG));
+    EXPECT_EQ(decoder.calls, 2);
 }

@@ -1,5 +1,9 @@
 #include "SearchTestSupport.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -55,6 +59,18 @@ RGBQUAD PixelAt(FIBITMAP* bitmap, unsigned x, unsigned y)
     colour.rgbGreen = line[x * bytes + FI_RGBA_GREEN];
     colour.rgbRed = line[x * bytes + FI_RGBA_RED];
     return colour;
+}
+
+void LimitAddressSpace(std::uint64_t room)
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(statm >> pages))
+        throw std::runtime_error("cannot read the address space in use");
+    const rlim_t limit = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + room;
+    const rlimit both{limit, limit};
+    if (setrlimit(RLIMIT_AS, &both) != 0)
+        throw std::runtime_error("cannot limit the address space");
 }
 
 bool SameColour(const RGBQUAD& a, const RGBQUAD& b)

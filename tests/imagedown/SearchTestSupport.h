@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <FreeImage.h>
@@ -27,6 +28,11 @@ const Ombrelic::PreviewDecoder& InProcessPreviewDecoder();
 RGBQUAD PixelAt(FIBITMAP* bitmap, unsigned x, unsigned y);
 
 bool SameColour(const RGBQUAD& a, const RGBQUAD& b);
+
+// Lets the process map at most `room` bytes more than it holds now (under AddressSanitizer, on
+// top of the shadow memory it reserved): a larger allocation then fails. For a death test's
+// child only, the limit stays for the process's life.
+void LimitAddressSpace(std::uint64_t room);
 
 // Answers of status 200 for a local server's handler that break the usual form: a body cut
 // short after `sent` bytes of the `announced` ones (the connection then closes), and a body

@@ -11,6 +11,7 @@ using Ombrelic::MakeThumbnailTile;
 using Ombrelic::TileRect;
 using OmbrelicTest::PixelAt;
 using OmbrelicTest::SameColour;
+using testing::ExitedWithCode;
 
 namespace
 {
@@ -123,4 +124,20 @@ TEST(MakeThumbnailTile, TakesDecodedPalettePictures)
     EXPECT_EQ(FreeImage_GetBPP(decoded.get()), 8u);
     const FreeImageBitmap tile = MakeThumbnailTile(decoded.get());
     ExpectTile(tile.get(), {0, 23, 140, 93}, kRed, "palette PNG");
+}
+
+TEST(MakeThumbnailTile, ScalesALargePreviewBeforeMakingIt24Bits)
+{
+    // A grey preview of 16384 x 16384 takes 256 MiB, three times that as 24 bits. With room for
+    // a sixth of that, the tile is still made, and shows the preview.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const RGBQUAD grey{90, 90, 90, 0};
+    EXPECT_EXIT(
+        {
+            const FreeImageBitmap preview = SolidBitmap(16384, 16384, 8, grey);
+            OmbrelicTest::LimitAddressSpace(128u << 20);
+            const FreeImageBitmap tile = MakeThumbnailTile(preview.get());
+            _exit(tile && SameColour(PixelAt(tile.get(), 70, 70), grey) ? 0 : 1);
+        },
+        ExitedWithCode(0), "");
 }
