@@ -97,6 +97,8 @@ PageImageList::DeleteResult PageImageList::DeleteSelected(std::int32_t nIndex)
     m_images.RemoveAt(nIndex);
     m_list->DeleteItem(nIndex);
     m_bDeletingRows = false;
+    if (m_list->GetItemCount() == 0)
+        emit Emptied();
     return DeleteResult::Deleted;
 }
 
@@ -108,6 +110,7 @@ bool PageImageList::DeleteAll()
     m_images.RemoveAll();
     m_list->DeleteAllItems();
     m_bDeletingRows = false;
+    emit Emptied();
     return true;
 }
 
