@@ -3,16 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "res/ResourceIds.h"
 #include "res/ResourceLoader.h"
-
-namespace {
-constexpr int kAboutTemplate = 100;
-}
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Ombrelic 정보"));
-    const auto tpl = Ombrelic::LoadDialogTemplate(kAboutTemplate);
+    const auto tpl = Ombrelic::LoadDialogTemplate(Ombrelic::ResourceId::kAboutTemplate);
     if (!tpl)
         return;
     const Ombrelic::PixelRect size = tpl->SizeInPixels();

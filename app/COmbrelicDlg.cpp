@@ -21,12 +21,12 @@
 #include "imagedown/ui/CSubImageDownDlg.h"
 #include "metaclear/ui/CSubMetaClearDlg.h"
 #include "platform/ui/MessageBoxes.h"
+#include "res/ResourceIds.h"
 #include "res/ResourceLoader.h"
 
 namespace
 {
 
-constexpr int kMainTemplate = 102;
 constexpr int kTabControlId = 1030;
 constexpr int kMinimizeId = 1023;
 constexpr int kCloseId = 1022;
@@ -73,7 +73,7 @@ COmbrelicDlg::COmbrelicDlg(const Ombrelic::DeploymentSettings& settings, Service
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
       m_services(std::move(services))
 {
-    const auto tpl = Ombrelic::LoadDialogTemplate(kMainTemplate);
+    const auto tpl = Ombrelic::LoadDialogTemplate(Ombrelic::ResourceId::kMainTemplate);
     const Ombrelic::PixelRect size =
         tpl ? tpl->SizeInPixels() : Ombrelic::PixelRect{0, 0, 949, 688};
     setFixedSize(size.width, size.height);
@@ -103,7 +103,7 @@ bool COmbrelicDlg::OnInitDialog()
         return false;
     }
 
-    m_bmBack = Ombrelic::LoadBitmapResource(132);
+    m_bmBack = Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kMainBackgroundBitmap);
     m_strVersion =
         QString::fromStdString(ownVersion.empty() ? Ombrelic::GetFileVersionText() : ownVersion);
     SetupControls();
@@ -129,7 +129,7 @@ void COmbrelicDlg::HandOverToUpdater()
 
 void COmbrelicDlg::SetupControls()
 {
-    const auto tpl = Ombrelic::LoadDialogTemplate(kMainTemplate);
+    const auto tpl = Ombrelic::LoadDialogTemplate(Ombrelic::ResourceId::kMainTemplate);
 
     struct CaptionButton {
         KVX::KVX_Control::KVX_Button** button;
@@ -137,8 +137,8 @@ void COmbrelicDlg::SetupControls()
         int bitmap;
         int x;
     };
-    for (const CaptionButton& spec : {CaptionButton{&m_btnMinimize, kMinimizeId, 131, 895},
-                                      CaptionButton{&m_btnClose, kCloseId, 130, 918}}) {
+    for (const CaptionButton& spec : {CaptionButton{&m_btnMinimize, kMinimizeId, Ombrelic::ResourceId::kMinimizeButtonBitmap, 895},
+                                      CaptionButton{&m_btnClose, kCloseId, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
         auto* button = new KVX::KVX_Control::KVX_Button(this);
         button->setObjectName(QString::number(spec.id));
         button->m_nStyle = 4;
@@ -159,7 +159,7 @@ void COmbrelicDlg::SetupControls()
     } else {
         m_tabPages->setGeometry(12, 114, 924, 562);
     }
-    m_tabPages->SetImageList(Ombrelic::LoadBitmapResource(143), 15, QColor(255, 0, 255));
+    m_tabPages->SetImageList(Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kTabImagesBitmap), 15, QColor(255, 0, 255));
     m_tabPages->SetItemSize(QSize(100, 24));
     connect(m_tabPages, &CXPTabCtrl::selChanged, this, &COmbrelicDlg::OnTabChanged);
 }

@@ -103,6 +103,8 @@ PageImageList::DeleteResult PageImageList::DeleteSelected(std::int32_t nIndex)
     m_images.RemoveAt(nIndex);
     m_list->DeleteItem(nIndex);
     m_bDeletingRows = false;
+    if (m_list->GetItemCount() == 0)
+        emit Emptied();
     return DeleteResult::Deleted;
 }
 
@@ -114,6 +116,7 @@ bool PageImageList::DeleteAll()
     m_images.RemoveAll();
     m_list->DeleteAllItems();
     m_bDeletingRows = false;
+    emit Emptied();
     return true;
 }
 

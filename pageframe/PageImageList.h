@@ -19,7 +19,7 @@ class KVX_ListCtrlEx;
 namespace KVX::KVX_Frame
 {
 
-// The image list of a page (control 1014) with the records behind it, row i for record i, and
+// The image list of a page with the records behind it, row i for record i, and
 // the commands that change it: adding picked files (the picker opens where the last picked files
 // were, at first in the Pictures folder), adding files dropped on the list, deleting the current
 // image and deleting all images. A file that cannot be loaded is reported with "파일오픈 실패!"
@@ -65,6 +65,9 @@ class PageImageList : public QObject
   signals:
     // The list's selection changed at this row (rows being deleted are not reported).
     void ItemChanged(int nItem);
+    // A delete command left the list without rows (also deleting all of an empty list): the page
+    // has no current image any more.
+    void Emptied();
 
   private:
     void AddFiles(const QStringList& paths);

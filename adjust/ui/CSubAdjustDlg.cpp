@@ -25,11 +25,7 @@
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "controls/LogicalFont.h"
-#include "model/SettingsDocument.h"
-#include "model/SettingsFolder.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/StandardFolders.h"
 #include "preview/CPreViewWnd.h"
 #include "res/ResourceLoader.h"
 
@@ -45,9 +41,9 @@ using KVX::KVX_Control::KVX_FontStatic;
 using KVX::KVX_Control::KVX_ListCtrlEx;
 using KVX::KVX_Frame::FromLocalPath;
 using KVX::KVX_Frame::PageImageList;
-using KVX::KVX_Frame::ToLocalPath;
 using Ombrelic::MessageRequest;
 namespace Looks = Ombrelic::PageControlLooks;
+namespace Bitmaps = Ombrelic::ResourceId;
 
 const QString kTitle = QStringLiteral("Vistolan");
 const QString kTitleTm = QStringLiteral("Vistolan™");
@@ -73,7 +69,7 @@ void SetupCheckBox(KVX_CheckBoxEx* box)
     // Four box images: empty, hover, ticked, disabled; black text.
     box->m_nMode = 3;
     box->m_crText = QColor(0, 0, 0);
-    box->SetBitmap(144);
+    box->SetBitmap(Bitmaps::kCheckBoxBitmap);
 }
 
 } // namespace
@@ -82,7 +78,6 @@ CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder)
     : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubAdjustDlg"));
-    LoadSettings();
     CreateControls(decoder);
     SetupInitialStates();
     m_pProgressDlg = new CMetaDelInfoDlg(this);
@@ -145,25 +140,24 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
 
     m_grpImages = group(1006);
     m_stcBatchNote = label(1032, Looks::kValueText, kNoteFlags);
-    m_btnAddImage = button(1015, 145, QRect(393, 32, 80, 26));
+    m_btnAddImage = button(1015, Bitmaps::kAddImageBitmap, QRect(393, 32, 80, 26));
     m_listImages = new KVX_ListCtrlEx(this);
     place(m_listImages, 1014);
     Looks::SetupImageListColumns(m_listImages);
     m_chkBatchRotate = checkBox(1050);
     m_chkBatchFlip = checkBox(1051);
-    m_btnDeleteSelected = button(1016, 146, QRect(17, 442, 110, 26));
-    m_btnDeleteAll = button(1017, 147, QRect(143, 442, 110, 26));
+    m_btnDeleteSelected = button(1016, Bitmaps::kDeleteSelectedBitmap, QRect(17, 442, 110, 26));
+    m_btnDeleteAll = button(1017, Bitmaps::kDeleteAllBitmap, QRect(143, 442, 110, 26));
     m_cmbBatchCount = combo(1049, counts);
-    m_btnGenerateAll = button(1048, 162, QRect(355, 442, 120, 26));
+    m_btnGenerateAll = button(1048, Bitmaps::kGenerateAllBitmap, QRect(355, 442, 120, 26));
     m_stcPathLabel = label(1027, Looks::kLabelText);
     m_stcPath = label(1028, Looks::kValueText);
     m_grpSettings = group(1007);
     m_stcSavePathLabel = label(1008, Looks::kLabelText);
     m_editSavePath = new QLineEdit(this);
     place(m_editSavePath, 1009);
-    m_editSavePath->setReadOnly(true);
-    m_editSavePath->setText(FromLocalPath(m_strSavePath));
-    m_btnSetPath = button(1010, 148, QRect(811, 32, 70, 26));
+    m_saveFolder.Show(m_editSavePath);
+    m_btnSetPath = button(1010, Bitmaps::kSetPathBitmap, QRect(811, 32, 70, 26));
     m_grpAdjust = group(1043);
     m_stcGammaLabel = label(1012, Looks::kLabelText);
     m_sldGamma = slider(1038, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
@@ -179,7 +173,7 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     m_stcRotateLabel = label(1030, Looks::kLabelText);
     m_sldAngle = slider(1045, Ombrelic::kAngleSliderMax, 3, Ombrelic::kAngleSliderDefault);
     m_stcAngle = value(1031);
-    m_btnDefaults = button(1011, 150, QRect(513, 232, 70, 26));
+    m_btnDefaults = button(1011, Bitmaps::kDefaultsBitmap, QRect(513, 232, 70, 26));
     m_chkAuto = checkBox(1041);
     m_stcCountLabel = label(1025, Looks::kLabelText);
     m_cmbAutoCount = combo(1042, counts);
@@ -196,12 +190,13 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     m_preview->setGeometry(m_preview->geometry().adjusted(1, 1, -1, -1));
     m_renderer = Ombrelic::AdjustPreviewRenderer(m_preview->width(), m_preview->height());
     m_stcAutoNote = label(1029, Looks::kValueText, kNoteFlags);
-    m_btnGenerate = button(1013, 149, QRect(806, 482, 90, 26));
+    m_btnGenerate = button(1013, Bitmaps::kGenerateBitmap, QRect(806, 482, 90, 26));
 
     // Files dropped from a file manager onto the image list are added like picked ones.
     m_imageList = new PageImageList(this, m_listImages, decoder);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnAddImage);
+    connect(m_imageList, &PageImageList::Emptied, this, &CSubAdjustDlg::EmptyCurrentImage);
     connect(m_imageList, &PageImageList::ItemChanged, this, &CSubAdjustDlg::OnImageListItemChanged);
     for (QSlider* bar : {m_sldGamma, m_sldBrightness, m_sldContrast, m_sldAngle})
         connect(bar, &QSlider::valueChanged, this, [this, bar] { OnSliderScroll(bar); });
@@ -218,30 +213,42 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
 
 void CSubAdjustDlg::SetupInitialStates()
 {
-    // Until an image is current there is nothing to adjust; the rotation slider follows 1047.
-    EnableToneControls(false);
-    m_sldAngle->setEnabled(false);
-    m_cmbAutoCount->setEnabled(false);
-    m_chkFlip->setEnabled(true);
-    m_cmbCrop->setEnabled(true);
+    ApplyState();
     m_cmbAutoCount->setCurrentIndex(2); // "3장"
     m_cmbBatchCount->setCurrentIndex(2);
     m_cmbCrop->setCurrentIndex(0); // "미사용"
 }
 
-void CSubAdjustDlg::LoadSettings()
+void CSubAdjustDlg::ApplyState()
 {
-    m_strSettingsFolder = Ombrelic::PrepareSettingsFolder(ToLocalPath(Ombrelic::DocumentsFolder()));
-    m_strSavePath = Ombrelic::SettingsDocument::Adjust()
-                        .Load(m_strSettingsFolder)
-                        .value_or(ToLocalPath(Ombrelic::PicturesFolder()));
-}
-
-void CSubAdjustDlg::EnableToneControls(bool bEnable)
-{
+    const Ombrelic::AdjustPageEnables enables = m_state.Enables();
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_sldGamma, m_sldBrightness, m_sldContrast, m_btnDefaults})
-        control->setEnabled(bEnable);
+        control->setEnabled(enables.bTone);
+    m_sldAngle->setEnabled(enables.bAngle);
+    m_cmbAutoCount->setEnabled(enables.bAutoCount);
+    m_chkFlip->setEnabled(enables.bFlip);
+    m_cmbCrop->setEnabled(enables.bCrop);
+    for (KVX_ButtonEx* control :
+         {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnGenerateAll, m_btnSetPath})
+        control->setEnabled(enables.bCommands);
+}
+
+void CSubAdjustDlg::ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFlip)
+{
+    switch (action) {
+    case Ombrelic::AdjustPreviewAction::None:
+        break;
+    case Ombrelic::AdjustPreviewAction::ShowSource:
+        ShowCurrentPlain();
+        break;
+    case Ombrelic::AdjustPreviewAction::RenderPlain:
+        ShowPreview(m_renderer.RenderPlain(bFlip));
+        break;
+    case Ombrelic::AdjustPreviewAction::Render:
+        RequestPreview();
+        break;
+    }
 }
 
 Ombrelic::AdjustControlValues CSubAdjustDlg::ControlValues() const
@@ -281,12 +288,10 @@ void CSubAdjustDlg::OnFilesDropped(const QStringList& paths)
 
 void CSubAdjustDlg::OnImageListItemChanged(int nItem)
 {
-    if (nItem == -1 || Images().IsEmpty())
+    if (m_state.ImageSelected(nItem, Images().IsEmpty()) == Ombrelic::AdjustPreviewAction::None)
         return;
-    m_nSelectedIndex = nItem;
-    m_stcPath->SetText(FromLocalPath(Images().GetAt(m_nSelectedIndex).strFilePath));
-    EnableToneControls(true);
-    // The new image shows as it is, whatever the sliders say, until a slider or the flip moves.
+    m_stcPath->SetText(FromLocalPath(Images().GetAt(SelectedIndex()).strFilePath));
+    ApplyState();
     if (!ShowCurrentPlain())
         Ombrelic::ShowAppMessage(this, QStringLiteral("실패"));
 }
@@ -297,7 +302,7 @@ bool CSubAdjustDlg::ShowCurrentPlain()
     m_previewSlot.Take();
     if (Images().IsEmpty())
         return false;
-    const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
+    const Ombrelic::_IMAGELIST& record = Images().GetAt(SelectedIndex());
     if (!m_renderer.SetSource(record.pDib)) {
         m_preview->Clear();
         return false;
@@ -341,26 +346,17 @@ void CSubAdjustDlg::OnSliderScroll(QSlider* slider)
         m_stcContrast->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
     else if (slider == m_sldAngle)
         m_stcAngle->SetText(QString::number(nPos - Ombrelic::kAngleSliderDefault));
-    m_bSliderMoved = true;
-    if (m_nSelectedIndex != -1 && m_renderer.HasSource())
-        RequestPreview();
+    ApplyPreview(m_state.SliderMoved(m_renderer.HasSource()), false);
 }
 
 void CSubAdjustDlg::OnCheckBoxToggled(KVX_CheckBoxEx* box, int nState)
 {
     const bool bOn = nState != 0;
     if (box == m_chkAuto) {
-        // The tone sliders keep their state: they are simply not read while this is on.
-        m_cmbAutoCount->setEnabled(bOn);
-        m_chkFlip->setEnabled(!bOn);
-        m_cmbCrop->setEnabled(!bOn);
+        m_state.AutoToggled(bOn);
+        ApplyState();
     } else if (box == m_chkFlip) {
-        if (m_nSelectedIndex == -1 || !m_renderer.HasSource())
-            return;
-        if (m_bSliderMoved)
-            RequestPreview();
-        else
-            ShowPreview(m_renderer.RenderPlain(bOn));
+        ApplyPreview(m_state.FlipToggled(m_renderer.HasSource()), bOn);
     } else if (box == m_chkBatchRotate) {
         m_bBatchRotate = bOn;
     } else if (box == m_chkBatchFlip) {
@@ -379,36 +375,36 @@ void CSubAdjustDlg::OnDefaults()
     for (KVX_FontStatic* text : {m_stcGamma, m_stcBrightness, m_stcContrast, m_stcAngle})
         text->SetText(QStringLiteral("0"));
     m_chkRotate->setChecked(false);
-    m_sldAngle->setEnabled(false);
     m_chkFlip->m_bChecked = false;
     m_chkFlip->repaint();
     m_cmbCrop->setCurrentIndex(0);
-    m_bSliderMoved = false;
     // The preview source is made again from the current record and shown as it is.
-    if (m_nSelectedIndex != -1)
-        ShowCurrentPlain();
+    const Ombrelic::AdjustPreviewAction action = m_state.DefaultsPressed();
+    ApplyState();
+    ApplyPreview(action, false);
 }
 
 void CSubAdjustDlg::OnRotateCheck()
 {
-    m_sldAngle->setEnabled(m_chkRotate->isChecked());
+    m_state.RotateToggled(m_chkRotate->isChecked());
+    ApplyState();
 }
 
 void CSubAdjustDlg::OnRotateLabel()
 {
     m_chkRotate->setChecked(!m_chkRotate->isChecked());
-    m_sldAngle->setEnabled(m_chkRotate->isChecked());
+    OnRotateCheck();
 }
 
 void CSubAdjustDlg::OnGenerate()
 {
-    if (m_nSelectedIndex == -1 || Images().IsEmpty()) {
+    if (!m_state.HasCurrentImage() || Images().IsEmpty()) {
         Ombrelic::ShowAppMessage(this, QStringLiteral("선택된 항목이 없습니다"));
         return;
     }
     // After the current row was deleted this is the record that moved into its place, or the
     // first one.
-    const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
+    const Ombrelic::_IMAGELIST& record = Images().GetAt(SelectedIndex());
     if (m_chkAuto->m_bChecked)
         GenerateAuto(record);
     else
@@ -418,7 +414,7 @@ void CSubAdjustDlg::OnGenerate()
 void CSubAdjustDlg::GenerateManual(const Ombrelic::_IMAGELIST& record)
 {
     const Ombrelic::AdjustGenerateResult result = Ombrelic::GenerateAdjustedCopy(
-        record, Ombrelic::AdjustSettingsFromControls(ControlValues()), m_strSavePath,
+        record, Ombrelic::AdjustSettingsFromControls(ControlValues()), SavePath(),
         m_environment.clock);
     switch (result.outcome) {
     case Ombrelic::AdjustCopyOutcome::Saved:
@@ -436,7 +432,8 @@ void CSubAdjustDlg::GenerateManual(const Ombrelic::_IMAGELIST& record)
 
 void CSubAdjustDlg::GenerateAuto(const Ombrelic::_IMAGELIST& record)
 {
-    // The flip and rotation are honoured as they stand, also while 1044 is disabled.
+    // The flip and rotation are honoured as they stand, also while the flip check box is
+    // disabled.
     const Ombrelic::AdjustControlValues values = ControlValues();
     Ombrelic::AutoVariantRequest request;
     request.bFlip = values.bFlip;
@@ -444,7 +441,7 @@ void CSubAdjustDlg::GenerateAuto(const Ombrelic::_IMAGELIST& record)
     request.dAngle = Ombrelic::AngleFromSlider(values.nAnglePos);
     request.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbAutoCount->currentIndex());
     const Ombrelic::AdjustRunCounts counts =
-        Ombrelic::GenerateAutoVariants(record, request, m_strSavePath, m_environment.clock);
+        Ombrelic::GenerateAutoVariants(record, request, SavePath(), m_environment.clock);
     // Copies that could not be written are not passed over as success.
     if (counts.NotWritten() == 0)
         Ombrelic::ShowPageMessage(this, kSaved, kTitleTm, MessageRequest::Icon::None);
@@ -484,7 +481,7 @@ void CSubAdjustDlg::OnGenerateAll()
     Ombrelic::AdjustBatchJob job;
     job.records = Ombrelic::SnapshotRecords(Images().Records());
     job.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbBatchCount->currentIndex());
-    job.strSavePath = m_strSavePath;
+    job.strSavePath = SavePath();
     if (m_worker.Start(std::move(job), std::move(calls), std::move(switches), m_environment))
         SetRunning(true);
 }
@@ -493,30 +490,26 @@ void CSubAdjustDlg::SetRunning(bool bRunning)
 {
     // The batch reads the records' bitmaps: nothing may unload them meanwhile. The save folder and
     // a second batch wait too.
-    for (KVX_ButtonEx* control :
-         {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnGenerateAll, m_btnSetPath})
-        control->setEnabled(!bRunning);
+    m_state.RunningChanged(bRunning);
+    ApplyState();
     m_imageList->SetLocked(bRunning);
 }
 
 void CSubAdjustDlg::OnDeleteSelectedImage()
 {
-    if (m_imageList->DeleteSelected(m_nSelectedIndex) == PageImageList::DeleteResult::Deleted &&
-        m_listImages->GetItemCount() == 0)
-        EmptyCurrentImage();
+    m_imageList->DeleteSelected(SelectedIndex());
 }
 
 void CSubAdjustDlg::OnDeleteAllImages()
 {
-    if (m_imageList->DeleteAll())
-        EmptyCurrentImage();
+    m_imageList->DeleteAll();
 }
 
 void CSubAdjustDlg::EmptyCurrentImage()
 {
     // The path label keeps its text.
-    m_nSelectedIndex = -1;
-    EnableToneControls(false);
+    m_state.ImagesEmptied();
+    ApplyState();
     m_previewSlot.Take();
     m_renderer.Clear();
     m_preview->Clear();
@@ -526,13 +519,5 @@ void CSubAdjustDlg::OnSetSavePath()
 {
     if (IsRunning())
         return;
-    const std::optional<QString> folder =
-        Ombrelic::PickFolder(this, QStringLiteral("파일이 저장될 폴더를 선택하세요"));
-    // Cancelled: the save folder stays what it was.
-    if (!folder)
-        return;
-    m_strSavePath = ToLocalPath(*folder);
-    // A failed write is not reported; the folder still holds for this run.
-    Ombrelic::SettingsDocument::Adjust().Save(m_strSettingsFolder, m_strSavePath);
-    m_editSavePath->setText(FromLocalPath(m_strSavePath));
+    m_saveFolder.Pick(this);
 }

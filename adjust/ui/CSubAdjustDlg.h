@@ -7,12 +7,15 @@
 #include <QStringList>
 
 #include "adjust/AdjustAutoRun.h"
+#include "adjust/AdjustPageState.h"
 #include "adjust/AdjustPreviewRenderer.h"
 #include "adjust/AdjustSettings.h"
 #include "adjust/LatestValueSlot.h"
 #include "adjust/ui/AdjustAutoWorker.h"
 #include "pageframe/KVX_PopupBase.h"
 #include "pageframe/PageImageList.h"
+#include "pageframe/SaveFolderField.h"
+#include "res/ResourceIds.h"
 
 class CMetaDelInfoDlg;
 class CPreViewWnd;
@@ -44,7 +47,7 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     Q_OBJECT
 
   public:
-    static constexpr int kTemplateId = 144;
+    static constexpr int kTemplateId = Ombrelic::ResourceId::kAdjustPageTemplate;
 
     // Files are decoded by `decoder`, which must outlive the page.
     CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder);
@@ -57,10 +60,10 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
         m_environment = environment;
     }
 
-    std::int32_t SelectedIndex() const { return m_nSelectedIndex; }
-    bool IsSliderMoved() const { return m_bSliderMoved; }
-    const std::string& SavePath() const { return m_strSavePath; }
-    const std::string& SettingsFolder() const { return m_strSettingsFolder; }
+    std::int32_t SelectedIndex() const { return m_state.SelectedIndex(); }
+    bool IsSliderMoved() const { return m_state.IsSliderMoved(); }
+    const std::string& SavePath() const { return m_saveFolder.SavePath(); }
+    const std::string& SettingsFolder() const { return m_saveFolder.SettingsFolder(); }
     const Ombrelic::ImageListStore& Images() const { return m_imageList->Images(); }
     CMetaDelInfoDlg* ProgressDialog() const { return m_pProgressDlg; }
     CPreViewWnd* Preview() const { return m_preview; }
@@ -92,8 +95,10 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
   private:
     void CreateControls(Ombrelic::ImageDecoder& decoder);
     void SetupInitialStates();
-    void LoadSettings();
-    void EnableToneControls(bool bEnable);
+    // Enables the controls as the page's rules say now.
+    void ApplyState();
+    // Carries out what the rules ask of the preview; the flip state is that of the event.
+    void ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFlip);
     void EmptyCurrentImage();
     void SetRunning(bool bRunning);
     // Makes the preview copy of the current record and shows it unaltered; false when the preview
@@ -107,10 +112,8 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     void GenerateManual(const Ombrelic::_IMAGELIST& record);
     void GenerateAuto(const Ombrelic::_IMAGELIST& record);
 
-    std::int32_t m_nSelectedIndex = -1;
-    std::string m_strSavePath;
-    std::string m_strSettingsFolder;
-    bool m_bSliderMoved = false;
+    Ombrelic::AdjustPageState m_state;
+    KVX::KVX_Frame::SaveFolderField m_saveFolder{Ombrelic::SettingsDocument::Adjust()};
     Ombrelic::AdjustBatchEnvironment m_environment;
 
     // The preview source (a preview-sized copy of the current record) and the settings waiting
@@ -118,8 +121,8 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     Ombrelic::AdjustPreviewRenderer m_renderer;
     Ombrelic::LatestValueSlot<Ombrelic::AdjustSettings> m_previewSlot;
 
-    // The batch switches as the check boxes 1050 and 1051 last reported them; the worker reads
-    // these, never the widgets.
+    // The batch switches as the whole-list rotate and flip check boxes last reported them; the
+    // worker reads these, never the widgets.
     std::atomic<bool> m_bBatchRotate{false};
     std::atomic<bool> m_bBatchFlip{false};
 
@@ -163,7 +166,7 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     CPreViewWnd* m_preview = nullptr;
     KVX::KVX_Control::KVX_FontStatic* m_stcAutoNote = nullptr;
     KVX::KVX_Control::KVX_ButtonEx* m_btnGenerate = nullptr;
-    // The image list (1014) with its records and the add and delete handling.
+    // The image list with its records and the add and delete handling.
     KVX::KVX_Frame::PageImageList* m_imageList = nullptr;
 
     CMetaDelInfoDlg* m_pProgressDlg = nullptr; // owned; deleted first when the page goes

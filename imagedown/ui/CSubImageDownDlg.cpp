@@ -36,6 +36,7 @@ using KVX::KVX_Control::KVX_FontStatic;
 using KVX::KVX_Control::KVX_Skin_Button;
 using Ombrelic::MessageRequest;
 namespace Looks = Ombrelic::PageControlLooks;
+namespace Bitmaps = Ombrelic::ResourceId;
 
 const QString kTitle = QStringLiteral("Ombrelic");
 const QString kTitleTm = QStringLiteral("Ombrelic™");
@@ -89,7 +90,7 @@ void CSubImageDownDlg::CreateControls()
     m_stcKeywordLabel = label(1031, Looks::kLabelText);
     m_editKeyword = new QLineEdit(this);
     place(m_editKeyword, 1032);
-    m_btnSearch = button(1033, 154, QRect(515, 28, 60, 26));
+    m_btnSearch = button(1033, Bitmaps::kSearchBitmap, QRect(515, 28, 60, 26));
 
     // The result list: icon view of the tiles, one picked at a time.
     m_listResults = new QListWidget(this);
@@ -113,8 +114,8 @@ void CSubImageDownDlg::CreateControls()
     m_stcHeight = label(1040, Looks::kValueText);
     m_stcSizeLabel = label(1041, Looks::kLabelText);
     m_stcSize = label(1042, Looks::kValueText);
-    m_btnDownloadWeb = button(1044, 156, QRect(626, 195, 120, 26));
-    m_btnDownloadFull = button(1046, 157, QRect(764, 195, 120, 26));
+    m_btnDownloadWeb = button(1044, Bitmaps::kDownloadWebBitmap, QRect(626, 195, 120, 26));
+    m_btnDownloadFull = button(1046, Bitmaps::kDownloadFullBitmap, QRect(764, 195, 120, 26));
     CreatePageButtons();
 
     // Enter in the keyword box searches; the box's own handling never sees it.

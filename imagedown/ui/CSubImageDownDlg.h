@@ -15,6 +15,7 @@
 #include "model/ImageDecoder.h"
 #include "model/KVX_SyncArray.h"
 #include "platform/DeploymentSettings.h"
+#include "res/ResourceIds.h"
 
 class CThumbImg_InfoDlg;
 class QLineEdit;
@@ -43,7 +44,7 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     Q_OBJECT
 
   public:
-    static constexpr int kTemplateId = 142;
+    static constexpr int kTemplateId = Ombrelic::ResourceId::kImageDownPageTemplate;
     static constexpr int kPreviousPageId = 5001;
     static constexpr int kNextPageId = 5002;
 

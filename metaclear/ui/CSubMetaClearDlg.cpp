@@ -1,6 +1,5 @@
 #include "metaclear/ui/CSubMetaClearDlg.h"
 
-#include <optional>
 
 #include <FreeImage.h>
 #include <QLineEdit>
@@ -19,11 +18,7 @@
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
-#include "model/SettingsDocument.h"
-#include "model/SettingsFolder.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/StandardFolders.h"
 #include "preview/CPreViewWnd.h"
 #include "res/ResourceLoader.h"
 
@@ -36,9 +31,9 @@ using KVX::KVX_Control::KVX_FontStatic;
 using KVX::KVX_Control::KVX_ListCtrlEx;
 using KVX::KVX_Frame::FromLocalPath;
 using KVX::KVX_Frame::PageImageList;
-using KVX::KVX_Frame::ToLocalPath;
 using Ombrelic::MessageRequest;
 namespace Looks = Ombrelic::PageControlLooks;
+namespace Bitmaps = Ombrelic::ResourceId;
 
 // Caption background of this page's group boxes (the other pages use white).
 const QColor kGroupBack(248, 250, 252);
@@ -61,7 +56,6 @@ CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& deco
 {
     setObjectName(QStringLiteral("CSubMetaClearDlg"));
     CreateControls(decoder);
-    LoadSettings();
     m_pProgressDlg = new CMetaDelInfoDlg(this);
 }
 
@@ -90,21 +84,22 @@ void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     auto label = [&controls](int id, const QColor& colour) { return controls.Label(id, colour); };
 
     m_grpImages = group(1006);
-    m_btnAddImage = button(1015, 145, QRect(393, 32, 80, 26));
+    m_btnAddImage = button(1015, Bitmaps::kAddImageBitmap, QRect(393, 32, 80, 26));
     m_listImages = new KVX_ListCtrlEx(this);
     place(m_listImages, 1014);
     Looks::SetupImageListColumns(m_listImages);
-    m_btnDeleteSelected = button(1016, 146, QRect(17, 442, 110, 26));
-    m_btnDeleteAll = button(1017, 147, QRect(143, 442, 110, 26));
-    m_btnDeleteAllMetaTags = button(1029, 151, QRect(355, 442, 120, 26));
+    m_btnDeleteSelected = button(1016, Bitmaps::kDeleteSelectedBitmap, QRect(17, 442, 110, 26));
+    m_btnDeleteAll = button(1017, Bitmaps::kDeleteAllBitmap, QRect(143, 442, 110, 26));
+    m_btnDeleteAllMetaTags =
+        button(1029, Bitmaps::kDeleteAllMetaTagsBitmap, QRect(355, 442, 120, 26));
     m_stcPathLabel = label(1027, Looks::kLabelText);
     m_stcPath = label(1028, Looks::kValueText);
     m_grpSettings = group(1007);
     m_stcSavePathLabel = label(1008, Looks::kLabelText);
     m_editSavePath = new QLineEdit(this);
     place(m_editSavePath, 1009);
-    m_editSavePath->setReadOnly(true);
-    m_btnSetPath = button(1010, 148, QRect(811, 32, 70, 26));
+    m_saveFolder.Show(m_editSavePath);
+    m_btnSetPath = button(1010, Bitmaps::kSetPathBitmap, QRect(811, 32, 70, 26));
     m_grpTags = group(1011);
     m_listTags = new KVX_ListCtrlEx(this);
     place(m_listTags, 1012);
@@ -112,13 +107,14 @@ void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     m_grpPreview = group(1020);
     m_preview = new CPreViewWnd(this);
     place(m_preview, 1021);
-    m_btnDeleteMetaTag = button(1013, 153, QRect(800, 480, 90, 26));
+    m_btnDeleteMetaTag = button(1013, Bitmaps::kDeleteMetaTagBitmap, QRect(800, 480, 90, 26));
 
     // Files dropped from a file manager onto the image list are added like picked ones; the
     // tag list takes no drops.
     m_imageList = new PageImageList(this, m_listImages, decoder);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnAddImage);
+    connect(m_imageList, &PageImageList::Emptied, this, &CSubMetaClearDlg::EmptyCurrentImage);
     connect(m_imageList, &PageImageList::ItemChanged, this,
             &CSubMetaClearDlg::OnImageListItemChanged);
     connect(m_btnSetPath, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnSetSavePath);
@@ -129,15 +125,6 @@ void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     connect(m_btnDeleteAll, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnDeleteAllImages);
     connect(m_btnDeleteAllMetaTags, &QAbstractButton::clicked, this,
             &CSubMetaClearDlg::OnDeleteAllMetaTags);
-}
-
-void CSubMetaClearDlg::LoadSettings()
-{
-    m_strSettingsFolder = Ombrelic::PrepareSettingsFolder(ToLocalPath(Ombrelic::DocumentsFolder()));
-    m_strSavePath = Ombrelic::SettingsDocument::MetaClear()
-                        .Load(m_strSettingsFolder)
-                        .value_or(ToLocalPath(Ombrelic::PicturesFolder()));
-    m_editSavePath->setText(FromLocalPath(m_strSavePath));
 }
 
 void CSubMetaClearDlg::OnAddImage()
@@ -174,28 +161,17 @@ void CSubMetaClearDlg::OnSetSavePath()
 {
     if (IsRunning())
         return;
-    const std::optional<QString> folder =
-        Ombrelic::PickFolder(this, QStringLiteral("파일이 저장될 폴더를 선택하세요"));
-    // Cancelled: the save folder stays what it was.
-    if (!folder)
-        return;
-    m_strSavePath = ToLocalPath(*folder);
-    // A failed write is not reported; the folder still holds for this run.
-    Ombrelic::SettingsDocument::MetaClear().Save(m_strSettingsFolder, m_strSavePath);
-    m_editSavePath->setText(FromLocalPath(m_strSavePath));
+    m_saveFolder.Pick(this);
 }
 
 void CSubMetaClearDlg::OnDeleteSelectedImage()
 {
-    if (m_imageList->DeleteSelected(m_nSelectedIndex) == PageImageList::DeleteResult::Deleted &&
-        m_listImages->GetItemCount() == 0)
-        EmptyCurrentImage();
+    m_imageList->DeleteSelected(SelectedIndex());
 }
 
 void CSubMetaClearDlg::OnDeleteAllImages()
 {
-    if (m_imageList->DeleteAll())
-        EmptyCurrentImage();
+    m_imageList->DeleteAll();
 }
 
 void CSubMetaClearDlg::EmptyCurrentImage()
@@ -225,7 +201,7 @@ void CSubMetaClearDlg::OnDeleteMetaTag()
         return;
     }
     if (Ombrelic::SaveCleanImage(copy.get(),
-                                 Ombrelic::MakeClearFileName(m_strSavePath, record.strFilePath)))
+                                 Ombrelic::MakeClearFileName(SavePath(), record.strFilePath)))
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
                                   MessageRequest::Icon::None);
     else
@@ -269,7 +245,7 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
         m_nProgressPos = nPassed;
         SetRunning(false);
     };
-    if (m_worker.Start(Images().Records(), nRows, m_strSavePath, std::move(calls), m_waits))
+    if (m_worker.Start(Images().Records(), nRows, SavePath(), std::move(calls), m_waits))
         SetRunning(true);
 }
 

@@ -7,9 +7,11 @@
 
 #include "pageframe/KVX_PopupBase.h"
 #include "pageframe/PageImageList.h"
+#include "pageframe/SaveFolderField.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "metaclear/ui/MetaDelWorker.h"
 #include "model/ImageListStore.h"
+#include "res/ResourceIds.h"
 
 class CMetaDelInfoDlg;
 class CPreViewWnd;
@@ -36,7 +38,7 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     Q_OBJECT
 
   public:
-    static constexpr int kTemplateId = 141;
+    static constexpr int kTemplateId = Ombrelic::ResourceId::kMetaClearPageTemplate;
 
     // Files are decoded by `decoder`, which must outlive the page.
     CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder);
@@ -46,8 +48,8 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     void SetMetaTagDeleteWaits(const Ombrelic::MetaTagDeleteWaits& waits) { m_waits = waits; }
 
     std::int32_t SelectedIndex() const { return m_nSelectedIndex; }
-    const std::string& SavePath() const { return m_strSavePath; }
-    const std::string& SettingsFolder() const { return m_strSettingsFolder; }
+    const std::string& SavePath() const { return m_saveFolder.SavePath(); }
+    const std::string& SettingsFolder() const { return m_saveFolder.SettingsFolder(); }
     std::int32_t ProgressPos() const { return m_nProgressPos; }
     const Ombrelic::ImageListStore& Images() const { return m_imageList->Images(); }
     CMetaDelInfoDlg* ProgressDialog() const { return m_pProgressDlg; }
@@ -68,13 +70,11 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
 
   private:
     void CreateControls(Ombrelic::ImageDecoder& decoder);
-    void LoadSettings();
     void EmptyCurrentImage();
     void SetRunning(bool bRunning);
 
     std::int32_t m_nSelectedIndex = -1;
-    std::string m_strSavePath;
-    std::string m_strSettingsFolder;
+    KVX::KVX_Frame::SaveFolderField m_saveFolder{Ombrelic::SettingsDocument::MetaClear()};
     std::int32_t m_nProgressPos = 0;
     Ombrelic::MetaTagDeleteWaits m_waits;
 
@@ -95,7 +95,7 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     KVX::KVX_Control::CXPGroupBox* m_grpPreview = nullptr;
     CPreViewWnd* m_preview = nullptr;
     KVX::KVX_Control::KVX_ButtonEx* m_btnDeleteMetaTag = nullptr;
-    // The image list (1014) with its records and the add and delete handling.
+    // The image list with its records and the add and delete handling.
     KVX::KVX_Frame::PageImageList* m_imageList = nullptr;
 
     CMetaDelInfoDlg* m_pProgressDlg = nullptr; // owned; deleted first when the page goes

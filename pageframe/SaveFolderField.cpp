@@ -1,0 +1,43 @@
+#include "pageframe/SaveFolderField.h"
+
+#include <optional>
+#include <utility>
+
+#include <QLineEdit>
+
+#include "model/SettingsFolder.h"
+#include "pageframe/LocalPath.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/StandardFolders.h"
+
+namespace KVX::KVX_Frame
+{
+
+SaveFolderField::SaveFolderField(Ombrelic::SettingsDocument document)
+    : m_document(std::move(document)), m_strSettingsFolder(Ombrelic::PrepareSettingsFolder(
+                                           ToLocalPath(Ombrelic::DocumentsFolder()))),
+      m_strSavePath(
+          m_document.Load(m_strSettingsFolder).value_or(ToLocalPath(Ombrelic::PicturesFolder())))
+{
+}
+
+void SaveFolderField::Show(QLineEdit* edit)
+{
+    m_edit = edit;
+    m_edit->setReadOnly(true);
+    m_edit->setText(FromLocalPath(m_strSavePath));
+}
+
+void SaveFolderField::Pick(QWidget* page)
+{
+    const std::optional<QString> folder =
+        Ombrelic::PickFolder(page, QStringLiteral("파일이 저장될 폴더를 선택하세요"));
+    if (!folder)
+        return;
+    m_strSavePath = ToLocalPath(*folder);
+    m_document.Save(m_strSettingsFolder, m_strSavePath);
+    if (m_edit != nullptr)
+        m_edit->setText(FromLocalPath(m_strSavePath));
+}
+
+} // namespace KVX::KVX_Frame
