@@ -33,7 +33,8 @@ bool WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath,
     return true;
 }
 
-// Every listed picture, which no copy of the run may replace.
+} // namespace
+
 CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records)
 {
     std::vector<std::string> sources;
@@ -41,8 +42,6 @@ CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records)
         sources.push_back(records.GetAt(i).strFilePath);
     return CopyNameLedger(sources);
 }
-
-} // namespace
 
 std::int32_t MetaTagDeleteRun(std::stop_token stop,
                               const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,

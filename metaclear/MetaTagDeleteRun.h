@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string>
 
+#include "imageio/CopyNameLedger.h"
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
 #include "model/ProgressReport.h"
@@ -27,6 +28,10 @@ struct MetaTagDeleteWaits {
     std::chrono::milliseconds initial{1000};
     std::chrono::milliseconds perRow{300};
 };
+
+// The names a run of cleaned copies over these records may take: no copy replaces one of the
+// listed pictures (the single command of the page uses it too).
+CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records);
 
 // The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
 // sets the range to 0..nRows, then for each row i reads record i: a record without metadata only

@@ -18,6 +18,7 @@
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
+#include "metaclear/MetaTagDeleteRun.h"
 #include "platform/ui/MessageBoxes.h"
 #include "preview/CPreViewWnd.h"
 #include "res/ResourceLoader.h"
@@ -200,8 +201,10 @@ void CSubMetaClearDlg::OnDeleteMetaTag()
         Ombrelic::ShowAppMessage(this, QStringLiteral("복사 실패"));
         return;
     }
-    if (Ombrelic::SaveCleanImage(copy.get(),
-                                 Ombrelic::MakeClearFileName(SavePath(), record.strFilePath)))
+    // The copy never replaces a listed picture: it takes the next numbered name instead.
+    const std::string name = Ombrelic::LedgerOf(Images()).Choose(
+        Ombrelic::MakeClearFileName(SavePath(), record.strFilePath));
+    if (Ombrelic::SaveCleanImage(copy.get(), name))
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
                                   MessageRequest::Icon::None);
     else
