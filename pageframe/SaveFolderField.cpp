@@ -25,7 +25,14 @@ void SaveFolderField::Show(QLineEdit* edit)
 {
     m_edit = edit;
     m_edit->setReadOnly(true);
+    ShowPath();
+}
+
+void SaveFolderField::ShowPath()
+{
+    // A path longer than the box shows its beginning, not its end.
     m_edit->setText(FromLocalPath(m_strSavePath));
+    m_edit->setCursorPosition(0);
 }
 
 void SaveFolderField::Pick(QWidget* page)
@@ -37,7 +44,7 @@ void SaveFolderField::Pick(QWidget* page)
     m_strSavePath = ToLocalPath(*folder);
     m_document.Save(m_strSettingsFolder, m_strSavePath);
     if (m_edit != nullptr)
-        m_edit->setText(FromLocalPath(m_strSavePath));
+        ShowPath();
 }
 
 } // namespace KVX::KVX_Frame

@@ -22,13 +22,16 @@ class SaveFolderField
     const std::string& SavePath() const { return m_strSavePath; }
     const std::string& SettingsFolder() const { return m_strSettingsFolder; }
 
-    // The text box that shows the folder from now on; made read-only.
+    // The text box that shows the folder from now on, from the beginning of its path; made
+    // read-only.
     void Show(QLineEdit* edit);
     // The folder picker, owned by page. Cancelled, the folder stays what it was; a failed write
     // of the document is not reported, the folder still holds for this run.
     void Pick(QWidget* page);
 
   private:
+    void ShowPath();
+
     Ombrelic::SettingsDocument m_document;
     std::string m_strSettingsFolder;
     std::string m_strSavePath;
