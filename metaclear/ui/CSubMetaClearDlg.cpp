@@ -202,7 +202,7 @@ void CSubMetaClearDlg::OnDeleteMetaTag()
         return;
     }
     // The copy never replaces a listed picture: it takes the next numbered name instead.
-    const std::string name = Ombrelic::LedgerOf(Images()).Choose(
+    const std::string name = Ombrelic::LedgerOf(Images().Records()).Choose(
         Ombrelic::MakeClearFileName(SavePath(), record.strFilePath));
     if (Ombrelic::SaveCleanImage(copy.get(), name))
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
