@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -72,6 +73,29 @@ TEST(KVX_CheckBoxExTest, ClicksInvertTheStateAndNotifyTheParent)
     ASSERT_EQ(page.received.size(), 2u);
     EXPECT_EQ(page.received[0], std::make_pair(&box, 1));
     EXPECT_EQ(page.received[1], std::make_pair(&box, 0));
+}
+
+// The state is the button's: a click and the page's setChecked both report toggled(bool); only
+// the click posts the notice to the parent.
+TEST(KVX_CheckBoxExTest, ToggledByClicksAndByThePage)
+{
+    RecordingPage page;
+    SkinTestStrips::ShowHost(page);
+    KVX_CheckBoxEx box(&page);
+    MakeBox(box, 1);
+    QSignalSpy toggled(&box, &KVX_CheckBoxEx::toggled);
+
+    QTest::mouseClick(&box, Qt::LeftButton, {}, {6, 6});
+    box.setChecked(false);
+    box.setChecked(false);
+    EXPECT_EQ(FrameShown(box, {6, 6}), 0);
+    QCoreApplication::sendPostedEvents(&page, KVX_CheckBoxEvent::EventType);
+
+    ASSERT_EQ(toggled.count(), 2);
+    EXPECT_TRUE(toggled.at(0).at(0).toBool());
+    EXPECT_FALSE(toggled.at(1).at(0).toBool());
+    ASSERT_EQ(page.received.size(), 1u);
+    EXPECT_EQ(page.received[0], std::make_pair(&box, 1));
 }
 
 TEST(KVX_CheckBoxExTest, FramesByModeAndState)
