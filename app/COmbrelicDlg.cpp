@@ -141,8 +141,8 @@ void COmbrelicDlg::SetupControls()
                                       CaptionButton{&m_btnClose, kCloseId, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
         auto* button = new KVX::KVX_Control::KVX_Button(this);
         button->setObjectName(QString::number(spec.id));
-        button->m_nStyle = 4;
-        button->m_bHorizontal = true;
+        button->SetStyle(4);
+        button->SetHorizontal(true);
         button->SetBitmap(Ombrelic::LoadBitmapResource(spec.bitmap));
         // Moved with 22 x 22; the button keeps the size of one 20 x 20 frame.
         button->setGeometry(spec.x, 10, 22, 22);

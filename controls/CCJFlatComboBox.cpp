@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "controls/SetIfChanged.h"
+
 namespace KVX::KVX_Control
 {
 
@@ -220,10 +222,14 @@ void CCJFlatComboBox::ReadSysColors()
 
 void CCJFlatComboBox::SetHot(bool hot)
 {
-    if (m_bPainted == hot)
-        return;
-    m_bPainted = hot;
-    update();
+    if (SetIfChanged(m_bPainted, hot))
+        update();
+}
+
+void CCJFlatComboBox::SetButtonHeld(bool held)
+{
+    if (SetIfChanged(m_bLBtnDown, held))
+        update();
 }
 
 } // namespace KVX::KVX_Control

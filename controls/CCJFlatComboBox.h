@@ -27,13 +27,21 @@ class CCJFlatComboBox : public QComboBox
     void showPopup() override;
     void hidePopup() override;
 
-    int m_cxButton;           // width of the drop button area
-    bool m_bLBtnDown = false; // the left button is held on the control
-    bool m_bPainted = false;  // hot: the mouse is over the control
-    bool m_bHasFocus = false; // the control has the focus
-    QColor m_clrBtnHilite;
-    QColor m_clrBtnShadow;
-    QColor m_clrBtnFace;
+    // Hot: the mouse is over the control. Tracked from the mouse; set for a picture of the look.
+    bool IsHot() const { return m_bPainted; }
+    void SetHot(bool hot);
+    // The left button is held on the control. Tracked from the mouse, like IsHot.
+    bool IsButtonHeld() const { return m_bLBtnDown; }
+    void SetButtonHeld(bool held);
+    // The control has the focus, as its focus events told it.
+    bool IsFocused() const { return m_bHasFocus; }
+
+    // Width of the drop button area.
+    int GetButtonWidth() const { return m_cxButton; }
+    // The palette's light, dark and button colours, read again when the palette changes.
+    QColor GetHiliteColor() const { return m_clrBtnHilite; }
+    QColor GetShadowColor() const { return m_clrBtnShadow; }
+    QColor GetFaceColor() const { return m_clrBtnFace; }
 
   protected:
     bool event(QEvent* event) override;
@@ -50,9 +58,16 @@ class CCJFlatComboBox : public QComboBox
 
   private:
     void ReadSysColors();
-    void SetHot(bool hot);
     void DrawCombo(QPainter& dc, DrawState state, const QColor& clrTopLeft,
                    const QColor& clrBottomRight) const;
+
+    int m_cxButton;
+    bool m_bLBtnDown = false;
+    bool m_bPainted = false;
+    bool m_bHasFocus = false;
+    QColor m_clrBtnHilite;
+    QColor m_clrBtnShadow;
+    QColor m_clrBtnFace;
 };
 
 } // namespace KVX::KVX_Control

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "controls/LogicalFont.h"
+#include "controls/SetIfChanged.h"
 #include "res/DialogUnits.h"
 
 namespace KVX::KVX_Control
@@ -39,44 +40,51 @@ CXPGroupBox::~CXPGroupBox() = default;
 
 void CXPGroupBox::SetBorderColor(const QColor& colour)
 {
-    m_crBorder = colour;
-    Redraw();
+    if (SetIfChanged(m_crBorder, colour))
+        Redraw();
 }
 
 void CXPGroupBox::SetCaptionTextColor(const QColor& colour)
 {
-    m_crCaptionText = colour;
-    Redraw();
+    if (SetIfChanged(m_crCaptionText, colour))
+        Redraw();
 }
 
 void CXPGroupBox::SetBackgroundColor(const QColor& colour)
 {
-    m_crCaptionBack = colour;
-    m_crClientBack = colour;
-    Redraw();
+    bool changed = SetIfChanged(m_crCaptionBack, colour);
+    changed = SetIfChanged(m_crClientBack, colour) || changed;
+    if (changed)
+        Redraw();
 }
 
 void CXPGroupBox::SetFontName(const QString& face, int charset)
 {
-    m_strFaceName = face;
-    m_nCharSet = charset;
-    CreateCaptionFont();
-    Redraw();
+    SetCaptionFont(face, charset, m_nFontHeight, m_nFontWeight);
 }
 
 void CXPGroupBox::SetFontSize(int points)
 {
     // A point size at screen resolution becomes a character height in pixels.
-    m_nFontHeight = -Ombrelic::MulDiv(points, logicalDpiY(), 72);
-    CreateCaptionFont();
-    Redraw();
+    SetCaptionFont(m_strFaceName, m_nCharSet, -Ombrelic::MulDiv(points, logicalDpiY(), 72),
+                   m_nFontWeight);
 }
 
 void CXPGroupBox::SetFontBold(bool bold)
 {
-    m_nFontWeight = bold ? 700 : 400;
-    CreateCaptionFont();
-    Redraw();
+    SetCaptionFont(m_strFaceName, m_nCharSet, m_nFontHeight, bold ? 700 : 400);
+}
+
+void CXPGroupBox::SetCaptionAlignment(CaptionAlignment alignment)
+{
+    if (SetIfChanged(m_nAlignment, alignment))
+        Redraw();
+}
+
+void CXPGroupBox::SetCaption(const QString& caption)
+{
+    if (SetIfChanged(m_strCaption, caption))
+        Redraw();
 }
 
 QString CXPGroupBox::DisplayCaption() const
@@ -128,9 +136,18 @@ void CXPGroupBox::paintEvent(QPaintEvent*)
                 DisplayCaption());
 }
 
-void CXPGroupBox::CreateCaptionFont()
+void CXPGroupBox::SetCaptionFont(const QString& face, int charset, int height, int weight)
 {
+    if (m_bFontMade && face == m_strFaceName && charset == m_nCharSet && height == m_nFontHeight &&
+        weight == m_nFontWeight)
+        return;
+    m_strFaceName = face;
+    m_nCharSet = charset;
+    m_nFontHeight = height;
+    m_nFontWeight = weight;
     m_font = KVX_Draw::MakeLogicalFont(m_strFaceName, m_nFontHeight, m_nFontWeight);
+    m_bFontMade = true;
+    Redraw();
 }
 
 void CXPGroupBox::Redraw()

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "controls/LogicalFont.h"
+#include "controls/ControlLooks.h"
 
 namespace
 {
@@ -19,12 +19,8 @@ constexpr int kMargin = 2;
 constexpr int kGrow = 2;
 constexpr int kImageInset = 6;
 
-const QColor kBorder(176, 190, 206);
-const QColor kHotBorder(128, 156, 186);
-const QColor kAccent(48, 95, 140);
-const QColor kText(90, 101, 112);
-const QColor kHotText(47, 74, 102);
-const QColor kSelectedText(30, 43, 56);
+using KVX::KVX_Control::ControlLooks::kTab;
+using KVX::KVX_Control::ControlLooks::TabStateLook;
 
 // Outline of a tab with rounded top corners, open at the bottom when `open`.
 QPainterPath TabOutline(const QRectF& r, qreal radius, bool open)
@@ -43,11 +39,11 @@ QPainterPath TabOutline(const QRectF& r, qreal radius, bool open)
 
 } // namespace
 
-CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent)
+CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent), m_itemSize(kTab.itemSize)
 {
     // The program's face at 11-pixel characters: the longest tab text ("메타태그 삭제") fits
     // beside its image in a 100-pixel tab.
-    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -11));
+    setFont(KVX::KVX_Control::ControlLooks::MakeFont(kTab.font, logicalDpiY()));
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -174,8 +170,8 @@ void CXPTabCtrl::paintEvent(QPaintEvent*)
 
     const int paneTop = kMargin + m_itemSize.height();
     const QRect pane(0, paneTop, width(), height() - paneTop);
-    painter.fillRect(pane, Qt::white);
-    painter.setPen(kBorder);
+    painter.fillRect(pane, kTab.pane);
+    painter.setPen(kTab.rest.border);
     painter.drawRect(pane.adjusted(0, 0, -1, -1));
 
     for (int i = 0; i < GetItemCount(); ++i)
@@ -189,6 +185,7 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
 {
     const bool selected = index == m_nCurSel;
     const bool hot = !selected && index == m_nHot;
+    const TabStateLook& look = selected ? kTab.selected : hot ? kTab.hot : kTab.rest;
     const QRect normal = GetItemRect(index);
     // The selected tab grows 2 pixels all round; its lower edge runs into the pane.
     const QRect r = selected ? normal.adjusted(-kGrow, -kGrow, kGrow, kGrow) : normal;
@@ -197,18 +194,10 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    if (selected) {
-        fill.setColorAt(0, Qt::white);
-        fill.setColorAt(1, Qt::white);
-    } else if (hot) {
-        fill.setColorAt(0, QColor(255, 255, 255));
-        fill.setColorAt(1, QColor(232, 240, 248));
-    } else {
-        fill.setColorAt(0, QColor(248, 250, 252));
-        fill.setColorAt(1, QColor(229, 234, 240));
-    }
+    fill.setColorAt(0, look.fillTop);
+    fill.setColorAt(1, look.fillBottom);
     painter.fillPath(TabOutline(outline, 3, false), fill);
-    painter.setPen(QPen(hot ? kHotBorder : kBorder, 1));
+    painter.setPen(QPen(look.border, 1));
     painter.drawPath(TabOutline(outline, 3, true));
     if (!selected)
         painter.drawLine(QPointF(outline.left(), outline.bottom()),
@@ -216,7 +205,7 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
     if (selected) {
         // An accent along the top edge marks the page in front.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kAccent);
+        painter.setBrush(kTab.accent);
         painter.drawPath(TabOutline(QRectF(r.left(), r.top(), r.width(), 3), 2, false));
     }
     painter.restore();
@@ -234,7 +223,7 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
     const QRect textBox(textLeft, normal.top() + (selected ? 1 : 0),
                         normal.right() - 3 - textLeft + 1, normal.height());
     painter.setFont(font());
-    painter.setPen(selected ? kSelectedText : hot ? kHotText : kText);
+    painter.setPen(look.text);
     const QString text =
         painter.fontMetrics().elidedText(m_items[index].text, Qt::ElideRight, textBox.width());
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, text);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/ControlLooks.h"
+
 // The main window's tab control: a row of fixed-size tabs on top (100 x 24 in the program),
 // each with an image from the tab image list and a text, drawn by the control itself over a
 // white pane. The pages are ordinary child widgets that the owner places in the pane and shows
@@ -50,15 +52,16 @@ class CXPTabCtrl : public QWidget
     // Image list cut from a strip of imageWidth-wide images, with mask drawn transparent.
     // False (the list is left as it was) for a null strip or a width below 1.
     bool SetImageList(const QPixmap& strip, int imageWidth,
-                      const QColor& mask = QColor(255, 0, 255));
+                      const QColor& mask = KVX::KVX_Control::ControlLooks::kStripKey);
     bool HasImageList() const { return !m_images.empty(); }
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
 
     QSize sizeHint() const override;
 
-    // Tab position (0 top, the only one drawn) and the tab selected before the current change.
-    int m_nTabPosition = 0;
-    int m_nPrevSel = -1;
+    // Tab position: 0, top (the only one drawn).
+    int GetTabPosition() const { return m_nTabPosition; }
+    // The tab that was selected before the user's last pick, -1 for none.
+    int GetPrevSel() const { return m_nPrevSel; }
 
   signals:
     // The user is leaving tab `current`.
@@ -85,7 +88,9 @@ class CXPTabCtrl : public QWidget
 
     std::vector<Item> m_items;
     std::vector<QPixmap> m_images;
-    QSize m_itemSize{100, 24};
+    QSize m_itemSize;
+    int m_nTabPosition = 0;
+    int m_nPrevSel = -1;
     int m_nCurSel = -1;
     int m_nHot = -1;
 };

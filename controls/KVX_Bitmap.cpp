@@ -2,10 +2,14 @@
 
 #include <QBitmap>
 
+#include "controls/ControlLooks.h"
+
 namespace KVX::KVX_Control
 {
 
-KVX_Bitmap::KVX_Bitmap(const QPixmap& pixmap)
+KVX_Bitmap::KVX_Bitmap() : m_crTransparent(ControlLooks::kStripKey) {}
+
+KVX_Bitmap::KVX_Bitmap(const QPixmap& pixmap) : KVX_Bitmap()
 {
     Attach(pixmap);
 }
@@ -34,34 +38,11 @@ void KVX_Bitmap::DeleteObject()
     m_pixmap = QPixmap();
     m_transparent = QPixmap();
     m_transparentKey = QColor();
-    m_nWidth = 0;
-    m_nHeight = 0;
 }
 
-void KVX_Bitmap::ReadSize()
+void KVX_Bitmap::SetTransparentColor(const QColor& colour)
 {
-    if (m_nWidth == 0 && m_nHeight == 0 && !m_pixmap.isNull()) {
-        m_nWidth = m_pixmap.width();
-        m_nHeight = m_pixmap.height();
-    }
-}
-
-int KVX_Bitmap::GetWidth()
-{
-    ReadSize();
-    return m_nWidth;
-}
-
-int KVX_Bitmap::GetHeight()
-{
-    ReadSize();
-    return m_nHeight;
-}
-
-QSize KVX_Bitmap::GetSize()
-{
-    ReadSize();
-    return {m_nWidth, m_nHeight};
+    m_crTransparent = colour;
 }
 
 const QPixmap& KVX_Bitmap::GetTransparentPixmap()

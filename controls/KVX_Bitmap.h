@@ -14,7 +14,7 @@ namespace KVX::KVX_Control
 class KVX_Bitmap
 {
   public:
-    KVX_Bitmap() = default;
+    KVX_Bitmap();
     explicit KVX_Bitmap(const QPixmap& pixmap);
     virtual ~KVX_Bitmap();
 
@@ -31,26 +31,25 @@ class KVX_Bitmap
     bool IsNull() const { return m_pixmap.isNull(); }
     const QPixmap& GetPixmap() const { return m_pixmap; }
 
-    // Size of the bitmap, read from it when first needed (0 without a bitmap).
-    int GetWidth();
-    int GetHeight();
-    QSize GetSize();
+    // Size of the bitmap (0 without a bitmap).
+    int GetWidth() const { return m_pixmap.width(); }
+    int GetHeight() const { return m_pixmap.height(); }
+    QSize GetSize() const { return m_pixmap.size(); }
 
-    // The bitmap with every m_crTransparent pixel made transparent (through a mask made from
+    // The colour drawn as transparent, RGB(255, 0, 255) unless set.
+    QColor GetTransparentColor() const { return m_crTransparent; }
+    void SetTransparentColor(const QColor& colour);
+
+    // The bitmap with every transparent-colour pixel made transparent (through a mask made from
     // that colour). Worked out once per colour and kept.
     const QPixmap& GetTransparentPixmap();
 
     // Resource path of a bitmap id: ":/bitmaps/145.png".
     static QString ResourcePath(int resourceId);
 
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    QColor m_crTransparent = QColor(255, 0, 255);
-
   private:
-    void ReadSize();
-
     QPixmap m_pixmap;
+    QColor m_crTransparent;
     QPixmap m_transparent;
     QColor m_transparentKey;
 };

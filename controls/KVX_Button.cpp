@@ -9,7 +9,7 @@
 namespace KVX::KVX_Control
 {
 
-KVX_Button::KVX_Button(QWidget* parent) : KVX_FrameButton(parent)
+KVX_Button::KVX_Button(QWidget* parent) : KVX_FrameButton(ControlLooks::kButton, parent)
 {
     setMouseTracking(true);
 }
@@ -20,20 +20,16 @@ void KVX_Button::paintEvent(QPaintEvent*)
 {
     FrameState state;
     state.pressed = isDown();
-    state.hover = m_bHover;
+    state.hover = IsHover();
     // A press dragged off the button does not light it.
-    state.hot = m_bHover && !(m_bMouseHeld && !isDown());
-    state.checked = m_bChecked;
+    state.hot = IsHover() && !(m_bMouseHeld && !isDown());
+    state.checked = IsLatched();
     state.disabled = !isEnabled();
-    m_nState = ChooseButtonFrame(m_nStyle, state);
+    SetState(ChooseButtonFrame(GetStyle(), state));
 
     QPainter painter(this);
-    if (!DrawFrame(painter, m_nState))
-        return;
-    if (!m_strCaption.isEmpty()) {
-        painter.setPen(state.disabled ? QColor(128, 128, 128) : QColor(0, 0, 255));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_strCaption);
-    }
+    if (DrawFrame(painter, GetState()))
+        DrawCaption(painter, rect(), Qt::AlignCenter);
 }
 
 void KVX_Button::resizeEvent(QResizeEvent* event)
@@ -44,7 +40,7 @@ void KVX_Button::resizeEvent(QResizeEvent* event)
 
 void KVX_Button::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bTrackHover && m_nStyle >= 2 && m_nStyle <= 4)
+    if (IsTrackHover() && GetStyle() >= 2 && GetStyle() <= 4)
         SetHover(rect().contains(event->position().toPoint()));
     KVX_FrameButton::mouseMoveEvent(event);
 }
@@ -72,16 +68,8 @@ void KVX_Button::leaveEvent(QEvent* event)
 
 void KVX_Button::closeEvent(QCloseEvent* event)
 {
-    m_pStrip.reset();
+    ReleaseStrip();
     KVX_FrameButton::closeEvent(event);
-}
-
-void KVX_Button::SetHover(bool hover)
-{
-    if (m_bHover == hover)
-        return;
-    m_bHover = hover;
-    update();
 }
 
 } // namespace KVX::KVX_Control

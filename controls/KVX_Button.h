@@ -27,8 +27,6 @@ class KVX_Button : public KVX_FrameButton
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void SetHover(bool hover);
-
     bool m_bMouseHeld = false;
 };
 

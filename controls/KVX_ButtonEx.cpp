@@ -7,7 +7,7 @@
 namespace KVX::KVX_Control
 {
 
-KVX_ButtonEx::KVX_ButtonEx(QWidget* parent) : KVX_FrameButton(parent) {}
+KVX_ButtonEx::KVX_ButtonEx(QWidget* parent) : KVX_FrameButton(ControlLooks::kButtonEx, parent) {}
 
 KVX_ButtonEx::~KVX_ButtonEx() = default;
 
@@ -15,19 +15,15 @@ void KVX_ButtonEx::paintEvent(QPaintEvent*)
 {
     FrameState state;
     state.pressed = isDown();
-    state.checked = m_bChecked;
+    state.checked = IsLatched();
     state.disabled = !isEnabled();
-    m_nState = ChooseButtonExFrame(m_nStyle, state, m_nState);
+    SetState(ChooseButtonExFrame(GetStyle(), state, GetState()));
 
     {
         QPainter painter(this);
-        if (!DrawFrame(painter, m_nState))
+        if (!DrawFrame(painter, GetState()))
             return;
-        if (!m_strCaption.isEmpty()) {
-            painter.setPen(QColor(0, 0, 255));
-            painter.drawText(rect().adjusted(5, 0, 0, 0),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strCaption);
-        }
+        DrawCaption(painter, rect().adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
     }
     FitToFrame();
 }

@@ -8,19 +8,24 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/ControlLooks.h"
 #include "controls/FrameChoice.h"
 #include "controls/KVX_Bitmap.h"
 #include "controls/KVX_CheckBoxEvent.h"
-#include "controls/LogicalFont.h"
+#include "controls/SetIfChanged.h"
 
 namespace KVX::KVX_Control
 {
 
 KVX_CheckBoxEx::KVX_CheckBoxEx(QWidget* parent)
-    : QAbstractButton(parent), m_font(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), 12)),
+    : QAbstractButton(parent), m_nMode(ControlLooks::kCheckBox.mode),
+      m_crText(ControlLooks::kCheckBox.text),
+      m_font(ControlLooks::MakeFont(ControlLooks::kCheckBoxFont, logicalDpiY())),
       m_hover(this, m_bHover)
 {
     setMouseTracking(true);
+    // The click inverts the state before clicked() is sent.
+    setCheckable(true);
     connect(this, &QAbstractButton::clicked, this, &KVX_CheckBoxEx::OnClicked);
 }
 
@@ -43,6 +48,34 @@ bool KVX_CheckBoxEx::SetBitmap(int resourceId)
     return SetBitmap(QPixmap(KVX_Bitmap::ResourcePath(resourceId)));
 }
 
+void KVX_CheckBoxEx::SetMode(int mode)
+{
+    if (!SetIfChanged(m_nMode, mode))
+        return;
+    updateGeometry();
+    update();
+}
+
+void KVX_CheckBoxEx::SetHorizontal(bool horizontal)
+{
+    if (!SetIfChanged(m_bHorizontal, horizontal))
+        return;
+    updateGeometry();
+    update();
+}
+
+void KVX_CheckBoxEx::SetTextColor(const QColor& colour)
+{
+    if (SetIfChanged(m_crText, colour))
+        update();
+}
+
+void KVX_CheckBoxEx::SetHover(bool hover)
+{
+    if (SetIfChanged(m_bHover, hover))
+        update();
+}
+
 void KVX_CheckBoxEx::PreSubclassWindow()
 {
     if (!isEnabled())
@@ -55,8 +88,9 @@ QSize KVX_CheckBoxEx::FrameSize() const
         return {0, 0};
     // A mode below 1 would leave no frame to divide by: the strip is then one frame.
     const int frames = std::max(1, m_nMode + 1);
-    return m_bHorizontal ? QSize(m_pStrip->m_nWidth / frames, m_pStrip->m_nHeight)
-                         : QSize(m_pStrip->m_nWidth, m_pStrip->m_nHeight / frames);
+    const QSize strip = m_pStrip->GetSize();
+    return m_bHorizontal ? QSize(strip.width() / frames, strip.height())
+                         : QSize(strip.width(), strip.height() / frames);
 }
 
 QSize KVX_CheckBoxEx::sizeHint() const
@@ -70,7 +104,7 @@ QSize KVX_CheckBoxEx::sizeHint() const
 void KVX_CheckBoxEx::paintEvent(QPaintEvent*)
 {
     FrameState state;
-    state.checked = m_bChecked;
+    state.checked = isChecked();
     state.hover = m_bHover;
     state.disabled = !isEnabled();
     m_nFrame = ChooseCheckBoxFrame(m_nMode, state);
@@ -82,7 +116,7 @@ void KVX_CheckBoxEx::paintEvent(QPaintEvent*)
                                        : QRect(QPoint(0, m_nFrame * frame.height()), frame);
     QPainter painter(this);
     painter.drawPixmap(QPoint(0, 0), m_pStrip->GetBitmap(),
-                       source & QRect(0, 0, m_pStrip->m_nWidth, m_pStrip->m_nHeight));
+                       source & QRect(QPoint(0, 0), m_pStrip->GetSize()));
 
     painter.setFont(m_font);
     painter.setPen(m_crText);
@@ -111,9 +145,9 @@ bool KVX_CheckBoxEx::event(QEvent* event)
 
 void KVX_CheckBoxEx::OnClicked()
 {
-    m_bChecked = !m_bChecked;
     if (QWidget* parent = parentWidget())
-        QCoreApplication::postEvent(parent, new KVX_CheckBoxEvent(this, m_bChecked ? 1 : 0));
+        QCoreApplication::postEvent(parent, new KVX_CheckBoxEvent(this, isChecked() ? 1 : 0));
+    // A click shows its box at once, before the page handles the notice.
     repaint();
 }
 

@@ -12,47 +12,56 @@ namespace KVX::KVX_Control
 // alignment it was given, the text is drawn left-aligned on one vertically centred line. A
 // click on it is reported with clicked().
 //
-// The owner sets the font with SetFontStyle and the background through m_crBack and
-// m_bUseBackColor; the text is the label's text (SetText also repaints at once).
+// The owner sets the font with SetFontStyle and the background with SetBackColor and
+// SetUseBackColor; the text is the label's text (SetText also repaints at once).
 class KVX_FontStatic : public QLabel
 {
     Q_OBJECT
 
   public:
-    // Flag bits of SetFontStyle.
+    // Flag bits of SetFontStyle. Bits that are not named here have no effect.
     enum FontFlag : unsigned {
         FontBold = 0x01,
         FontItalic = 0x02,
         FontUnderline = 0x04,
         FontStrikeOut = 0x08,
         FontAntiAlias = 0x10,
+        // Part of every flag word the pages give their labels; it turns no attribute on.
+        FontLabel = 0x40,
     };
+    // The two flag words of the pages' labels: plain notes, and bold labels and values.
+    static constexpr unsigned PlainLabel = FontLabel;
+    static constexpr unsigned BoldLabel = FontLabel | FontBold;
 
     explicit KVX_FontStatic(QWidget* parent = nullptr);
     explicit KVX_FontStatic(const QString& text, QWidget* parent = nullptr);
     ~KVX_FontStatic() override;
 
     // Face, height (> 0 cell height, < 0 character height, in pixels) and text colour. Each flag
-    // bit that is present turns its attribute on; an absent bit never turns one off. Does not
-    // repaint.
+    // bit that is present turns its attribute on; an absent bit never turns one off.
     void SetFontStyle(const QString& face, int height, const QColor& colour, unsigned flags);
-    // Sets the text and repaints right away.
+    // Sets the text and repaints right away, even while the label's own updates are held back.
     void SetText(const QString& text);
 
-    // The font the text is drawn with, made from the fields (weight 900 when bold).
-    QFont TextFont() const;
+    QString GetFaceName() const { return m_strFaceName; }
+    int GetFontHeight() const { return m_nFontHeight; }
+    QColor GetTextColor() const { return m_crText; }
+    bool IsBold() const { return m_nStyle & FontBold; }
+    bool IsItalic() const { return m_nStyle & FontItalic; }
+    bool IsUnderline() const { return m_nStyle & FontUnderline; }
+    bool IsStrikeOut() const { return m_nStyle & FontStrikeOut; }
+    bool IsAntiAlias() const { return m_nStyle & FontAntiAlias; }
+    // The font the text is drawn with, made from the style (weight 900 when bold).
+    const QFont& TextFont() const { return m_font; }
 
-    bool m_bBold = false;
-    bool m_bItalic = false;
-    bool m_bUnderline = false;
-    bool m_bStrikeOut = false;
-    bool m_bAntiAlias = false;
-    bool m_bUseBackColor = false; // fill with m_crBack instead of the button-face colour
-    QString m_strFaceName = QStringLiteral("MS Sans Serif");
-    QColor m_crText = QColor(0, 0, 0);
-    QColor m_crBack = QColor(255, 255, 255);
-    int m_nFontHeight = 8;
-    QString m_strText; // the last text given to SetText
+    // The background: BackColor when UseBackColor is set, else the palette's button colour.
+    QColor GetBackColor() const { return m_crBack; }
+    void SetBackColor(const QColor& colour);
+    bool UsesBackColor() const { return m_bUseBackColor; }
+    void SetUseBackColor(bool use);
+
+    // The last text given to SetText.
+    QString GetLastText() const { return m_strText; }
 
   signals:
     void clicked();
@@ -63,6 +72,19 @@ class KVX_FontStatic : public QLabel
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void CreateTextFont();
+
+    static constexpr unsigned kAttributeBits =
+        FontBold | FontItalic | FontUnderline | FontStrikeOut | FontAntiAlias;
+
+    unsigned m_nStyle = 0; // the attribute bits turned on so far
+    bool m_bUseBackColor;
+    QString m_strFaceName;
+    QColor m_crText;
+    QColor m_crBack;
+    int m_nFontHeight;
+    QString m_strText;
+    QFont m_font; // made from the style fields whenever they change
     bool m_bPressed = false;
 };
 

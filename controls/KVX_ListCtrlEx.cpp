@@ -9,19 +9,19 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
+#include "controls/ControlLooks.h"
 #include "controls/KVX_Skin_HeaderCtrl.h"
-#include "controls/LogicalFont.h"
-#include "res/DialogUnits.h"
+#include "controls/SetIfChanged.h"
 
 namespace KVX::KVX_Control
 {
 
-const QColor KVX_ListCtrlEx::kSelectedRow(19, 148, 198);
+using ControlLooks::kList;
+
+const QColor KVX_ListCtrlEx::kSelectedRow = kList.selectedRow;
 
 namespace
 {
-
-constexpr int kTextInset = 2;
 
 // Draws one cell: its background (selection blue, else the row colour), then its text in black,
 // 2 pixels in, on one vertically centred line, cut at the cell's edge. Nothing else: no focus
@@ -35,15 +35,15 @@ class CellPainter : public QStyledItemDelegate
                const QModelIndex& index) const override
     {
         const QRect cell = option.rect;
-        QColor back = index.row() % 2 ? m_list->m_crOddRow : m_list->m_crEvenRow;
+        QColor back = index.row() % 2 ? m_list->GetOddRowColor() : m_list->GetEvenRowColor();
         if (option.state & QStyle::State_Selected)
             back = KVX_ListCtrlEx::kSelectedRow;
         painter->save();
         painter->fillRect(cell, back);
         painter->setClipRect(cell);
         painter->setFont(option.font);
-        painter->setPen(Qt::black);
-        painter->drawText(cell.adjusted(kTextInset, 0, 0, 0),
+        painter->setPen(kList.text);
+        painter->drawText(cell.adjusted(kList.textInset, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -65,7 +65,8 @@ std::set<int> RowsOf(const QItemSelection& selection)
 } // namespace
 
 KVX_ListCtrlEx::KVX_ListCtrlEx(QWidget* parent)
-    : QTableWidget(parent), m_header(new KVX_Skin_HeaderCtrl(this))
+    : QTableWidget(parent), m_header(new KVX_Skin_HeaderCtrl(this)), m_crEvenRow(kList.evenRow),
+      m_crOddRow(kList.oddRow)
 {
     // A missing strip is no error: the header then draws its built-in ones.
     m_header->LoadSkin();
@@ -87,7 +88,7 @@ KVX_ListCtrlEx::KVX_ListCtrlEx(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, QColor(255, 255, 255));
+    pal.setColor(QPalette::Base, kList.base);
     setPalette(pal);
 
     UpdateRowHeight();
@@ -95,10 +96,7 @@ KVX_ListCtrlEx::KVX_ListCtrlEx(QWidget* parent)
             &KVX_ListCtrlEx::OnSelectionChanged);
 }
 
-KVX_ListCtrlEx::~KVX_ListCtrlEx()
-{
-    m_arrProgress.RemoveAll();
-}
+KVX_ListCtrlEx::~KVX_ListCtrlEx() = default;
 
 int KVX_ListCtrlEx::InsertColumn(int nCol, const QString& heading, Qt::Alignment format, int nWidth)
 {
@@ -245,11 +243,16 @@ void KVX_ListCtrlEx::SetExtendedStyle(unsigned styles)
 
 void KVX_ListCtrlEx::SetListFont()
 {
-    // 12 points at the screen's resolution, as a character height.
-    QFont font =
-        KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), -Ombrelic::MulDiv(12, logicalDpiY(), 72));
-    setFont(font);
-    m_font = font;
+    m_font = ControlLooks::MakeFont(kList.font, logicalDpiY());
+    setFont(m_font);
+}
+
+void KVX_ListCtrlEx::SetRowColors(const QColor& even, const QColor& odd)
+{
+    bool changed = SetIfChanged(m_crEvenRow, even);
+    changed = SetIfChanged(m_crOddRow, odd) || changed;
+    if (changed)
+        viewport()->update();
 }
 
 void KVX_ListCtrlEx::changeEvent(QEvent* event)

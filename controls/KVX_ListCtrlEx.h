@@ -1,12 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QTableWidget>
 
 #include "controls/CProgressEntry.h"
-#include "model/KVX_SyncArray.h"
 
 namespace KVX::KVX_Control
 {
@@ -63,16 +64,20 @@ class KVX_ListCtrlEx : public QTableWidget
     unsigned GetExtendedStyle() const { return m_nExtendedStyle; }
     void SetExtendedStyle(unsigned styles);
 
-    // The list font: "돋움" at 12 points, kept in m_font.
+    // Gives the list its font: "돋움" at 12 points.
     void SetListFont();
+    // The font SetListFont gave the list (a default font before).
+    const QFont& GetListFont() const { return m_font; }
 
     KVX_Skin_HeaderCtrl* GetHeaderCtrl() const { return m_header; }
 
-    KVX_Skin_HeaderCtrl* m_header; // owned by the view
-    QColor m_crEvenRow = QColor(255, 255, 255);
-    QColor m_crOddRow = QColor(255, 255, 255);
-    QFont m_font;
-    KVX::KVX_Util::KVX_SyncArray<CProgressEntry> m_arrProgress;
+    // Background of the rows with an even and an odd index (both white unless set).
+    QColor GetEvenRowColor() const { return m_crEvenRow; }
+    QColor GetOddRowColor() const { return m_crOddRow; }
+    void SetRowColors(const QColor& even, const QColor& odd);
+
+    // The progress cells of the rows.
+    const std::vector<CProgressEntry>& GetProgressEntries() const { return m_arrProgress; }
 
     static const QColor kSelectedRow;
 
@@ -88,6 +93,11 @@ class KVX_ListCtrlEx : public QTableWidget
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void UpdateRowHeight();
 
+    KVX_Skin_HeaderCtrl* m_header; // owned by the view
+    QColor m_crEvenRow;
+    QColor m_crOddRow;
+    QFont m_font;
+    std::vector<CProgressEntry> m_arrProgress;
     unsigned m_nExtendedStyle = 0;
     bool m_bDeleting = false; // rows are being deleted: no ItemChanged
 };

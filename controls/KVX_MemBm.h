@@ -25,7 +25,13 @@ class KVX_MemBm
 
     bool IsCreated() const { return m_bCreated; }
     const QPixmap& GetBitmap() const { return m_hBitmap; }
+    int GetWidth() const { return m_nWidth; }
+    int GetHeight() const { return m_nHeight; }
+    QSize GetSize() const { return {m_nWidth, m_nHeight}; }
+    int GetPlanes() const { return m_nPlanes; }
+    int GetBitsPixel() const { return m_nBitsPixel; }
 
+  private:
     QPixmap m_hBitmap;
     int m_nWidth = 0;
     int m_nHeight = 0;

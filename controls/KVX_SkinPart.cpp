@@ -20,7 +20,7 @@ void KVX_SkinPart::SetDestRect(int x, int y, int width, int height)
     m_rcDest = QRect(x, y, width, height);
 }
 
-QRect KVX_SkinPart::GetFrameRect(int frame, bool horizontal)
+QRect KVX_SkinPart::GetFrameRect(int frame, bool horizontal) const
 {
     frame = std::clamp(frame, 0, std::max(0, m_nFrameCount - 1));
     const int fw = m_rcFrame.width();

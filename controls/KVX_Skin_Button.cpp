@@ -9,23 +9,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/ControlLooks.h"
 #include "controls/FrameChoice.h"
-#include "controls/LogicalFont.h"
+#include "controls/KVX_Bitmap.h"
+#include "controls/SetIfChanged.h"
 
 namespace KVX::KVX_Control
 {
 
-namespace
-{
-
-constexpr int kTop = 481;
-constexpr int kFramesOfSkin0 = 5;
-
-} // namespace
+using ControlLooks::kSkinButton;
 
 KVX_Skin_Button::KVX_Skin_Button(QWidget* parent)
-    : QAbstractButton(parent), m_lfFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"), 11)),
-      m_hover(this, m_bHover)
+    : KVX_SkinnedButton(parent), m_crTransparent(kSkinButton.transparent),
+      m_lfFont(ControlLooks::MakeFont(kSkinButton.font, logicalDpiY())), m_crText(kSkinButton.text),
+      m_hover(this, HoverFlag())
 {
     setMouseTracking(true);
 }
@@ -35,26 +32,45 @@ KVX_Skin_Button::~KVX_Skin_Button() = default;
 void KVX_Skin_Button::LoadSkin()
 {
     m_nSkin = 0;
-    m_bmpMiddle.m_bmp.LoadBitmap(159);
-    m_bmpMiddle.m_nFrameCount = kFramesOfSkin0;
-    if (kFramesOfSkin0 > 0) {
-        m_bmpLeft.m_bmp.LoadBitmap(160);
-        m_bmpLeft.m_nFrameCount = kFramesOfSkin0;
-        m_bmpRight.m_bmp.LoadBitmap(161);
-        m_bmpRight.m_nFrameCount = kFramesOfSkin0;
-    }
+    const auto strip = [](int id) { return QPixmap(KVX_Bitmap::ResourcePath(id)); };
+    SetSkin(strip(kSkinButton.middle), strip(kSkinButton.left), strip(kSkinButton.right),
+            kSkinButton.frames);
+}
+
+void KVX_Skin_Button::SetSkin(const QPixmap& middle, const QPixmap& left, const QPixmap& right,
+                              int frames)
+{
+    m_bmpMiddle.Attach(middle);
+    m_bmpMiddle.SetFrameCount(frames);
+    m_bmpLeft.Attach(left);
+    m_bmpLeft.SetFrameCount(frames);
+    m_bmpRight.Attach(right);
+    m_bmpRight.SetFrameCount(frames);
+    update();
+}
+
+void KVX_Skin_Button::SetTextColor(const QColor& colour)
+{
+    if (SetIfChanged(m_crText, colour))
+        update();
+}
+
+void KVX_Skin_Button::SetTransparent(bool transparent)
+{
+    if (SetIfChanged(m_bTransparent, transparent))
+        update();
 }
 
 void KVX_Skin_Button::CalcLayout()
 {
-    const int h = m_bmpMiddle.m_bmp.GetHeight();
+    const int h = m_bmpMiddle.GetBitmap().GetHeight();
     // Measured on the application font, as the screen would measure it, not on the label font.
-    const int textWidth = QFontMetrics(QApplication::font()).horizontalAdvance(m_strCaption);
-    const int m = static_cast<int>(std::max(textWidth, m_bmpMiddle.m_rcFrame.width()) * 0.8);
-    const int l = m_bmpLeft.m_bmp.IsNull() ? 0 : m_bmpLeft.m_rcFrame.width();
-    const int r = m_bmpRight.m_bmp.IsNull() ? 0 : m_bmpRight.m_rcFrame.width();
+    const int textWidth = QFontMetrics(QApplication::font()).horizontalAdvance(GetCaption());
+    const int m = static_cast<int>(std::max(textWidth, m_bmpMiddle.GetFrame().width()) * 0.8);
+    const int l = m_bmpLeft.GetBitmap().IsNull() ? 0 : m_bmpLeft.GetFrame().width();
+    const int r = m_bmpRight.GetBitmap().IsNull() ? 0 : m_bmpRight.GetFrame().width();
 
-    m_bmpLeft.SetDestRect(0, 0, l, m_bmpLeft.m_rcFrame.height());
+    m_bmpLeft.SetDestRect(0, 0, l, m_bmpLeft.GetFrame().height());
     m_bmpMiddle.SetDestRect(l, 0, m, h);
     m_bmpRight.SetDestRect(l + m, 0, r, h);
     m_rcWindow = QRect(m_nX, m_nY, l + m + r, h);
@@ -62,10 +78,10 @@ void KVX_Skin_Button::CalcLayout()
 
 HRESULT KVX_Skin_Button::Create(int controlId, int x, QWidget* parent)
 {
-    if (m_bmpMiddle.m_bmp.IsNull())
+    if (m_bmpMiddle.GetBitmap().IsNull())
         return E_FAIL;
     m_nX = x;
-    m_nY = kTop;
+    m_nY = kSkinButton.top;
     m_bHorizontal = true;
     m_bmpMiddle.CalcFrameSize();
     m_bmpLeft.CalcFrameSize();
@@ -76,16 +92,10 @@ HRESULT KVX_Skin_Button::Create(int controlId, int x, QWidget* parent)
 
     setParent(parent);
     setObjectName(QString::number(controlId));
-    setText(QStringLiteral("KVX_ButonEx")); // the window text; the label shown is m_strCaption
+    setText(QStringLiteral("KVX_ButonEx")); // the window text; the label shown is the caption
     setGeometry(m_rcWindow);
     show();
     return S_OK;
-}
-
-void KVX_Skin_Button::PreSubclassWindow()
-{
-    if (!isEnabled())
-        hide();
 }
 
 QSize KVX_Skin_Button::sizeHint() const
@@ -97,22 +107,24 @@ void KVX_Skin_Button::paintEvent(QPaintEvent*)
 {
     FrameState state;
     state.pressed = isDown();
-    state.hover = m_bHover;
-    state.hot = m_bHover && !(m_bMouseHeld && !isDown());
-    state.checked = m_bChecked;
+    state.hover = IsHover();
+    state.hot = IsHover() && !(m_bMouseHeld && !isDown());
+    state.checked = IsLatched();
     state.disabled = !isEnabled();
-    m_nState = SkinButtonFrameTable(state);
+    const int frame = SkinButtonFrameTable(state);
+    SetState(frame);
 
     QPainter painter(this);
-    m_bmpLeft.Draw(&painter, m_nState, m_bHorizontal, m_bTransparent);
-    m_bmpRight.Draw(&painter, m_nState, m_bHorizontal, m_bTransparent);
-    m_bmpMiddle.Draw(&painter, m_nState, m_bHorizontal, m_bTransparent);
+    m_bmpLeft.Draw(&painter, frame, m_bHorizontal, m_bTransparent);
+    m_bmpRight.Draw(&painter, frame, m_bHorizontal, m_bTransparent);
+    m_bmpMiddle.Draw(&painter, frame, m_bHorizontal, m_bTransparent);
 
-    if (!m_strCaption.isEmpty()) {
-        const QRect box = m_nState == 2 ? rect().translated(1, 1) : rect();
+    const QString caption = GetCaption();
+    if (!caption.isEmpty()) {
+        const QRect box = frame == 2 ? rect().translated(1, 1) : rect();
         painter.setFont(m_lfFont);
         painter.setPen(m_crText);
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_strCaption);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
 }
 
@@ -120,14 +132,14 @@ void KVX_Skin_Button::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_bMouseHeld = true;
-    QAbstractButton::mousePressEvent(event);
+    KVX_SkinnedButton::mousePressEvent(event);
 }
 
 void KVX_Skin_Button::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_bMouseHeld = false;
-    QAbstractButton::mouseReleaseEvent(event);
+    KVX_SkinnedButton::mouseReleaseEvent(event);
 }
 
 void KVX_Skin_Button::mouseDoubleClickEvent(QMouseEvent* event)
@@ -140,19 +152,19 @@ void KVX_Skin_Button::mouseDoubleClickEvent(QMouseEvent* event)
 
 void KVX_Skin_Button::mouseMoveEvent(QMouseEvent* event)
 {
-    QAbstractButton::mouseMoveEvent(event);
+    KVX_SkinnedButton::mouseMoveEvent(event);
     m_hover.MouseMoved(event->position(), event->buttons());
 }
 
 void KVX_Skin_Button::enterEvent(QEnterEvent* event)
 {
-    QAbstractButton::enterEvent(event);
+    KVX_SkinnedButton::enterEvent(event);
     m_hover.MouseMoved(event->position(), QGuiApplication::mouseButtons());
 }
 
 bool KVX_Skin_Button::event(QEvent* event)
 {
-    const bool handled = QAbstractButton::event(event);
+    const bool handled = KVX_SkinnedButton::event(event);
     m_hover.Handle(event);
     return handled;
 }

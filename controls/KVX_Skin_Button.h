@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 
 #include "controls/HoverTracker.h"
 #include "controls/KVX_Result.h"
 #include "controls/KVX_SkinPart.h"
+#include "controls/KVX_SkinnedButton.h"
 
 namespace KVX::KVX_Control
 {
@@ -18,8 +19,8 @@ namespace KVX::KVX_Control
 // least the middle's frame). It always sits at y 481 of its parent. A double click acts as two
 // clicks.
 //
-// Use: LoadSkin(); set m_bTransparent, m_crText, m_strCaption; Create(id, x, parent).
-class KVX_Skin_Button : public QAbstractButton
+// Use: LoadSkin(); SetTransparent, SetTextColor, SetCaption; Create(id, x, parent).
+class KVX_Skin_Button : public KVX_SkinnedButton
 {
     Q_OBJECT
 
@@ -29,32 +30,32 @@ class KVX_Skin_Button : public QAbstractButton
 
     // Skin set 0: middle 159, caps 160 and 161, five frames each.
     void LoadSkin();
-    // Part rectangles and m_rcWindow from the caption and the parts.
+    // Other strips for the three parts, each of `frames` frames; a null pixmap leaves its part
+    // out.
+    void SetSkin(const QPixmap& middle, const QPixmap& left, const QPixmap& right, int frames);
+    // Part rectangles and the window rectangle from the caption and the parts.
     void CalcLayout();
     // Makes the button a child of parent at (x, 481) with objectName = id and shows it.
     // E_FAIL without a middle bitmap or without a parent.
     HRESULT Create(int controlId, int x, QWidget* parent);
 
-    void PreSubclassWindow();
-
     QSize sizeHint() const override;
 
-    KVX_SkinPart m_bmpMiddle;
-    KVX_SkinPart m_bmpLeft;
-    KVX_SkinPart m_bmpRight;
-    int m_nX = 0;
-    int m_nY = 0;
-    QRect m_rcWindow;
-    QString m_strCaption;
-    int m_nSkin = 0;
-    bool m_bHorizontal = true;
-    bool m_bTransparent = false;
-    QColor m_crTransparent = QColor(0, 0, 0);
-    int m_nState = 0;
-    bool m_bChecked = false;
-    bool m_bHover = false;
-    QFont m_lfFont;
-    QColor m_crText = QColor(57, 57, 57);
+    const KVX_SkinPart& GetMiddlePart() const { return m_bmpMiddle; }
+    const KVX_SkinPart& GetLeftPart() const { return m_bmpLeft; }
+    const KVX_SkinPart& GetRightPart() const { return m_bmpRight; }
+    // The button's rectangle in its parent, as CalcLayout worked it out.
+    QRect GetWindowRect() const { return m_rcWindow; }
+
+    // The caption is the label; the width follows it at the next CalcLayout (Create makes one).
+    QColor GetTextColor() const { return m_crText; }
+    void SetTextColor(const QColor& colour);
+    // Draws the parts with their key colour (magenta) left out.
+    bool IsTransparent() const { return m_bTransparent; }
+    void SetTransparent(bool transparent);
+    // The transparent colour the owner gives the button (the parts keep their own key).
+    QColor GetTransparentColor() const { return m_crTransparent; }
+    void SetTransparentColor(const QColor& colour) { m_crTransparent = colour; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +67,18 @@ class KVX_Skin_Button : public QAbstractButton
     bool event(QEvent* event) override;
 
   private:
+    KVX_SkinPart m_bmpMiddle;
+    KVX_SkinPart m_bmpLeft;
+    KVX_SkinPart m_bmpRight;
+    int m_nX = 0;
+    int m_nY = 0;
+    QRect m_rcWindow;
+    int m_nSkin = 0;
+    bool m_bHorizontal = true;
+    bool m_bTransparent = false;
+    QColor m_crTransparent;
+    QFont m_lfFont;
+    QColor m_crText;
     HoverTracker m_hover;
     bool m_bMouseHeld = false;
 };

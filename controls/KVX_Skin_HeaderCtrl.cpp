@@ -3,40 +3,33 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/ControlLooks.h"
 #include "controls/KVY_MemDC.h"
-#include "controls/LogicalFont.h"
-#include "res/DialogUnits.h"
 
 namespace KVX::KVX_Control
 {
 
+using ControlLooks::kHeader;
+
 namespace
 {
-
-constexpr int kFirstId = 20002;
-constexpr int kBackId = 20003;
-constexpr int kDividerId = 20004;
-
-const QColor kTopLine(0, 203, 255);
-const QColor kFace(251, 251, 251);
-const QColor kDividerGrey(215, 215, 215);
 
 // Stand-in for a missing strip: a blue top row over near-white, and for the divider a grey
 // right column.
 QPixmap BuiltInStrip(int width, bool divider)
 {
     QImage image(width, 24, QImage::Format_RGB32);
-    image.fill(kFace);
+    image.fill(kHeader.builtIn.face);
     for (int x = 0; x < width; ++x)
-        image.setPixelColor(x, 0, kTopLine);
+        image.setPixelColor(x, 0, kHeader.builtIn.topLine);
     if (divider)
         for (int y = 1; y < image.height(); ++y)
-            image.setPixelColor(width - 1, y, kDividerGrey);
+            image.setPixelColor(width - 1, y, kHeader.builtIn.divider);
     return QPixmap::fromImage(image);
 }
 
 // The strip's picture, or the built-in one when the strip holds none.
-QPixmap StripOrBuiltIn(KVX_Bitmap& strip, int builtInWidth, bool divider)
+QPixmap StripOrBuiltIn(const KVX_Bitmap& strip, int builtInWidth, bool divider)
 {
     if (!strip.IsNull() && strip.GetWidth() > 0 && strip.GetHeight() > 0)
         return strip.GetPixmap();
@@ -47,9 +40,9 @@ QPixmap StripOrBuiltIn(KVX_Bitmap& strip, int builtInWidth, bool divider)
 
 KVX_Skin_HeaderCtrl::KVX_Skin_HeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
-    m_font = KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"),
-                                       -Ombrelic::MulDiv(130, logicalDpiY(), 720));
+    m_font = ControlLooks::MakeFont(kHeader.font, logicalDpiY());
     setFont(m_font);
+    UpdateDrawnStrips();
     setFixedHeight(kHeight);
     setDefaultAlignment(Qt::AlignCenter);
     setHighlightSections(false);
@@ -64,16 +57,40 @@ QSize KVX_Skin_HeaderCtrl::sizeHint() const
 
 void KVX_Skin_HeaderCtrl::LoadSkin()
 {
-    m_bmpFirst.LoadBitmap(kFirstId);
-    m_bmpBack.LoadBitmap(kBackId);
-    m_bmpDivider.LoadBitmap(kDividerId);
+    LoadSkin(kHeader.strips.first, kHeader.strips.back, kHeader.strips.divider);
+}
+
+void KVX_Skin_HeaderCtrl::LoadSkin(int firstId, int backId, int dividerId)
+{
+    const auto strip = [](int id) { return QPixmap(KVX_Bitmap::ResourcePath(id)); };
+    SetStrips(strip(firstId), strip(backId), strip(dividerId));
+}
+
+void KVX_Skin_HeaderCtrl::SetStrips(const QPixmap& first, const QPixmap& back,
+                                    const QPixmap& divider)
+{
+    m_bmpFirst.Attach(first);
+    m_bmpBack.Attach(back);
+    m_bmpDivider.Attach(divider);
+    UpdateDrawnStrips();
     viewport()->update();
 }
 
-QFont KVX_Skin_HeaderCtrl::TitleFont() const
+void KVX_Skin_HeaderCtrl::UpdateDrawnStrips()
 {
-    return KVX_Draw::MakeLogicalFont(QStringLiteral("돋움"),
-                                     -Ombrelic::MulDiv(9, logicalDpiY(), 72));
+    m_drawnFirst = StripOrBuiltIn(m_bmpFirst, 1, false);
+    m_drawnBack = StripOrBuiltIn(m_bmpBack, 1, false);
+    m_drawnDivider = StripOrBuiltIn(m_bmpDivider, 2, true);
+}
+
+const QFont& KVX_Skin_HeaderCtrl::TitleFont()
+{
+    // Made again only when the header lands on a screen of another resolution.
+    if (m_titleFontDpi != logicalDpiY()) {
+        m_titleFontDpi = logicalDpiY();
+        m_titleFont = ControlLooks::MakeFont(kHeader.title, m_titleFontDpi);
+    }
+    return m_titleFont;
 }
 
 void KVX_Skin_HeaderCtrl::paintEvent(QPaintEvent*)
@@ -83,9 +100,9 @@ void KVX_Skin_HeaderCtrl::paintEvent(QPaintEvent*)
     const QRect rc = target->rect();
     KVX_Draw::KVY_MemDC dc(&screen, rc);
 
-    const QPixmap first = StripOrBuiltIn(m_bmpFirst, 1, false);
-    const QPixmap back = StripOrBuiltIn(m_bmpBack, 1, false);
-    const QPixmap divider = StripOrBuiltIn(m_bmpDivider, 2, true);
+    const QPixmap& first = m_drawnFirst;
+    const QPixmap& back = m_drawnBack;
+    const QPixmap& divider = m_drawnDivider;
     const int wA = first.width();
     const int wB = back.width();
     const int wC = divider.width();
@@ -93,9 +110,9 @@ void KVX_Skin_HeaderCtrl::paintEvent(QPaintEvent*)
     // The background runs across the whole width, also right of the last column.
     dc.drawPixmap(rc, back);
 
-    const QFont font = TitleFont();
+    const QFont& font = TitleFont();
     dc.setFont(font);
-    dc.setPen(Qt::black);
+    dc.setPen(kHeader.titleText);
     const QFontMetrics metrics(font);
     for (int i = 0; i < count(); ++i) {
         if (isSectionHidden(i) || sectionSize(i) <= 0)

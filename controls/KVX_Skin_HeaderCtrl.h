@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 
+#include "controls/ControlLooks.h"
 #include "controls/KVX_Bitmap.h"
 
 namespace KVX::KVX_Control
@@ -19,22 +20,29 @@ class KVX_Skin_HeaderCtrl : public QHeaderView
     Q_OBJECT
 
   public:
-    static constexpr int kHeight = 30;
+    static constexpr int kHeight = ControlLooks::kHeader.height;
 
     explicit KVX_Skin_HeaderCtrl(QWidget* parent = nullptr);
     ~KVX_Skin_HeaderCtrl() override;
 
     QSize sizeHint() const override;
 
-    // Loads the three strips from the bitmap resources 20002, 20003 and 20004.
+    // Loads the three strips from the bitmap resources 20002, 20003 and 20004 (or the given
+    // ones); a resource that is missing leaves its strip empty.
     void LoadSkin();
+    void LoadSkin(int firstId, int backId, int dividerId);
+    // Other strips; a null pixmap leaves its strip empty.
+    void SetStrips(const QPixmap& first, const QPixmap& back, const QPixmap& divider);
+    const KVX_Bitmap& GetFirstStrip() const { return m_bmpFirst; }
+    const KVX_Bitmap& GetBackStrip() const { return m_bmpBack; }
+    const KVX_Bitmap& GetDividerStrip() const { return m_bmpDivider; }
 
-    KVX_Bitmap m_bmpFirst;   // left edge of the first column
-    KVX_Bitmap m_bmpBack;    // background and column face
-    KVX_Bitmap m_bmpDivider; // right edge of every column
     // true: the usual resize cursor over dividers; false: the cursor stays as it is.
-    bool m_bAllowResizeCursor = true;
-    QFont m_font; // the header's own font; titles are painted in 9 points regardless
+    bool IsResizeCursorAllowed() const { return m_bAllowResizeCursor; }
+    void SetResizeCursorAllowed(bool allowed) { m_bAllowResizeCursor = allowed; }
+
+    // The header's own font; titles are painted in 9 points regardless.
+    const QFont& GetHeaderFont() const { return m_font; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +50,20 @@ class KVX_Skin_HeaderCtrl : public QHeaderView
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
-    QFont TitleFont() const;
+    // The strips as drawn: each one, or its built-in stand-in.
+    void UpdateDrawnStrips();
+    const QFont& TitleFont();
+
+    KVX_Bitmap m_bmpFirst;   // left edge of the first column
+    KVX_Bitmap m_bmpBack;    // background and column face
+    KVX_Bitmap m_bmpDivider; // right edge of every column
+    QPixmap m_drawnFirst;
+    QPixmap m_drawnBack;
+    QPixmap m_drawnDivider;
+    bool m_bAllowResizeCursor = true;
+    QFont m_font;
+    QFont m_titleFont;
+    int m_titleFontDpi = 0; // the screen resolution m_titleFont was made for
 };
 
 } // namespace KVX::KVX_Control

@@ -4,19 +4,13 @@
 
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
-#include "controls/KVX_FontStatic.h"
+#include "controls/KVX_CheckBoxEx.h"
 #include "controls/KVX_ListCtrlEx.h"
 
 namespace Ombrelic::PageControlLooks
 {
 
-namespace
-{
-
-const QString kFace = QStringLiteral("돋움");
-
-} // namespace
-
+namespace Looks = KVX::KVX_Control::ControlLooks;
 using KVX::KVX_Control::KVX_ListCtrlEx;
 
 void SetupReportList(KVX_ListCtrlEx* list, std::initializer_list<ReportColumn> columns)
@@ -36,25 +30,34 @@ void SetupReportList(KVX_ListCtrlEx* list, std::initializer_list<ReportColumn> c
 
 void SetupFontStatic(KVX::KVX_Control::KVX_FontStatic* label, const QColor& text, unsigned flags)
 {
-    label->SetFontStyle(kFace, 11, text, flags);
-    label->m_crBack = QColor(255, 255, 255);
-    label->m_bUseBackColor = true;
+    const Looks::FontStaticLook& look = Looks::kPageLabel;
+    label->SetFontStyle(QString::fromUtf8(look.font.face), look.font.height, text, flags);
+    label->SetBackColor(look.back);
+    label->SetUseBackColor(look.useBackColor);
 }
 
 void SetupGroupBox(KVX::KVX_Control::CXPGroupBox* box, const QColor& background)
 {
-    box->SetBorderColor(kGroupBorder);
+    const Looks::GroupBoxLook& look = Looks::kPageGroupBox;
+    box->SetBorderColor(look.border);
     box->SetBackgroundColor(background);
-    box->SetFontName(kFace, 0);
-    box->SetFontSize(11);
-    box->SetFontBold(true);
-    box->SetCaptionTextColor(kGroupCaption);
+    box->SetFontName(QString::fromUtf8(look.face), 0);
+    box->SetFontSize(look.points);
+    box->SetFontBold(look.bold);
+    box->SetCaptionTextColor(look.captionText);
+}
+
+void SetupCheckBox(KVX::KVX_Control::KVX_CheckBoxEx* box)
+{
+    box->SetMode(Looks::kPageCheckBox.mode);
+    box->SetTextColor(Looks::kPageCheckBox.text);
+    box->SetBitmap(Looks::kPageCheckBox.strip);
 }
 
 void SetupCommandButton(KVX::KVX_Control::KVX_ButtonEx* button, int bitmapId, const QRect& rect)
 {
-    button->m_nStyle = 1;
-    button->m_bHorizontal = true;
+    button->SetStyle(Looks::kPageCommandButton.style);
+    button->SetHorizontal(Looks::kPageCommandButton.horizontal);
     button->SetBitmap(bitmapId);
     button->setGeometry(rect);
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include "controls/KVX_FontStatic.h"
 #include "res/DialogTemplate.h"
 
 class QWidget;
@@ -14,7 +15,6 @@ namespace KVX::KVX_Control
 {
 class CXPGroupBox;
 class KVX_ButtonEx;
-class KVX_FontStatic;
 } // namespace KVX::KVX_Control
 
 namespace KVX::KVX_Frame
@@ -39,7 +39,7 @@ class TemplateControls
     KVX::KVX_Control::KVX_FontStatic* Label(int id, const QColor& colour,
                                             unsigned flags = kDefaultLabelFlags) const;
 
-    static constexpr unsigned kDefaultLabelFlags = 0x41;
+    static constexpr unsigned kDefaultLabelFlags = KVX::KVX_Control::KVX_FontStatic::BoldLabel;
 
   private:
     QWidget* m_page;

@@ -50,7 +50,7 @@ const QString kTitleTm = QStringLiteral("Vistolan™");
 const QString kSaved = QStringLiteral("변경 이미지 저장완료!");
 
 // Style flags of the two notes: not bold.
-constexpr unsigned kNoteFlags = 0x40;
+constexpr unsigned kNoteFlags = KVX_FontStatic::PlainLabel;
 // A closed drop-down list is one line high; the template's height is that of the open list.
 constexpr int kClosedComboHeight = 21;
 
@@ -62,14 +62,6 @@ void SetupSlider(QSlider* slider, int nMax, int nPage, int nPos)
     slider->setSingleStep(1);
     slider->setPageStep(nPage);
     slider->setValue(nPos);
-}
-
-void SetupCheckBox(KVX_CheckBoxEx* box)
-{
-    // Four box images: empty, hover, ticked, disabled; black text.
-    box->m_nMode = 3;
-    box->m_crText = QColor(0, 0, 0);
-    box->SetBitmap(Bitmaps::kCheckBoxBitmap);
 }
 
 } // namespace
@@ -119,7 +111,7 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     auto checkBox = [&](int id) {
         auto* box = new KVX_CheckBoxEx(this);
         box->setText(place(box, id));
-        SetupCheckBox(box);
+        Looks::SetupCheckBox(box);
         return box;
     };
     auto combo = [&](int id, std::initializer_list<const char*> items) {
@@ -254,7 +246,7 @@ void CSubAdjustDlg::ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFli
 Ombrelic::AdjustControlValues CSubAdjustDlg::ControlValues() const
 {
     Ombrelic::AdjustControlValues values;
-    values.bFlip = m_chkFlip->m_bChecked;
+    values.bFlip = m_chkFlip->isChecked();
     values.bRotate = m_chkRotate->isChecked();
     values.nAnglePos = m_sldAngle->value();
     values.nCropIndex = m_cmbCrop->currentIndex();
@@ -375,8 +367,7 @@ void CSubAdjustDlg::OnDefaults()
     for (KVX_FontStatic* text : {m_stcGamma, m_stcBrightness, m_stcContrast, m_stcAngle})
         text->SetText(QStringLiteral("0"));
     m_chkRotate->setChecked(false);
-    m_chkFlip->m_bChecked = false;
-    m_chkFlip->repaint();
+    m_chkFlip->setChecked(false);
     m_cmbCrop->setCurrentIndex(0);
     // The preview source is made again from the current record and shown as it is.
     const Ombrelic::AdjustPreviewAction action = m_state.DefaultsPressed();
@@ -405,7 +396,7 @@ void CSubAdjustDlg::OnGenerate()
     // After the current row was deleted this is the record that moved into its place, or the
     // first one.
     const Ombrelic::_IMAGELIST& record = Images().GetAt(SelectedIndex());
-    if (m_chkAuto->m_bChecked)
+    if (m_chkAuto->isChecked())
         GenerateAuto(record);
     else
         GenerateManual(record);

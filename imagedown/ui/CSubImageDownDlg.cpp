@@ -15,6 +15,7 @@
 #include "pageframe/ProgressDialogReport.h"
 #include "pageframe/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
+#include "controls/ControlLooks.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_Skin_Button.h"
@@ -106,7 +107,7 @@ void CSubImageDownDlg::CreateControls()
 
     m_stcPage = label(1047, Looks::kLabelText);
     m_grpDownload = group(1020);
-    m_stcWebNote = label(1035, Looks::kValueText, 0x40);
+    m_stcWebNote = label(1035, Looks::kValueText, KVX_FontStatic::PlainLabel);
     m_grpDetails = group(1008);
     m_stcWidthLabel = label(1037, Looks::kLabelText);
     m_stcWidth = label(1038, Looks::kValueText);
@@ -143,9 +144,9 @@ void CSubImageDownDlg::CreatePageButtons()
     auto make = [this](int id, int x, const QString& caption) {
         auto* btn = new KVX_Skin_Button(this);
         btn->LoadSkin();
-        btn->m_bTransparent = true;
-        btn->m_crTransparent = QColor(255, 0, 255);
-        btn->m_strCaption = caption;
+        btn->SetTransparent(true);
+        btn->SetTransparentColor(KVX::KVX_Control::ControlLooks::kStripKey);
+        btn->SetCaption(caption);
         btn->Create(id, x, this);
         return btn;
     };

@@ -71,8 +71,8 @@ QImage CaptionButton(int bitmap, const std::function<void(KVX_Button&)>& state)
     Backdrop host({48, 40}, QPixmap(KVX_Bitmap::ResourcePath(132)), {881, 0});
     return Render(host, [&](QWidget& parent) {
         auto* button = new KVX_Button(&parent);
-        button->m_nStyle = 4;
-        button->m_bHorizontal = true;
+        button->SetStyle(4);
+        button->SetHorizontal(true);
         EXPECT_TRUE(button->SetBitmap(bitmap)) << bitmap;
         button->setGeometry(14, 10, 22, 22);
         state(*button);
@@ -84,8 +84,8 @@ QImage PageButton(int bitmap, const std::function<void(KVX_ButtonEx&)>& state)
     Backdrop host({140, 42});
     return Render(host, [&](QWidget& parent) {
         auto* button = new KVX_ButtonEx(&parent);
-        button->m_nStyle = 1;
-        button->m_bHorizontal = true;
+        button->SetStyle(1);
+        button->SetHorizontal(true);
         EXPECT_TRUE(button->SetBitmap(bitmap)) << bitmap;
         button->move(10, 8);
         state(*button);
@@ -99,9 +99,9 @@ QImage SkinButton(const QString& caption, const std::function<void(KVX_Skin_Butt
     return Render(host, [&](QWidget& parent) {
         auto* button = new KVX_Skin_Button;
         button->LoadSkin();
-        button->m_bTransparent = true;
-        button->m_crTransparent = QColor(255, 0, 255);
-        button->m_strCaption = caption;
+        button->SetTransparent(true);
+        button->SetTransparentColor(QColor(255, 0, 255));
+        button->SetCaption(caption);
         EXPECT_EQ(button->Create(5001, 10, &parent), KVX::S_OK);
         button->move(10, 8); // the gallery is not a page: y 481 would be off the picture
         state(*button);
@@ -113,7 +113,7 @@ QImage CheckBox(const QString& text, const std::function<void(KVX_CheckBoxEx&)>&
     Backdrop host({110, 30});
     return Render(host, [&](QWidget& parent) {
         auto* box = new KVX_CheckBoxEx(&parent);
-        box->m_nMode = 3;
+        box->SetMode(3);
         EXPECT_TRUE(box->SetBitmap(144));
         box->setText(text);
         box->setGeometry(10, 8, 90, 16);
@@ -145,7 +145,7 @@ QImage Tabs(int selected, int hot)
 template <class Control> std::function<void(Control&)> Pressed()
 {
     return [](Control& c) {
-        c.m_bHover = true;
+        c.SetHover(true);
         c.setDown(true);
     };
 }
@@ -158,10 +158,10 @@ std::vector<Row> BuildRows()
         row.cells = {
             {QStringLiteral("normal"), CaptionButton(bitmap, [](KVX_Button&) {})},
             {QStringLiteral("hover"),
-             CaptionButton(bitmap, [](KVX_Button& b) { b.m_bHover = true; })},
+             CaptionButton(bitmap, [](KVX_Button& b) { b.SetHover(true); })},
             {QStringLiteral("pressed"), CaptionButton(bitmap, Pressed<KVX_Button>())},
             {QStringLiteral("checked"),
-             CaptionButton(bitmap, [](KVX_Button& b) { b.m_bChecked = true; })},
+             CaptionButton(bitmap, [](KVX_Button& b) { b.SetLatched(true); })},
             {QStringLiteral("disabled"),
              CaptionButton(bitmap, [](KVX_Button& b) { b.setEnabled(false); })},
         };
@@ -184,10 +184,10 @@ std::vector<Row> BuildRows()
         row.cells = {
             {QStringLiteral("normal"), SkinButton(text, [](KVX_Skin_Button&) {})},
             {QStringLiteral("hover"),
-             SkinButton(text, [](KVX_Skin_Button& b) { b.m_bHover = true; })},
+             SkinButton(text, [](KVX_Skin_Button& b) { b.SetHover(true); })},
             {QStringLiteral("pressed"), SkinButton(text, Pressed<KVX_Skin_Button>())},
             {QStringLiteral("checked"),
-             SkinButton(text, [](KVX_Skin_Button& b) { b.m_bChecked = true; })},
+             SkinButton(text, [](KVX_Skin_Button& b) { b.SetLatched(true); })},
             {QStringLiteral("disabled"),
              SkinButton(text, [](KVX_Skin_Button& b) { b.setEnabled(false); })},
         };
@@ -197,14 +197,14 @@ std::vector<Row> BuildRows()
     Row boxes{QStringLiteral("KVX_CheckBoxEx"), {}};
     boxes.cells = {
         {QStringLiteral("empty"), CheckBox(boxText, [](KVX_CheckBoxEx&) {})},
-        {QStringLiteral("hover"), CheckBox(boxText, [](KVX_CheckBoxEx& b) { b.m_bHover = true; })},
+        {QStringLiteral("hover"), CheckBox(boxText, [](KVX_CheckBoxEx& b) { b.SetHover(true); })},
         {QStringLiteral("ticked"),
-         CheckBox(boxText, [](KVX_CheckBoxEx& b) { b.m_bChecked = true; })},
+         CheckBox(boxText, [](KVX_CheckBoxEx& b) { b.setChecked(true); })},
         {QStringLiteral("disabled"),
          CheckBox(boxText, [](KVX_CheckBoxEx& b) { b.setEnabled(false); })},
         {QStringLiteral("disabled, ticked"), CheckBox(boxText,
                                                       [](KVX_CheckBoxEx& b) {
-                                                          b.m_bChecked = true;
+                                                          b.setChecked(true);
                                                           b.setEnabled(false);
                                                       })},
     };

@@ -66,11 +66,11 @@ const Look kRaised{kHilite, kShadow};
 TEST(CCJFlatComboBoxTest, Defaults)
 {
     CCJFlatComboBox combo;
-    EXPECT_FALSE(combo.m_bLBtnDown || combo.m_bPainted || combo.m_bHasFocus);
-    EXPECT_GT(combo.m_cxButton, 0);
-    EXPECT_EQ(combo.m_clrBtnHilite, combo.palette().color(QPalette::Light));
-    EXPECT_EQ(combo.m_clrBtnShadow, combo.palette().color(QPalette::Dark));
-    EXPECT_EQ(combo.m_clrBtnFace, combo.palette().color(QPalette::Button));
+    EXPECT_FALSE(combo.IsButtonHeld() || combo.IsHot() || combo.IsFocused());
+    EXPECT_GT(combo.GetButtonWidth(), 0);
+    EXPECT_EQ(combo.GetHiliteColor(), combo.palette().color(QPalette::Light));
+    EXPECT_EQ(combo.GetShadowColor(), combo.palette().color(QPalette::Dark));
+    EXPECT_EQ(combo.GetFaceColor(), combo.palette().color(QPalette::Button));
     EXPECT_EQ(combo.CurrentDrawState(), CCJFlatComboBox::DrawNormal);
 }
 
@@ -80,7 +80,7 @@ TEST(CCJFlatComboBoxTest, BorderFollowsMouseAndFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
     w.other.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.other.hasFocus(); }));
-    EXPECT_EQ(w.combo.m_clrBtnShadow, kShadow);
+    EXPECT_EQ(w.combo.GetShadowColor(), kShadow);
 
     struct Step {
         const char* what;
@@ -122,7 +122,7 @@ TEST(CCJFlatComboBoxTest, SunkenWhilePressed)
     EXPECT_TRUE(Same(At(image, w.combo.width() - 1, w.combo.height() - 1), kShadow));
 
     w.combo.hidePopup();
-    EXPECT_FALSE(w.combo.m_bLBtnDown);
+    EXPECT_FALSE(w.combo.IsButtonHeld());
     EXPECT_NE(w.combo.CurrentDrawState(), CCJFlatComboBox::DrawPressed);
 }
 

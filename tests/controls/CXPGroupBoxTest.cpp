@@ -20,7 +20,8 @@ struct Page {
     QWidget parent;
     CXPGroupBox box{&parent};
 
-    explicit Page(const QString& title, int alignment = CXPGroupBox::AlignLeft)
+    explicit Page(const QString& title,
+                  CXPGroupBox::CaptionAlignment alignment = CXPGroupBox::AlignLeft)
     {
         parent.resize(220, 120);
         parent.setAutoFillBackground(true);
@@ -29,7 +30,7 @@ struct Page {
         parent.setPalette(palette);
         box.setTitle(title);
         box.setGeometry(10, 10, 200, 100);
-        box.m_nAlignment = alignment;
+        box.SetCaptionAlignment(alignment);
         box.SetBorderColor(kBorder);
         box.SetBackgroundColor(kCaptionBack);
         box.SetFontName(QStringLiteral("돋움"), 0);
@@ -46,12 +47,12 @@ struct Page {
 TEST(CXPGroupBoxTest, Defaults)
 {
     CXPGroupBox box;
-    EXPECT_TRUE(box.m_strCaption.isEmpty());
-    EXPECT_EQ(box.m_crBorder, box.palette().color(QPalette::Dark));
-    EXPECT_EQ(box.m_crCaptionBack, box.palette().color(QPalette::Button));
-    EXPECT_EQ(box.m_crClientBack, box.palette().color(QPalette::Button));
-    EXPECT_EQ(box.m_crCaptionText, box.palette().color(QPalette::WindowText));
-    EXPECT_EQ(box.m_nAlignment, CXPGroupBox::AlignLeft);
+    EXPECT_TRUE(box.GetCaption().isEmpty());
+    EXPECT_EQ(box.GetBorderColor(), box.palette().color(QPalette::Dark));
+    EXPECT_EQ(box.GetCaptionBackColor(), box.palette().color(QPalette::Button));
+    EXPECT_EQ(box.GetClientBackColor(), box.palette().color(QPalette::Button));
+    EXPECT_EQ(box.GetCaptionTextColor(), box.palette().color(QPalette::WindowText));
+    EXPECT_EQ(box.GetCaptionAlignment(), CXPGroupBox::AlignLeft);
 }
 
 TEST(CXPGroupBoxTest, FontSetters)
@@ -60,22 +61,22 @@ TEST(CXPGroupBoxTest, FontSetters)
     box.SetFontName(QStringLiteral("돋움"), 0);
     box.SetFontSize(11);
     box.SetFontBold(true);
-    EXPECT_EQ(box.m_strFaceName, QStringLiteral("돋움"));
+    EXPECT_EQ(box.GetFontName(), QStringLiteral("돋움"));
     // 11 points at the screen's resolution, as a character height.
     const int pixels = (11 * box.logicalDpiY() + 36) / 72;
-    EXPECT_EQ(box.m_nFontHeight, -pixels);
-    EXPECT_EQ(box.m_font.pixelSize(), pixels);
-    EXPECT_EQ(box.m_font.weight(), 700);
+    EXPECT_EQ(box.GetFontHeight(), -pixels);
+    EXPECT_EQ(box.GetCaptionFont().pixelSize(), pixels);
+    EXPECT_EQ(box.GetCaptionFont().weight(), 700);
     box.SetFontBold(false);
-    EXPECT_EQ(box.m_font.weight(), 400);
-    EXPECT_EQ(box.m_font.pixelSize(), pixels);
+    EXPECT_EQ(box.GetCaptionFont().weight(), 400);
+    EXPECT_EQ(box.GetCaptionFont().pixelSize(), pixels);
 }
 
 TEST(CXPGroupBoxTest, CaptionIsTheTitleWithABlankOnEachSide)
 {
     CXPGroupBox box(QStringLiteral("설정정보"));
     EXPECT_EQ(box.DisplayCaption(), QStringLiteral(" 설정정보 "));
-    box.m_strCaption = QStringLiteral("저장");
+    box.SetCaption(QStringLiteral("저장"));
     EXPECT_EQ(box.DisplayCaption(), QStringLiteral("저장"));
     CXPGroupBox untitled;
     EXPECT_TRUE(untitled.DisplayCaption().isEmpty());
@@ -84,9 +85,9 @@ TEST(CXPGroupBoxTest, CaptionIsTheTitleWithABlankOnEachSide)
 
 TEST(CXPGroupBoxTest, FrameStopsAtBothEndsOfTheCaption)
 {
-    const int alignments[] = {CXPGroupBox::AlignLeft, CXPGroupBox::AlignCenter,
-                              CXPGroupBox::AlignRight};
-    for (int alignment : alignments) {
+    const CXPGroupBox::CaptionAlignment alignments[] = {
+        CXPGroupBox::AlignLeft, CXPGroupBox::AlignCenter, CXPGroupBox::AlignRight};
+    for (CXPGroupBox::CaptionAlignment alignment : alignments) {
         SCOPED_TRACE(alignment);
         Page page(QStringLiteral("설정정보"), alignment);
         const QImage image = page.Grab();

@@ -79,7 +79,7 @@ TEST(CXPTabCtrlTest, ClickingATabReportsTheChange)
     EXPECT_EQ(changing.at(0).at(0).toInt(), 0);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
-    EXPECT_EQ(tabs.m_nPrevSel, 0);
+    EXPECT_EQ(tabs.GetPrevSel(), 0);
 
     // The same tab again, or no tab: nothing changes.
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRect(2).center());
@@ -90,7 +90,7 @@ TEST(CXPTabCtrlTest, ClickingATabReportsTheChange)
     EXPECT_EQ(tabs.GetCurSel(), 1);
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(1).at(0).toInt(), 1);
-    EXPECT_EQ(tabs.m_nPrevSel, 2);
+    EXPECT_EQ(tabs.GetPrevSel(), 2);
 }
 
 TEST(CXPTabCtrlTest, SelectionAndItemEdits)

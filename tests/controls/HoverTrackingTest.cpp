@@ -38,22 +38,21 @@ TEST(HoverTrackingTest, DraggedInDoesNotLight)
         {"skin button",
          [](QWidget& host) -> QWidget* {
              auto* button = new KVX_Skin_Button;
-             button->m_bmpMiddle.m_bmp.Attach(MakeStrip(5, {60, 26}));
-             button->m_bmpMiddle.m_nFrameCount = 5;
+             button->SetSkin(MakeStrip(5, {60, 26}), QPixmap(), QPixmap(), 5);
              button->Create(1101, 40, &host);
              return button;
          },
-         [](QWidget* w) { return static_cast<KVX_Skin_Button*>(w)->m_bHover; }},
+         [](QWidget* w) { return static_cast<KVX_Skin_Button*>(w)->IsHover(); }},
         {"check box",
          [](QWidget& host) -> QWidget* {
              auto* box = new KVX_CheckBoxEx(&host);
-             box->m_nMode = 3;
+             box->SetMode(3);
              box->SetBitmap(MakeStrip(4, {13, 13}));
              box->setGeometry(40, 481, 80, 16);
              box->show();
              return box;
          },
-         [](QWidget* w) { return static_cast<KVX_CheckBoxEx*>(w)->m_bHover; }},
+         [](QWidget* w) { return static_cast<KVX_CheckBoxEx*>(w)->IsHover(); }},
     };
     for (const Control& c : controls) {
         QWidget host;

@@ -23,15 +23,16 @@ QPixmap KeyedPixmap()
 
 } // namespace
 
-TEST(KVX_BitmapTest, SizeIsReadWhenFirstNeeded)
+TEST(KVX_BitmapTest, SizeAndKeyColour)
 {
     KVX_Bitmap bitmap(KeyedPixmap());
-    EXPECT_EQ(bitmap.m_nWidth, 0);
-    EXPECT_EQ(bitmap.m_nHeight, 0);
     EXPECT_EQ(bitmap.GetWidth(), 4);
     EXPECT_EQ(bitmap.GetHeight(), 2);
-    EXPECT_EQ(bitmap.m_nWidth, 4);
-    EXPECT_EQ(bitmap.m_crTransparent, QColor(255, 0, 255));
+    EXPECT_EQ(bitmap.GetSize(), QSize(4, 2));
+    EXPECT_EQ(bitmap.GetTransparentColor(), QColor(255, 0, 255));
+    EXPECT_EQ(KVX_Bitmap().GetTransparentColor(), QColor(255, 0, 255));
+    bitmap.DeleteObject();
+    EXPECT_EQ(bitmap.GetSize(), QSize(0, 0));
 }
 
 TEST(KVX_BitmapTest, MissingResourceLeavesNoBitmap)
@@ -59,7 +60,7 @@ TEST(KVX_BitmapTest, TransparentPixmapLetsTheBackgroundThroughWhereTheKeyIs)
     EXPECT_EQ(target.pixelColor(3, 1), QColor(0, 200, 0));
 
     // Another key colour: the magenta pixels are drawn, the green ones are left out.
-    bitmap.m_crTransparent = QColor(0, 200, 0);
+    bitmap.SetTransparentColor(QColor(0, 200, 0));
     target.fill(Qt::white);
     {
         QPainter painter(&target);

@@ -16,8 +16,8 @@ namespace
 // A page command button: style 1, a 360 x 26 strip of three frames side by side.
 void MakePageButton(KVX_ButtonEx& button)
 {
-    button.m_nStyle = 1;
-    button.m_bHorizontal = true;
+    button.SetStyle(1);
+    button.SetHorizontal(true);
     ASSERT_TRUE(button.SetBitmap(MakeStrip(3, {120, 26})));
     button.setGeometry(20, 40, 120, 30);
     button.show();
@@ -52,7 +52,7 @@ TEST(KVX_ButtonExTest, PressedAndDisabledFrames)
     EXPECT_EQ(FrameShown(button, inside), 0) << "released";
     button.setEnabled(false);
     EXPECT_EQ(FrameShown(button, inside), 2) << "disabled";
-    EXPECT_EQ(button.m_nState, 2);
+    EXPECT_EQ(button.GetState(), 2);
 }
 
 TEST(KVX_ButtonExTest, CheckedStylesShowTheThirdFrame)
@@ -67,9 +67,9 @@ TEST(KVX_ButtonExTest, CheckedStylesShowTheThirdFrame)
         QWidget host;
         KVX_ButtonEx button(&host);
         SkinTestStrips::ShowHost(host);
-        button.m_nStyle = c.style;
-        button.m_bHorizontal = true;
-        button.m_bChecked = c.checked;
+        button.SetStyle(c.style);
+        button.SetHorizontal(true);
+        button.SetLatched(c.checked);
         ASSERT_TRUE(button.SetBitmap(MakeStrip(4, {30, 20})));
         button.show();
         EXPECT_EQ(FrameShown(button, {5, 5}), c.frame) << "style " << c.style;
@@ -82,7 +82,7 @@ TEST(KVX_ButtonExTest, CaptionIsBlueFromFivePixelsIn)
     KVX_ButtonEx button(&host);
     SkinTestStrips::ShowHost(host);
     MakePageButton(button);
-    button.m_strCaption = QStringLiteral("\u2588\u2588");
+    button.SetCaption(QStringLiteral("\u2588\u2588"));
     const QRect blue = PixelsOfColour(button.grab().toImage(), QColor(0, 0, 255));
     ASSERT_FALSE(blue.isEmpty());
     EXPECT_GE(blue.left(), 5);
@@ -99,11 +99,11 @@ TEST(KVX_ButtonExTest, DrawModeOneLeavesTheKeyColourOut)
     KVX_ButtonEx button(&host);
     SkinTestStrips::ShowHost(host);
     MakePageButton(button);
-    button.m_nDrawMode = 1;
-    button.m_crTransparent = SkinTestStrips::FrameColour(0);
+    button.SetDrawMode(1);
+    button.SetTransparentColor(SkinTestStrips::FrameColour(0));
     const QImage keyed = host.grab(button.geometry()).toImage();
     EXPECT_EQ(keyed.pixelColor(60, 13), QColor(Qt::white));
 
-    button.m_nDrawMode = 0;
+    button.SetDrawMode(0);
     EXPECT_EQ(SkinTestStrips::FrameAt(host.grab(button.geometry()).toImage(), {60, 13}), 0);
 }

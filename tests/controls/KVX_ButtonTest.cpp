@@ -20,8 +20,8 @@ namespace
 // 22 x 22.
 void MakeCaptionButton(KVX_Button& button)
 {
-    button.m_nStyle = 4;
-    button.m_bHorizontal = true;
+    button.SetStyle(4);
+    button.SetHorizontal(true);
     ASSERT_TRUE(button.SetBitmap(MakeStrip(5, {20, 20})));
     button.setGeometry(895, 10, 22, 22);
 }
@@ -46,7 +46,7 @@ TEST(KVX_ButtonTest, TakesTheSizeOfOneFrame)
 
     // Stacked frames divide the height.
     KVX_Button stacked(&host);
-    stacked.m_nStyle = 1;
+    stacked.SetStyle(1);
     ASSERT_TRUE(stacked.SetBitmap(MakeStrip(3, {30, 10}, false)));
     stacked.setGeometry(0, 0, 99, 99);
     stacked.show();
@@ -64,10 +64,10 @@ TEST(KVX_ButtonTest, StyleFourFrames)
     const QPoint centre(10, 10);
 
     EXPECT_EQ(FrameShown(button, centre), 0) << "at rest";
-    EXPECT_EQ(button.m_nState, 0);
+    EXPECT_EQ(button.GetState(), 0);
 
     QTest::mouseMove(&button, centre);
-    EXPECT_TRUE(button.m_bHover);
+    EXPECT_TRUE(button.IsHover());
     EXPECT_EQ(FrameShown(button, centre), 1) << "mouse over it";
 
     QTest::mousePress(&button, Qt::LeftButton, {}, centre);
@@ -75,15 +75,15 @@ TEST(KVX_ButtonTest, StyleFourFrames)
     QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
     EXPECT_EQ(FrameShown(button, centre), 1) << "released";
 
-    button.m_bChecked = true;
+    button.SetLatched(true);
     EXPECT_EQ(FrameShown(button, centre), 1) << "checked, mouse over it";
     QTest::mouseMove(&host, {400, 60});
-    EXPECT_FALSE(button.m_bHover);
+    EXPECT_FALSE(button.IsHover());
     EXPECT_EQ(FrameShown(button, centre), 3) << "checked, mouse elsewhere";
 
     button.setEnabled(false);
     EXPECT_EQ(FrameShown(button, centre), 4) << "disabled";
-    EXPECT_EQ(button.m_nState, 4);
+    EXPECT_EQ(button.GetState(), 4);
 }
 
 // Styles 0 and 1 do not light; hover tracking can be switched off.
@@ -101,15 +101,15 @@ TEST(KVX_ButtonTest, HoverOnlyWhereTheStyleHasIt)
         QWidget host;
         KVX_Button button(&host);
         SkinTestStrips::ShowHost(host, {200, 100});
-        button.m_nStyle = c.style;
-        button.m_bHorizontal = true;
-        button.m_bTrackHover = c.track;
+        button.SetStyle(c.style);
+        button.SetHorizontal(true);
+        button.SetTrackHover(c.track);
         ASSERT_TRUE(button.SetBitmap(MakeStrip(c.frames, {20, 20})));
         button.setGeometry(10, 10, 20, 20);
         button.show();
         QTest::mouseMove(&host, {150, 90});
         QTest::mouseMove(&button, {5, 5});
-        EXPECT_EQ(button.m_bHover, c.lit) << "style " << c.style;
+        EXPECT_EQ(button.IsHover(), c.lit) << "style " << c.style;
         EXPECT_EQ(FrameShown(button, {5, 5}), c.lit ? 1 : 0) << "style " << c.style;
     }
 }
@@ -119,11 +119,11 @@ TEST(KVX_ButtonTest, CaptionIsBlueAndGreyWhenDisabled)
     QWidget host;
     KVX_Button button(&host);
     SkinTestStrips::ShowHost(host, {200, 100});
-    button.m_nStyle = 4;
-    button.m_bHorizontal = true;
+    button.SetStyle(4);
+    button.SetHorizontal(true);
     ASSERT_TRUE(button.SetBitmap(MakeStrip(5, {60, 30})));
     button.setGeometry(0, 0, 60, 30);
-    button.m_strCaption = QStringLiteral("\u2588");
+    button.SetCaption(QStringLiteral("\u2588"));
     button.show();
 
     const QRect blue = PixelsOfColour(button.grab().toImage(), QColor(0, 0, 255));
@@ -144,9 +144,9 @@ TEST(KVX_ButtonTest, WithoutStripNothingIsDrawn)
     SkinTestStrips::ShowHost(host, {200, 100});
     EXPECT_FALSE(button.SetBitmap(QPixmap()));
     EXPECT_FALSE(button.SetBitmap(-4711));
-    EXPECT_EQ(button.m_pStrip, nullptr);
+    EXPECT_FALSE(button.HasStrip());
     button.setGeometry(0, 0, 30, 30);
-    button.m_strCaption = QStringLiteral("X");
+    button.SetCaption(QStringLiteral("X"));
     button.show();
     EXPECT_EQ(button.size(), QSize(30, 30));
     // Its area stays as the parent painted it.
@@ -184,7 +184,7 @@ TEST(KVX_ButtonTest, ClosingDropsTheStrip)
     KVX_Button button(&host);
     SkinTestStrips::ShowHost(host, {949, 100});
     MakeCaptionButton(button);
-    ASSERT_NE(button.m_pStrip, nullptr);
+    ASSERT_TRUE(button.HasStrip());
     button.close();
-    EXPECT_EQ(button.m_pStrip, nullptr);
+    EXPECT_FALSE(button.HasStrip());
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ class RecordingPage : public QWidget
 
 void MakeBox(KVX_CheckBoxEx& box, int mode)
 {
-    box.m_nMode = mode;
+    box.SetMode(mode);
     ASSERT_TRUE(box.SetBitmap(MakeStrip(mode + 1, {13, 13})));
     box.setText(QStringLiteral("랜덤 적용"));
     box.setGeometry(20, 20, 100, 16);
@@ -64,14 +65,37 @@ TEST(KVX_CheckBoxExTest, ClicksInvertTheStateAndNotifyTheParent)
     const int expectedStates[] = {1, 0};
     for (const int state : expectedStates) {
         QTest::mouseClick(&box, Qt::LeftButton, {}, {6, 6});
-        EXPECT_EQ(box.m_bChecked, state == 1);
-        EXPECT_EQ(box.m_nFrame, state) << "repainted at once";
+        EXPECT_EQ(box.isChecked(), state == 1);
+        EXPECT_EQ(box.GetFrame(), state) << "repainted at once";
         QCoreApplication::sendPostedEvents(&page, KVX_CheckBoxEvent::EventType);
         EXPECT_EQ(FrameShown(box, {6, 6}), state);
     }
     ASSERT_EQ(page.received.size(), 2u);
     EXPECT_EQ(page.received[0], std::make_pair(&box, 1));
     EXPECT_EQ(page.received[1], std::make_pair(&box, 0));
+}
+
+// The state is the button's: a click and the page's setChecked both report toggled(bool); only
+// the click posts the notice to the parent.
+TEST(KVX_CheckBoxExTest, ToggledByClicksAndByThePage)
+{
+    RecordingPage page;
+    SkinTestStrips::ShowHost(page);
+    KVX_CheckBoxEx box(&page);
+    MakeBox(box, 1);
+    QSignalSpy toggled(&box, &KVX_CheckBoxEx::toggled);
+
+    QTest::mouseClick(&box, Qt::LeftButton, {}, {6, 6});
+    box.setChecked(false);
+    box.setChecked(false);
+    EXPECT_EQ(FrameShown(box, {6, 6}), 0);
+    QCoreApplication::sendPostedEvents(&page, KVX_CheckBoxEvent::EventType);
+
+    ASSERT_EQ(toggled.count(), 2);
+    EXPECT_TRUE(toggled.at(0).at(0).toBool());
+    EXPECT_FALSE(toggled.at(1).at(0).toBool());
+    ASSERT_EQ(page.received.size(), 1u);
+    EXPECT_EQ(page.received[0], std::make_pair(&box, 1));
 }
 
 TEST(KVX_CheckBoxExTest, FramesByModeAndState)
@@ -93,13 +117,13 @@ TEST(KVX_CheckBoxExTest, FramesByModeAndState)
         SkinTestStrips::ShowHost(page);
         KVX_CheckBoxEx box(&page);
         MakeBox(box, c.mode);
-        box.m_bChecked = c.checked;
-        box.m_bHover = c.hover;
+        box.setChecked(c.checked);
+        box.SetHover(c.hover);
         box.setEnabled(!c.disabled);
         EXPECT_EQ(FrameShown(box, {6, 6}), c.frame)
             << "mode " << c.mode << " checked " << c.checked << " hover " << c.hover << " disabled "
             << c.disabled;
-        EXPECT_EQ(box.m_bChecked, c.checked) << "the state is kept";
+        EXPECT_EQ(box.isChecked(), c.checked) << "the state is kept";
     }
 }
 
@@ -122,9 +146,9 @@ TEST(KVX_CheckBoxExTest, TextBesideTheBoxInItsColourAndFont)
     KVX_CheckBoxEx box(&page);
     MakeBox(box, 3);
     box.setText(QStringLiteral("\u2588"));
-    EXPECT_EQ(box.m_crText, QColor(91, 111, 126));
-    EXPECT_EQ(box.m_font.pixelSize() > 0, true);
-    const QRect text = PixelsOfColour(box.grab().toImage(), box.m_crText);
+    EXPECT_EQ(box.GetTextColor(), QColor(91, 111, 126));
+    EXPECT_EQ(box.TextFont().pixelSize() > 0, true);
+    const QRect text = PixelsOfColour(box.grab().toImage(), box.GetTextColor());
     ASSERT_FALSE(text.isEmpty());
     EXPECT_GE(text.left(), 13 + 3);
     EXPECT_LT(text.left(), 13 + 3 + 4);
@@ -136,10 +160,10 @@ TEST(KVX_CheckBoxExTest, StackedStripAndNoStrip)
     QWidget page;
     SkinTestStrips::ShowHost(page);
     KVX_CheckBoxEx stacked(&page);
-    stacked.m_nMode = 3;
-    stacked.m_bHorizontal = false;
+    stacked.SetMode(3);
+    stacked.SetHorizontal(false);
     ASSERT_TRUE(stacked.SetBitmap(MakeStrip(4, {13, 13}, false)));
-    stacked.m_bChecked = true;
+    stacked.setChecked(true);
     stacked.setGeometry(0, 0, 60, 16);
     stacked.show();
     EXPECT_EQ(FrameShown(stacked, {6, 6}), 2);

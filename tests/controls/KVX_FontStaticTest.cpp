@@ -17,8 +17,8 @@ const QColor kWhite(255, 255, 255);
 void SetUpLabel(KVX_FontStatic& label, unsigned flags, const QColor& colour = QColor(0, 0, 0))
 {
     label.SetFontStyle(QStringLiteral("돋움"), 11, colour, flags);
-    label.m_crBack = kWhite;
-    label.m_bUseBackColor = true;
+    label.SetBackColor(kWhite);
+    label.SetUseBackColor(true);
 }
 
 QImage Render(KVX_FontStatic& label, const QSize& size)
@@ -47,12 +47,13 @@ class CountingStatic : public KVX_FontStatic
 TEST(KVX_FontStaticTest, Defaults)
 {
     KVX_FontStatic label;
-    EXPECT_FALSE(label.m_bBold || label.m_bItalic || label.m_bUnderline || label.m_bStrikeOut ||
-                 label.m_bAntiAlias || label.m_bUseBackColor);
-    EXPECT_EQ(label.m_strFaceName, QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(label.m_nFontHeight, 8);
-    EXPECT_EQ(label.m_crText, QColor(0, 0, 0));
-    EXPECT_TRUE(label.m_strText.isEmpty());
+    EXPECT_FALSE(label.IsBold() || label.IsItalic() || label.IsUnderline() || label.IsStrikeOut() ||
+                 label.IsAntiAlias() || label.UsesBackColor());
+    EXPECT_EQ(label.GetFaceName(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(label.GetFontHeight(), 8);
+    EXPECT_EQ(label.GetTextColor(), QColor(0, 0, 0));
+    EXPECT_EQ(label.GetBackColor(), QColor(255, 255, 255));
+    EXPECT_TRUE(label.GetLastText().isEmpty());
 }
 
 TEST(KVX_FontStaticTest, FlagsAddButNeverClear)
@@ -62,9 +63,9 @@ TEST(KVX_FontStaticTest, FlagsAddButNeverClear)
         bool bold, italic, underline, strikeOut, antiAlias;
     };
     const Case cases[] = {
-        {{0x41}, true, false, false, false, false},
-        {{0x41, 0x40}, true, false, false, false, false},
-        {{0x40}, false, false, false, false, false},
+        {{KVX_FontStatic::BoldLabel}, true, false, false, false, false},
+        {{KVX_FontStatic::BoldLabel, KVX_FontStatic::PlainLabel}, true, false, false, false, false},
+        {{KVX_FontStatic::PlainLabel}, false, false, false, false, false},
         {{0x1F}, true, true, true, true, true},
         {{0x02, 0x04, 0x00}, false, true, true, false, false},
         {{0x08, 0x10, 0xE0}, false, false, false, true, true},
@@ -74,14 +75,14 @@ TEST(KVX_FontStaticTest, FlagsAddButNeverClear)
         for (unsigned flags : c.calls)
             label.SetFontStyle(QStringLiteral("돋움"), 11, QColor(1, 2, 3), flags);
         SCOPED_TRACE(c.calls.back());
-        EXPECT_EQ(label.m_bBold, c.bold);
-        EXPECT_EQ(label.m_bItalic, c.italic);
-        EXPECT_EQ(label.m_bUnderline, c.underline);
-        EXPECT_EQ(label.m_bStrikeOut, c.strikeOut);
-        EXPECT_EQ(label.m_bAntiAlias, c.antiAlias);
-        EXPECT_EQ(label.m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(label.m_nFontHeight, 11);
-        EXPECT_EQ(label.m_crText, QColor(1, 2, 3));
+        EXPECT_EQ(label.IsBold(), c.bold);
+        EXPECT_EQ(label.IsItalic(), c.italic);
+        EXPECT_EQ(label.IsUnderline(), c.underline);
+        EXPECT_EQ(label.IsStrikeOut(), c.strikeOut);
+        EXPECT_EQ(label.IsAntiAlias(), c.antiAlias);
+        EXPECT_EQ(label.GetFaceName(), QStringLiteral("돋움"));
+        EXPECT_EQ(label.GetFontHeight(), 11);
+        EXPECT_EQ(label.GetTextColor(), QColor(1, 2, 3));
 
         const QFont font = label.TextFont();
         EXPECT_EQ(font.weight(), c.bold ? 900 : 400);
@@ -95,8 +96,8 @@ TEST(KVX_FontStaticTest, BoldLabelDrawsHeavierText)
 {
     KVX_FontStatic plain(QStringLiteral("저장경로:"));
     KVX_FontStatic bold(QStringLiteral("저장경로:"));
-    SetUpLabel(plain, 0x40);
-    SetUpLabel(bold, 0x41);
+    SetUpLabel(plain, KVX_FontStatic::PlainLabel);
+    SetUpLabel(bold, KVX_FontStatic::BoldLabel);
     const int plainInk = InkCount(Render(plain, QSize(120, 20)), kWhite);
     const int boldInk = InkCount(Render(bold, QSize(120, 20)), kWhite);
     EXPECT_GT(plainInk, 0);
@@ -106,7 +107,7 @@ TEST(KVX_FontStaticTest, BoldLabelDrawsHeavierText)
 TEST(KVX_FontStaticTest, CellHeightElevenFitsTheFontIntoElevenPixels)
 {
     KVX_FontStatic label;
-    SetUpLabel(label, 0x41);
+    SetUpLabel(label, KVX_FontStatic::BoldLabel);
     const QFontMetrics metrics(label.TextFont());
     EXPECT_LE(metrics.ascent() + metrics.descent(), 11);
     EXPECT_GE(metrics.ascent() + metrics.descent(), 9);
@@ -119,7 +120,7 @@ TEST(KVX_FontStaticTest, TextIsLeftAlignedAndVerticallyCentredWhateverTheAlignme
     for (Qt::Alignment alignment : alignments) {
         SCOPED_TRACE(int(alignment));
         KVX_FontStatic label(QStringLiteral("경로:"));
-        SetUpLabel(label, 0x41);
+        SetUpLabel(label, KVX_FontStatic::BoldLabel);
         label.setAlignment(alignment);
         const QRect small = InkBounds(Render(label, QSize(100, 20)), kWhite);
         const QRect large = InkBounds(Render(label, QSize(300, 60)), kWhite);
@@ -143,9 +144,10 @@ TEST(KVX_FontStaticTest, BackgroundAndTextColours)
                           {false, QColor(255, 255, 255)}};
     for (const Case& c : cases) {
         KVX_FontStatic label(QStringLiteral("이미지 크기(가로) :"));
-        label.SetFontStyle(QStringLiteral("돋움"), 11, QColor(0, 0, 255), 0x41);
-        label.m_crBack = c.back;
-        label.m_bUseBackColor = c.useBack;
+        label.SetFontStyle(QStringLiteral("돋움"), 11, QColor(0, 0, 255),
+                           KVX_FontStatic::BoldLabel);
+        label.SetBackColor(c.back);
+        label.SetUseBackColor(c.useBack);
         QPalette palette = label.palette();
         palette.setColor(QPalette::Button, QColor(200, 100, 50));
         label.setPalette(palette);
@@ -162,7 +164,7 @@ TEST(KVX_FontStaticTest, SetTextRepaintsAtOnce)
     for (bool heldBack : {false, true}) {
         SCOPED_TRACE(heldBack);
         CountingStatic label(QStringLiteral("0"));
-        SetUpLabel(label, 0x41);
+        SetUpLabel(label, KVX_FontStatic::BoldLabel);
         label.resize(60, 20);
         label.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
@@ -172,7 +174,7 @@ TEST(KVX_FontStaticTest, SetTextRepaintsAtOnce)
         // No event processing in between: the paint has already happened.
         EXPECT_EQ(label.paints, before + 1);
         EXPECT_EQ(label.updatesEnabled(), !heldBack);
-        EXPECT_EQ(label.m_strText, QStringLiteral("-15"));
+        EXPECT_EQ(label.GetLastText(), QStringLiteral("-15"));
         EXPECT_EQ(label.text(), QStringLiteral("-15"));
     }
 }
@@ -184,7 +186,7 @@ TEST(KVX_FontStaticTest, SetTextWhileThePageHoldsBackUpdatesLeavesTheLabelLive)
     QWidget page;
     page.resize(100, 40);
     auto* label = new CountingStatic(QStringLiteral("0"), &page);
-    SetUpLabel(*label, 0x41);
+    SetUpLabel(*label, KVX_FontStatic::BoldLabel);
     label->setGeometry(0, 0, 60, 20);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -202,8 +204,8 @@ TEST(KVX_FontStaticTest, AmpersandIsDrawnAsItStands)
 {
     KVX_FontStatic one(QStringLiteral("&"));
     KVX_FontStatic two(QStringLiteral("&&"));
-    SetUpLabel(one, 0x40);
-    SetUpLabel(two, 0x40);
+    SetUpLabel(one, KVX_FontStatic::PlainLabel);
+    SetUpLabel(two, KVX_FontStatic::PlainLabel);
     const QRect oneInk = InkBounds(Render(one, QSize(60, 20)), kWhite);
     const QRect twoInk = InkBounds(Render(two, QSize(60, 20)), kWhite);
     ASSERT_FALSE(oneInk.isEmpty());

@@ -83,13 +83,12 @@ QPoint BackgroundSpot(const QRect& cell)
 TEST(KVX_ListCtrlExTest, Defaults)
 {
     KVX_ListCtrlEx list;
-    EXPECT_EQ(list.m_crEvenRow, kWhite);
-    EXPECT_EQ(list.m_crOddRow, kWhite);
-    EXPECT_TRUE(list.m_arrProgress.IsEmpty());
-    ASSERT_NE(list.m_header, nullptr);
-    EXPECT_EQ(list.horizontalHeader(), list.m_header);
-    EXPECT_EQ(list.GetHeaderCtrl(), list.m_header);
-    EXPECT_TRUE(list.m_header->m_bAllowResizeCursor);
+    EXPECT_EQ(list.GetEvenRowColor(), kWhite);
+    EXPECT_EQ(list.GetOddRowColor(), kWhite);
+    EXPECT_TRUE(list.GetProgressEntries().empty());
+    ASSERT_NE(list.GetHeaderCtrl(), nullptr);
+    EXPECT_EQ(list.horizontalHeader(), list.GetHeaderCtrl());
+    EXPECT_TRUE(list.GetHeaderCtrl()->IsResizeCursorAllowed());
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(list.GetSelectedCount(), 0);
 }
@@ -98,11 +97,11 @@ TEST(KVX_ListCtrlExTest, HeaderSkinComesFromTheResources)
 {
     KVX_ListCtrlEx list;
     const struct {
-        KVX::KVX_Control::KVX_Bitmap& strip;
+        const KVX::KVX_Control::KVX_Bitmap& strip;
         int id;
-    } strips[] = {{list.m_header->m_bmpFirst, 20002},
-                  {list.m_header->m_bmpBack, 20003},
-                  {list.m_header->m_bmpDivider, 20004}};
+    } strips[] = {{list.GetHeaderCtrl()->GetFirstStrip(), 20002},
+                  {list.GetHeaderCtrl()->GetBackStrip(), 20003},
+                  {list.GetHeaderCtrl()->GetDividerStrip(), 20004}};
     for (const auto& s : strips) {
         SCOPED_TRACE(s.id);
         const QImage expected(KVX::KVX_Control::KVX_Bitmap::ResourcePath(s.id));
@@ -159,25 +158,25 @@ TEST(KVX_ListCtrlExTest, ListFontIsTwelvePointDotum)
     const int smallRow = list.rowHeight(0);
     list.SetListFont();
     const int pixels = (12 * list.logicalDpiY() + 36) / 72;
-    EXPECT_EQ(list.m_font.family(), QStringLiteral("돋움"));
-    EXPECT_EQ(list.m_font.pixelSize(), pixels);
-    EXPECT_EQ(list.m_font.weight(), 400);
-    EXPECT_EQ(list.font(), list.m_font);
+    EXPECT_EQ(list.GetListFont().family(), QStringLiteral("돋움"));
+    EXPECT_EQ(list.GetListFont().pixelSize(), pixels);
+    EXPECT_EQ(list.GetListFont().weight(), 400);
+    EXPECT_EQ(list.font(), list.GetListFont());
     // Rows are as high as the font needs.
-    EXPECT_GE(list.rowHeight(0), QFontMetrics(list.m_font).height());
-    EXPECT_LE(list.rowHeight(0), QFontMetrics(list.m_font).height() + 6);
+    EXPECT_GE(list.rowHeight(0), QFontMetrics(list.GetListFont()).height());
+    EXPECT_LE(list.rowHeight(0), QFontMetrics(list.GetListFont()).height() + 6);
     QFont big = list.font();
     big.setPixelSize(40);
     list.setFont(big);
     EXPECT_GT(list.rowHeight(0), smallRow);
-    EXPECT_EQ(list.m_header->height(), 30);
+    EXPECT_EQ(list.GetHeaderCtrl()->height(), 30);
 }
 
 TEST(KVX_ListCtrlExTest, FirstRowStartsRightBelowTheThirtyPixelHeader)
 {
     ImageList l;
     l.list.SetItemSelected(0, true);
-    const QRect header = l.list.m_header->geometry();
+    const QRect header = l.list.GetHeaderCtrl()->geometry();
     EXPECT_EQ(header.height(), 30);
     EXPECT_EQ(l.list.viewport()->geometry().top(), header.bottom() + 1);
     EXPECT_EQ(l.Cell(0, 0).top(), header.bottom() + 1);
@@ -219,13 +218,12 @@ TEST(KVX_ListCtrlExTest, SelectedRowIsBlueWithBlackTextWithOrWithoutFocus)
 TEST(KVX_ListCtrlExTest, RowColoursFollowEvenAndOdd)
 {
     ImageList l;
-    l.list.m_crEvenRow = QColor(250, 240, 230);
-    l.list.m_crOddRow = QColor(230, 240, 250);
+    l.list.SetRowColors(QColor(250, 240, 230), QColor(230, 240, 250));
     const QImage image = l.Grab();
     for (int row = 0; row < 3; ++row) {
         const QPoint spot = BackgroundSpot(l.Cell(row, 2));
-        EXPECT_TRUE(
-            Same(At(image, spot.x(), spot.y()), row % 2 ? l.list.m_crOddRow : l.list.m_crEvenRow))
+        EXPECT_TRUE(Same(At(image, spot.x(), spot.y()),
+                         row % 2 ? l.list.GetOddRowColor() : l.list.GetEvenRowColor()))
             << row;
     }
 }
@@ -239,7 +237,7 @@ TEST(KVX_ListCtrlExTest, TextStartsTwoPixelsIn)
     reference.fill(kWhite);
     {
         QPainter painter(&reference);
-        painter.setFont(l.list.m_font);
+        painter.setFont(l.list.GetListFont());
         painter.setPen(kBlack);
         painter.drawText(QRect(0, 0, 100, 40), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
@@ -322,7 +320,7 @@ TEST(KVX_ListCtrlExTest, DoubleClickOnAHeaderDividerKeepsTheColumnWidth)
     l.list.SetItemText(0, 0, QStringLiteral("아주아주 긴 번호 칸의 내용입니다"));
     l.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.window));
-    QTest::mouseDClick(l.list.m_header->viewport(), Qt::LeftButton, {}, QPoint(50, 15));
+    QTest::mouseDClick(l.list.GetHeaderCtrl()->viewport(), Qt::LeftButton, {}, QPoint(50, 15));
     EXPECT_EQ(l.list.GetColumnWidth(0), 50);
 }
 

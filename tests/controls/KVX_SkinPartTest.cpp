@@ -13,23 +13,23 @@ using SkinTestStrips::MakeStrip;
 TEST(KVX_SkinPartTest, FrameSizeNeedsFrames)
 {
     KVX_SkinPart part;
-    part.m_bmp.Attach(MakeStrip(5, {6, 26}));
+    part.Attach(MakeStrip(5, {6, 26}));
     EXPECT_EQ(part.CalcFrameSize(), KVX::E_FAIL);
-    part.m_nFrameCount = 5;
+    part.SetFrameCount(5);
     EXPECT_EQ(part.CalcFrameSize(), KVX::S_OK);
-    EXPECT_EQ(part.m_rcFrame, QRect(0, 0, 6, 26));
+    EXPECT_EQ(part.GetFrame(), QRect(0, 0, 6, 26));
 }
 
 TEST(KVX_SkinPartTest, FrameRectangles)
 {
     KVX_SkinPart wide;
-    wide.m_bmp.Attach(MakeStrip(5, {6, 26}));
-    wide.m_nFrameCount = 5;
+    wide.Attach(MakeStrip(5, {6, 26}));
+    wide.SetFrameCount(5);
     wide.CalcFrameSize();
     KVX_SkinPart tall;
-    tall.m_bmp.Attach(MakeStrip(5, {6, 26}, false));
-    tall.m_nFrameCount = 5;
-    tall.m_rcFrame = QRect(0, 0, 6, 26); // stacked strips are described by hand
+    tall.Attach(MakeStrip(5, {6, 26}, false));
+    tall.SetFrameCount(5);
+    tall.SetFrame(QRect(0, 0, 6, 26)); // stacked strips are described by hand
 
     struct Case {
         KVX_SkinPart* part;
@@ -52,7 +52,7 @@ TEST(KVX_SkinPartTest, DrawResults)
     QImage target(40, 26, QImage::Format_RGB32);
     QPainter painter(&target);
     KVX_SkinPart part;
-    part.m_nFrameCount = 5;
+    part.SetFrameCount(5);
     EXPECT_EQ(part.Draw(nullptr, 0, true, false), KVX::E_INVALIDARG);
     EXPECT_EQ(part.Draw(&painter, 0, true, false), KVX::E_FAIL);
 }
@@ -65,8 +65,8 @@ TEST(KVX_SkinPartTest, DrawStretchesTheFrameAndLeavesTheKeyOut)
     for (int y = 0; y < 4; ++y)
         strip.setPixelColor(3, y, QColor(255, 0, 255));
     KVX_SkinPart part;
-    part.m_bmp.Attach(QPixmap::fromImage(strip));
-    part.m_nFrameCount = 5;
+    part.Attach(QPixmap::fromImage(strip));
+    part.SetFrameCount(5);
     part.CalcFrameSize();
     part.SetDestRect(5, 0, 30, 26);
 

@@ -22,12 +22,8 @@ namespace
 // middleWidth x 26), every frame its own colour.
 void GiveTestSkin(KVX_Skin_Button& button, int middleWidth = 1)
 {
-    button.m_bmpMiddle.m_bmp.Attach(MakeStrip(5, {middleWidth, 26}));
-    button.m_bmpMiddle.m_nFrameCount = 5;
-    button.m_bmpLeft.m_bmp.Attach(MakeStrip(5, {6, 26}));
-    button.m_bmpLeft.m_nFrameCount = 5;
-    button.m_bmpRight.m_bmp.Attach(MakeStrip(5, {6, 26}));
-    button.m_bmpRight.m_nFrameCount = 5;
+    button.SetSkin(MakeStrip(5, {middleWidth, 26}), MakeStrip(5, {6, 26}), MakeStrip(5, {6, 26}),
+                   5);
 }
 
 int ScreenWidth(const QString& text)
@@ -56,13 +52,13 @@ TEST(KVX_Skin_ButtonTest, WidthFollowsTheCaption)
         QWidget host;
         KVX_Skin_Button button;
         GiveTestSkin(button, c.middleWidth);
-        button.m_strCaption = c.caption;
+        button.SetCaption(c.caption);
         ASSERT_EQ(button.Create(1101, 40, &host), KVX::S_OK);
         EXPECT_EQ(button.geometry(), QRect(40, 481, c.width, 26)) << c.caption.toStdString();
-        EXPECT_EQ(button.m_rcWindow, button.geometry());
+        EXPECT_EQ(button.GetWindowRect(), button.geometry());
         EXPECT_EQ(button.parentWidget(), &host);
         EXPECT_EQ(button.objectName(), QStringLiteral("1101"));
-        EXPECT_EQ(button.m_bmpRight.m_rcDest.left(), c.width - 6);
+        EXPECT_EQ(button.GetRightPart().GetDestRect().left(), c.width - 6);
     }
 }
 
@@ -80,8 +76,7 @@ TEST(KVX_Skin_ButtonTest, CreateNeedsAMiddleBitmapAndAParent)
 
     // Without caps the middle alone makes the button.
     KVX_Skin_Button middleOnly;
-    middleOnly.m_bmpMiddle.m_bmp.Attach(MakeStrip(5, {100, 26}));
-    middleOnly.m_bmpMiddle.m_nFrameCount = 5;
+    middleOnly.SetSkin(MakeStrip(5, {100, 26}), QPixmap(), QPixmap(), 5);
     ASSERT_EQ(middleOnly.Create(1102, 0, &host), KVX::S_OK);
     EXPECT_EQ(middleOnly.size(), QSize(80, 26));
 }
@@ -110,13 +105,13 @@ TEST(KVX_Skin_ButtonTest, Frames)
     QTest::mousePress(&button, Qt::LeftButton, {}, centre);
     EXPECT_EQ(frames(), 2) << "pressed";
     QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
-    button.m_bChecked = true;
+    button.SetLatched(true);
     EXPECT_EQ(frames(), 1) << "checked, mouse over it";
     QTest::mouseMove(&host, {390, 20});
     EXPECT_EQ(frames(), 3) << "checked, mouse elsewhere";
     button.setEnabled(false);
     EXPECT_EQ(frames(), 4) << "disabled";
-    EXPECT_EQ(button.m_nState, 4);
+    EXPECT_EQ(button.GetState(), 4);
 }
 
 TEST(KVX_Skin_ButtonTest, CaptionMovesDownRightWhilePressed)
@@ -125,9 +120,9 @@ TEST(KVX_Skin_ButtonTest, CaptionMovesDownRightWhilePressed)
     SkinTestStrips::ShowHost(host);
     KVX_Skin_Button button;
     GiveTestSkin(button, 80);
-    button.m_strCaption = QStringLiteral("\u2588\u2588");
+    button.SetCaption(QStringLiteral("\u2588\u2588"));
     ASSERT_EQ(button.Create(1101, 40, &host), KVX::S_OK);
-    const QColor text = button.m_crText;
+    const QColor text = button.GetTextColor();
     EXPECT_EQ(text, QColor(57, 57, 57));
 
     const QRect atRest = PixelsOfColour(button.grab().toImage(), text);
@@ -180,15 +175,12 @@ TEST(KVX_Skin_ButtonTest, TransparentPartsLetTheParentThrough)
     KVX_Skin_Button button;
     QImage corner = MakeStrip(5, {6, 26}).toImage();
     corner.setPixelColor(0, 0, QColor(255, 0, 255));
-    button.m_bmpMiddle.m_bmp.Attach(MakeStrip(5, {40, 26}));
-    button.m_bmpMiddle.m_nFrameCount = 5;
-    button.m_bmpLeft.m_bmp.Attach(QPixmap::fromImage(corner));
-    button.m_bmpLeft.m_nFrameCount = 5;
+    button.SetSkin(MakeStrip(5, {40, 26}), QPixmap::fromImage(corner), QPixmap(), 5);
     ASSERT_EQ(button.Create(1101, 40, &host), KVX::S_OK);
 
     EXPECT_EQ(host.grab(button.geometry()).toImage().pixelColor(0, 0), QColor(255, 0, 255));
-    button.m_bTransparent = true;
-    button.m_crTransparent = QColor(255, 0, 255);
+    button.SetTransparent(true);
+    button.SetTransparentColor(QColor(255, 0, 255));
     const QImage image = host.grab(button.geometry()).toImage();
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(SkinTestStrips::FrameAt(image, {1, 1}), 0);

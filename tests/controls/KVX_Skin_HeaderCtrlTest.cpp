@@ -46,9 +46,8 @@ struct Header {
         for (int i = 0; i < widths.size(); ++i)
             header.resizeSection(i, widths[i]);
         if (strips) {
-            header.m_bmpFirst.Attach(Strip({kFirstBody}));
-            header.m_bmpBack.Attach(Strip({kBackBody}));
-            header.m_bmpDivider.Attach(Strip({kDividerLight, kDividerGrey}));
+            header.SetStrips(Strip({kFirstBody}), Strip({kBackBody}),
+                             Strip({kDividerLight, kDividerGrey}));
         }
         header.resize(400, KVX_Skin_HeaderCtrl::kHeight);
     }
@@ -80,9 +79,9 @@ TEST(KVX_Skin_HeaderCtrlTest, ThirtyPixelsHighWhateverTheFont)
 TEST(KVX_Skin_HeaderCtrlTest, OwnFontIsThirteenPointDotum)
 {
     KVX_Skin_HeaderCtrl header;
-    EXPECT_EQ(header.m_font.family(), QStringLiteral("돋움"));
-    EXPECT_EQ(header.m_font.pixelSize(), (130 * header.logicalDpiY() + 360) / 720);
-    EXPECT_TRUE(header.m_bAllowResizeCursor);
+    EXPECT_EQ(header.GetHeaderFont().family(), QStringLiteral("돋움"));
+    EXPECT_EQ(header.GetHeaderFont().pixelSize(), (130 * header.logicalDpiY() + 360) / 720);
+    EXPECT_TRUE(header.IsResizeCursorAllowed());
 }
 
 TEST(KVX_Skin_HeaderCtrlTest, DrawsColumnsFromTheThreeStrips)
@@ -148,7 +147,7 @@ TEST(KVX_Skin_HeaderCtrlTest, LongTitleEndsInAnEllipsis)
 TEST(KVX_Skin_HeaderCtrlTest, MissingStripsGiveTheBuiltInLook)
 {
     Header h({QStringLiteral("키"), QStringLiteral("값")}, {120, 220}, false);
-    ASSERT_TRUE(h.header.m_bmpFirst.IsNull());
+    ASSERT_TRUE(h.header.GetFirstStrip().IsNull());
     const QImage image = h.Grab();
     ASSERT_EQ(image.height(), 30);
     for (int x = 0; x < image.width(); ++x)
@@ -157,7 +156,7 @@ TEST(KVX_Skin_HeaderCtrlTest, MissingStripsGiveTheBuiltInLook)
     EXPECT_TRUE(Same(At(image, 339, 20), kDividerGrey));
     EXPECT_FALSE(Same(At(image, 200, 20), kDividerGrey));
     // Resources that do not exist leave the strips empty and the look unchanged.
-    h.header.m_bmpFirst.LoadBitmap(-1);
+    h.header.LoadSkin(-1, -2, -3);
     EXPECT_EQ(h.Grab(), image);
 }
 
@@ -180,7 +179,7 @@ TEST(KVX_Skin_HeaderCtrlTest, ResizeCursorOnlyWhenAllowed)
     for (bool allowed : {true, false}) {
         SCOPED_TRACE(allowed);
         Header h({QStringLiteral("No"), QStringLiteral("경로")}, {50, 120}, true);
-        h.header.m_bAllowResizeCursor = allowed;
+        h.header.SetResizeCursorAllowed(allowed);
         h.header.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.header));
         QTest::mouseMove(h.header.viewport(), QPoint(20, 15));

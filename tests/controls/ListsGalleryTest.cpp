@@ -25,16 +25,17 @@ KVX_FontStatic* Label(QWidget* page, const QString& text, const QColor& colour, 
 {
     auto* label = new KVX_FontStatic(text, page);
     label->SetFontStyle(QStringLiteral("돋움"), 11, colour, flags);
-    label->m_crBack = QColor(255, 255, 255);
-    label->m_bUseBackColor = true;
+    label->SetBackColor(QColor(255, 255, 255));
+    label->SetUseBackColor(true);
     label->setGeometry(rect);
     return label;
 }
 
-CXPGroupBox* Group(QWidget* page, const QString& title, const QRect& rect, int alignment = 0)
+CXPGroupBox* Group(QWidget* page, const QString& title, const QRect& rect,
+                   CXPGroupBox::CaptionAlignment alignment = CXPGroupBox::AlignLeft)
 {
     auto* box = new CXPGroupBox(title, page);
-    box->m_nAlignment = alignment;
+    box->SetCaptionAlignment(alignment);
     box->setGeometry(rect);
     box->SetBorderColor(QColor(48, 95, 140));
     box->SetBackgroundColor(QColor(255, 255, 255));
@@ -101,8 +102,8 @@ TEST(ListsGallery, EveryControlInItsStates)
                                    {"3", "노을.jpg", "/home/user/사진/노을.jpg", "있음"}});
     images->setSelectionMode(QAbstractItemView::SingleSelection);
     images->SetItemSelected(1, true);
-    Label(&page, QStringLiteral("경로:"), kGrey, 0x41, QRect(20, 234, 40, 16));
-    Label(&page, QStringLiteral("/home/user/사진/산책길.png"), kBlue, 0x41,
+    Label(&page, QStringLiteral("경로:"), kGrey, KVX_FontStatic::BoldLabel, QRect(20, 234, 40, 16));
+    Label(&page, QStringLiteral("/home/user/사진/산책길.png"), kBlue, KVX_FontStatic::BoldLabel,
           QRect(62, 234, 390, 16));
 
     // The tag list, several rows picked.
@@ -117,12 +118,13 @@ TEST(ListsGallery, EveryControlInItsStates)
     tags->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tags->SetItemSelected(1, true);
     tags->SetItemSelected(3, true);
-    Label(&page, QStringLiteral("저장경로:"), kGrey, 0x41, QRect(500, 196, 60, 16));
-    Label(&page, QStringLiteral("* 웹용 이미지는 640픽셀의 가로크기를 갖습니다 "), kBlue, 0x40,
-          QRect(500, 218, 380, 16));
+    Label(&page, QStringLiteral("저장경로:"), kGrey, KVX_FontStatic::BoldLabel,
+          QRect(500, 196, 60, 16));
+    Label(&page, QStringLiteral("* 웹용 이미지는 640픽셀의 가로크기를 갖습니다 "), kBlue,
+          KVX_FontStatic::PlainLabel, QRect(500, 218, 380, 16));
 
     // Headers: long titles cut with an ellipsis; missing strips.
-    Group(&page, QStringLiteral("헤더"), QRect(10, 280, 460, 150), 1);
+    Group(&page, QStringLiteral("헤더"), QRect(10, 280, 460, 150), CXPGroupBox::AlignCenter);
     KVX_ListCtrlEx* narrow = List(&page, QRect(20, 306, 440, 52),
                                   {{QStringLiteral("아주 긴 열 제목입니다"), 90},
                                    {QStringLiteral("파일명"), 120},
@@ -132,12 +134,10 @@ TEST(ListsGallery, EveryControlInItsStates)
     KVX_ListCtrlEx* plain =
         List(&page, QRect(20, 366, 440, 52),
              {{QStringLiteral("키"), 120}, {QStringLiteral("값"), 220}}, {{"Make", "Canon"}});
-    plain->m_header->m_bmpFirst.DeleteObject();
-    plain->m_header->m_bmpBack.DeleteObject();
-    plain->m_header->m_bmpDivider.DeleteObject();
+    plain->GetHeaderCtrl()->SetStrips(QPixmap(), QPixmap(), QPixmap());
 
     // Flat combo boxes: normal, mouse over, pressed, disabled.
-    Group(&page, QStringLiteral("콤보 상자"), QRect(490, 280, 400, 150), 2);
+    Group(&page, QStringLiteral("콤보 상자"), QRect(490, 280, 400, 150), CXPGroupBox::AlignRight);
     const struct {
         const char* caption;
         bool hot, pressed, enabled;
@@ -148,10 +148,11 @@ TEST(ListsGallery, EveryControlInItsStates)
     int x = 505;
     for (const auto& s : states) {
         CCJFlatComboBox* combo = Combo(&page, QRect(x, 320, 80, 22), 2);
-        combo->m_bPainted = s.hot;
-        combo->m_bLBtnDown = s.pressed;
+        combo->SetHot(s.hot);
+        combo->SetButtonHeld(s.pressed);
         combo->setEnabled(s.enabled);
-        Label(&page, QString::fromUtf8(s.caption), kGrey, 0x40, QRect(x, 350, 80, 16));
+        Label(&page, QString::fromUtf8(s.caption), kGrey, KVX_FontStatic::PlainLabel,
+              QRect(x, 350, 80, 16));
         x += 95;
     }
 
@@ -165,23 +166,28 @@ TEST(ListsGallery, EveryControlInItsStates)
                    {"이미지 용량(Size) :", "85,213"}};
     int y = 480;
     for (const auto& d : details) {
-        Label(&page, QString::fromUtf8(d.label), kGrey, 0x41, QRect(25, y, 130, 16));
-        Label(&page, QString::fromUtf8(d.value), kBlue, 0x41, QRect(160, y, 80, 16));
+        Label(&page, QString::fromUtf8(d.label), kGrey, KVX_FontStatic::BoldLabel,
+              QRect(25, y, 130, 16));
+        Label(&page, QString::fromUtf8(d.value), kBlue, KVX_FontStatic::BoldLabel,
+              QRect(160, y, 80, 16));
         y += 24;
     }
-    Label(&page, QStringLiteral("< 1 >"), kGrey, 0x41, QRect(300, 480, 60, 16));
-    KVX_FontStatic* face = Label(&page, QStringLiteral("배경색 없는 글자 (버튼 면 색)"),
-                                 QColor(0, 0, 0), 0x40, QRect(300, 504, 250, 16));
-    face->m_bUseBackColor = false;
-    Label(&page, QStringLiteral("기울임과 밑줄"), kGrey, 0x06, QRect(300, 528, 200, 16));
-    KVX_FontStatic* centred = Label(&page, QStringLiteral("가운데 정렬을 받아도 왼쪽"), kBlue, 0x41,
-                                    QRect(580, 480, 290, 30));
+    Label(&page, QStringLiteral("< 1 >"), kGrey, KVX_FontStatic::BoldLabel,
+          QRect(300, 480, 60, 16));
+    KVX_FontStatic* face =
+        Label(&page, QStringLiteral("배경색 없는 글자 (버튼 면 색)"), QColor(0, 0, 0),
+              KVX_FontStatic::PlainLabel, QRect(300, 504, 250, 16));
+    face->SetUseBackColor(false);
+    Label(&page, QStringLiteral("기울임과 밑줄"), kGrey,
+          KVX_FontStatic::FontItalic | KVX_FontStatic::FontUnderline, QRect(300, 528, 200, 16));
+    KVX_FontStatic* centred = Label(&page, QStringLiteral("가운데 정렬을 받아도 왼쪽"), kBlue,
+                                    KVX_FontStatic::BoldLabel, QRect(580, 480, 290, 30));
     centred->setAlignment(Qt::AlignCenter);
 
     const QImage image = page.grab().toImage();
     ASSERT_EQ(image.size(), QSize(900, 640));
     // The pieces that the tests fix, seen on the finished page.
-    EXPECT_EQ(images->m_header->height(), 30);
+    EXPECT_EQ(images->GetHeaderCtrl()->height(), 30);
     const QRect picked = images->visualItemRect(images->item(1, 3))
                              .translated(images->viewport()->mapTo(&page, QPoint(0, 0)));
     EXPECT_TRUE(ListsPixels::Same(ListsPixels::At(image, picked.right() - 1, picked.top() + 1),

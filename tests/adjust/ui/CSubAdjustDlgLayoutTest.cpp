@@ -66,11 +66,11 @@ TEST_F(PageLayout, GroupBoxesTextsAndCheckBoxesHaveTheirLooks)
         auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->DisplayCaption(), QStringLiteral(" ") + QString::fromUtf8(title) + " ");
-        EXPECT_EQ(box->m_crBorder, QColor(48, 95, 140));
-        EXPECT_EQ(box->m_crCaptionBack, QColor(255, 255, 255));
-        EXPECT_EQ(box->m_crCaptionText, QColor(102, 102, 102));
-        EXPECT_EQ(box->m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(box->m_nFontWeight, 700);
+        EXPECT_EQ(box->GetBorderColor(), QColor(48, 95, 140));
+        EXPECT_EQ(box->GetCaptionBackColor(), QColor(255, 255, 255));
+        EXPECT_EQ(box->GetCaptionTextColor(), QColor(102, 102, 102));
+        EXPECT_EQ(box->GetFontName(), QStringLiteral("돋움"));
+        EXPECT_EQ(box->GetFontWeight(), 700);
     }
 
     const QColor grey(102, 102, 102);
@@ -102,12 +102,12 @@ TEST_F(PageLayout, GroupBoxesTextsAndCheckBoxesHaveTheirLooks)
         auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(expected.id);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), QString::fromUtf8(expected.text));
-        EXPECT_EQ(text->m_crText, expected.colour);
-        EXPECT_EQ(text->m_bBold, expected.bold);
-        EXPECT_EQ(text->m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(text->m_nFontHeight, 11);
-        EXPECT_TRUE(text->m_bUseBackColor);
-        EXPECT_EQ(text->m_crBack, QColor(255, 255, 255));
+        EXPECT_EQ(text->GetTextColor(), expected.colour);
+        EXPECT_EQ(text->IsBold(), expected.bold);
+        EXPECT_EQ(text->GetFaceName(), QStringLiteral("돋움"));
+        EXPECT_EQ(text->GetFontHeight(), 11);
+        EXPECT_TRUE(text->UsesBackColor());
+        EXPECT_EQ(text->GetBackColor(), QColor(255, 255, 255));
     }
 
     for (const auto& [id, text] : {std::pair{1041, "자동생성"}, std::pair{1044, "좌우전환"},
@@ -116,9 +116,9 @@ TEST_F(PageLayout, GroupBoxesTextsAndCheckBoxesHaveTheirLooks)
         auto* box = CheckBox(id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QString::fromUtf8(text));
-        EXPECT_EQ(box->m_nMode, 3);
-        EXPECT_EQ(box->m_crText, QColor(0, 0, 0));
-        ASSERT_NE(box->m_pStrip, nullptr);
+        EXPECT_EQ(box->GetMode(), 3);
+        EXPECT_EQ(box->GetTextColor(), QColor(0, 0, 0));
+        ASSERT_TRUE(box->HasStrip());
         // Unticked at rest: the first 13 x 13 box image of strip 144.
         const QImage strip = Ombrelic::LoadBitmapResource(144).toImage();
         EXPECT_EQ(box->grab().toImage().copy(0, 0, 13, 13).convertToFormat(QImage::Format_RGB32),
@@ -139,7 +139,7 @@ TEST_F(PageLayout, ButtonsShowTheFirstFrameOfTheirStrips)
         SCOPED_TRACE(id);
         auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->m_nStyle, 1);
+        EXPECT_EQ(button->GetStyle(), 1);
         const QImage strip = Ombrelic::LoadBitmapResource(bitmap).toImage();
         ASSERT_FALSE(strip.isNull());
         const QImage frame = strip.copy(0, 0, strip.width() / 3, strip.height());

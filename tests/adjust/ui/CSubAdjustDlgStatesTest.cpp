@@ -88,7 +88,7 @@ TEST_F(States, AutomaticGenerationSwapsTheCountForFlipAndCrop)
     AddFiles({Fixture("plain.png")});
     ClickRow(0);
     Click(1041);
-    EXPECT_TRUE(CheckBox(1041)->m_bChecked);
+    EXPECT_TRUE(CheckBox(1041)->isChecked());
     auto enabled = Enabled();
     EXPECT_TRUE(enabled.at(1042));
     EXPECT_FALSE(enabled.at(1044));
@@ -151,7 +151,7 @@ TEST_F(States, DefaultButtonPutsTheAdjustmentsBackAndLeavesTheRest)
     Combo(1049)->setCurrentIndex(4);
     Click(1041);
     Combo(1042)->setCurrentIndex(0);
-    ASSERT_TRUE(CheckBox(1044)->m_bChecked);
+    ASSERT_TRUE(CheckBox(1044)->isChecked());
 
     Click(1011);
     for (int id : {1038, 1039, 1040})
@@ -161,11 +161,11 @@ TEST_F(States, DefaultButtonPutsTheAdjustmentsBackAndLeavesTheRest)
         EXPECT_EQ(StaticText(id), QStringLiteral("0")) << id;
     EXPECT_FALSE(Control<QCheckBox>(1047)->isChecked());
     EXPECT_FALSE(Slider(1045)->isEnabled());
-    EXPECT_FALSE(CheckBox(1044)->m_bChecked);
+    EXPECT_FALSE(CheckBox(1044)->isChecked());
     EXPECT_EQ(Combo(1046)->currentIndex(), 0);
     EXPECT_FALSE(m_page->IsSliderMoved());
     // Left as they were.
-    EXPECT_TRUE(CheckBox(1041)->m_bChecked);
+    EXPECT_TRUE(CheckBox(1041)->isChecked());
     EXPECT_EQ(Combo(1042)->currentIndex(), 0);
     EXPECT_EQ(Combo(1049)->currentIndex(), 4);
 }

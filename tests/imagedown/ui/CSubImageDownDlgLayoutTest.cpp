@@ -43,12 +43,12 @@ TEST_F(PageLayout, EveryControlSitsAtItsPlace)
         // Caps of 6 pixels and a middle of 0.8 x the caption.
         EXPECT_GT(button->width(), 12) << id;
         EXPECT_TRUE(button->isVisible()) << id;
-        EXPECT_TRUE(button->m_bTransparent) << id;
-        EXPECT_EQ(button->m_crTransparent, QColor(255, 0, 255)) << id;
+        EXPECT_TRUE(button->IsTransparent()) << id;
+        EXPECT_EQ(button->GetTransparentColor(), QColor(255, 0, 255)) << id;
     }
-    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5001)->m_strCaption,
+    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5001)->GetCaption(),
               QStringLiteral("이전페이지"));
-    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5002)->m_strCaption,
+    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5002)->GetCaption(),
               QStringLiteral("다음페이지"));
     // The page label sits between the two paging buttons.
     EXPECT_LT(Control<QWidget>(5001)->geometry().right(), 458);
@@ -64,12 +64,12 @@ TEST_F(PageLayout, GroupBoxesHaveThePageLook)
         auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->DisplayCaption(), QStringLiteral(" ") + QString::fromUtf8(title) + " ");
-        EXPECT_EQ(box->m_crBorder, QColor(48, 95, 140));
-        EXPECT_EQ(box->m_crCaptionBack, QColor(255, 255, 255));
-        EXPECT_EQ(box->m_crCaptionText, QColor(102, 102, 102));
-        EXPECT_EQ(box->m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(box->m_nFontWeight, 700);
-        EXPECT_EQ(box->m_nFontHeight, -15); // 11 points at 96 dots per inch
+        EXPECT_EQ(box->GetBorderColor(), QColor(48, 95, 140));
+        EXPECT_EQ(box->GetCaptionBackColor(), QColor(255, 255, 255));
+        EXPECT_EQ(box->GetCaptionTextColor(), QColor(102, 102, 102));
+        EXPECT_EQ(box->GetFontName(), QStringLiteral("돋움"));
+        EXPECT_EQ(box->GetFontWeight(), 700);
+        EXPECT_EQ(box->GetFontHeight(), -15); // 11 points at 96 dots per inch
     }
 }
 
@@ -98,12 +98,12 @@ TEST_F(PageLayout, TextsHaveTheirFontsAndColours)
         auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(label.id);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), QString::fromUtf8(label.text));
-        EXPECT_EQ(text->m_crText, label.colour);
-        EXPECT_EQ(text->m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(text->m_nFontHeight, 11);
-        EXPECT_EQ(text->m_bBold, label.bold);
-        EXPECT_TRUE(text->m_bUseBackColor);
-        EXPECT_EQ(text->m_crBack, QColor(255, 255, 255));
+        EXPECT_EQ(text->GetTextColor(), label.colour);
+        EXPECT_EQ(text->GetFaceName(), QStringLiteral("돋움"));
+        EXPECT_EQ(text->GetFontHeight(), 11);
+        EXPECT_EQ(text->IsBold(), label.bold);
+        EXPECT_TRUE(text->UsesBackColor());
+        EXPECT_EQ(text->GetBackColor(), QColor(255, 255, 255));
     }
 }
 
@@ -115,8 +115,8 @@ TEST_F(PageLayout, CommandButtonsShowTheFirstFrameOfTheirStrips)
         SCOPED_TRACE(id);
         auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->m_nStyle, 1);
-        EXPECT_TRUE(button->m_bHorizontal);
+        EXPECT_EQ(button->GetStyle(), 1);
+        EXPECT_TRUE(button->IsHorizontal());
         EXPECT_TRUE(button->isEnabled());
         const QImage strip = Ombrelic::LoadBitmapResource(bitmap).toImage();
         ASSERT_FALSE(strip.isNull());

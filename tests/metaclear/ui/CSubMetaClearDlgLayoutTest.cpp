@@ -47,12 +47,12 @@ TEST_F(PageLayout, GroupBoxesHaveThePageLook)
         auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->DisplayCaption(), QStringLiteral(" ") + QString::fromUtf8(title) + " ");
-        EXPECT_EQ(box->m_crBorder, QColor(48, 95, 140));
-        EXPECT_EQ(box->m_crCaptionBack, QColor(248, 250, 252));
-        EXPECT_EQ(box->m_crCaptionText, QColor(102, 102, 102));
-        EXPECT_EQ(box->m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(box->m_nFontWeight, 700);
-        EXPECT_EQ(box->m_nFontHeight, -15); // 11 points at 96 dots per inch
+        EXPECT_EQ(box->GetBorderColor(), QColor(48, 95, 140));
+        EXPECT_EQ(box->GetCaptionBackColor(), QColor(248, 250, 252));
+        EXPECT_EQ(box->GetCaptionTextColor(), QColor(102, 102, 102));
+        EXPECT_EQ(box->GetFontName(), QStringLiteral("돋움"));
+        EXPECT_EQ(box->GetFontWeight(), 700);
+        EXPECT_EQ(box->GetFontHeight(), -15); // 11 points at 96 dots per inch
     }
 }
 
@@ -70,12 +70,12 @@ TEST_F(PageLayout, TextsHaveTheirFontsAndColours)
         auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(label.id);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), QString::fromUtf8(label.text));
-        EXPECT_EQ(text->m_crText, label.colour);
-        EXPECT_EQ(text->m_strFaceName, QStringLiteral("돋움"));
-        EXPECT_EQ(text->m_nFontHeight, 11);
-        EXPECT_TRUE(text->m_bBold);
-        EXPECT_TRUE(text->m_bUseBackColor);
-        EXPECT_EQ(text->m_crBack, QColor(255, 255, 255));
+        EXPECT_EQ(text->GetTextColor(), label.colour);
+        EXPECT_EQ(text->GetFaceName(), QStringLiteral("돋움"));
+        EXPECT_EQ(text->GetFontHeight(), 11);
+        EXPECT_TRUE(text->IsBold());
+        EXPECT_TRUE(text->UsesBackColor());
+        EXPECT_EQ(text->GetBackColor(), QColor(255, 255, 255));
     }
 }
 
@@ -88,8 +88,8 @@ TEST_F(PageLayout, ButtonsShowTheFirstFrameOfTheirStrips)
         SCOPED_TRACE(id);
         auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->m_nStyle, 1);
-        EXPECT_TRUE(button->m_bHorizontal);
+        EXPECT_EQ(button->GetStyle(), 1);
+        EXPECT_TRUE(button->IsHorizontal());
         const QImage strip = Ombrelic::LoadBitmapResource(bitmap).toImage();
         ASSERT_FALSE(strip.isNull());
         const QImage frame = strip.copy(0, 0, strip.width() / 3, strip.height());
@@ -118,7 +118,7 @@ TEST_F(PageLayout, ListsHaveTheirColumns)
     EXPECT_EQ(TagList()->selectionMode(), QAbstractItemView::ExtendedSelection);
     for (auto* list : {ImageList(), TagList()}) {
         EXPECT_TRUE(list->showGrid());
-        EXPECT_EQ(list->font(), list->m_font);
+        EXPECT_EQ(list->font(), list->GetListFont());
     }
     EXPECT_NE(Control<CPreViewWnd>(1021), nullptr);
     EXPECT_TRUE(Control<QLineEdit>(1009)->isReadOnly());

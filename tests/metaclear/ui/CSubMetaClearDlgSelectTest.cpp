@@ -54,7 +54,7 @@ TEST_F(SelectImage, ClickingARowShowsPathTagsAndPreview)
     EXPECT_EQ(m_page->SelectedIndex(), 1);
     auto* path = Control<KVX::KVX_Control::KVX_FontStatic>(1028);
     EXPECT_EQ(path->text(), Fixture("exif.jpg"));
-    EXPECT_EQ(path->m_crText, QColor(0, 0, 255));
+    EXPECT_EQ(path->GetTextColor(), QColor(0, 0, 255));
     EXPECT_GT(BluePixels(path->grab().toImage()), 0);
 
     // Main image (IFD0) tags come before the EXIF sub-IFD tags.

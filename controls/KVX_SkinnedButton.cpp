@@ -1,0 +1,36 @@
+#include "controls/KVX_SkinnedButton.h"
+
+#include "controls/SetIfChanged.h"
+
+namespace KVX::KVX_Control
+{
+
+KVX_SkinnedButton::KVX_SkinnedButton(QWidget* parent) : QAbstractButton(parent) {}
+
+KVX_SkinnedButton::~KVX_SkinnedButton() = default;
+
+void KVX_SkinnedButton::PreSubclassWindow()
+{
+    if (!isEnabled())
+        hide();
+}
+
+void KVX_SkinnedButton::SetLatched(bool latched)
+{
+    if (SetIfChanged(m_bChecked, latched))
+        update();
+}
+
+void KVX_SkinnedButton::SetHover(bool hover)
+{
+    if (SetIfChanged(m_bHover, hover))
+        update();
+}
+
+void KVX_SkinnedButton::SetCaption(const QString& caption)
+{
+    if (SetIfChanged(m_strCaption, caption))
+        update();
+}
+
+} // namespace KVX::KVX_Control
