@@ -126,7 +126,7 @@ TEST(AdjustGenerate, CopiesOfMarkedSourcesCarryNoMetadata)
     }
 }
 
-TEST(AdjustGenerate, SecondClickGetsTheTimeAndAThirdInTheSameSecondReplacesIt)
+TEST(AdjustGenerate, SecondClickGetsTheTimeAndAThirdInTheSameSecondANumber)
 {
     ImageListStore store(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(store, {"plain.jpg"});
@@ -138,7 +138,8 @@ TEST(AdjustGenerate, SecondClickGetsTheTimeAndAThirdInTheSameSecondReplacesIt)
                       .outcome,
                   AdjustCopyOutcome::Saved);
     EXPECT_EQ(NamesIn(dated),
-              (std::set<std::string>{"plain_Adjust_.jpg", "plain_Adjust_14시05분09초.jpg"}));
+              (std::set<std::string>{"plain_Adjust_.jpg", "plain_Adjust_14시05분09초.jpg",
+                                     "plain_Adjust_14시05분09초(2).jpg"}));
     settings.bFlip = true;
     EXPECT_EQ(GenerateAdjustedCopy(store.GetAt(0), settings, save.path().string(), FixedClock())
                   .strFileName,

@@ -26,7 +26,8 @@ TEST_F(AddImages, ThreeFilesInOnePickGiveNumberedRowsWithTheirMarks)
     ASSERT_EQ(m_dialogs.Requests().size(), 1u);
     const Ombrelic::FileDialogRequest& request = m_dialogs.Requests().front();
     EXPECT_EQ(request.kind, Ombrelic::FileDialogRequest::Kind::OpenFiles);
-    EXPECT_EQ(request.filter, QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.png"));
+    EXPECT_EQ(request.filter,
+              QStringLiteral("ImageFile(*.jpg, *.png)|*.jpg;*.JPG;*.jpeg;*.JPEG;*.png;*.PNG"));
     EXPECT_EQ(request.owner, m_page.get());
 
     auto* list = ImageList();
