@@ -12,7 +12,7 @@ namespace KVX::KVX_Control
 // Hover rule of the skin button and the check box: the control lights when the mouse moves
 // onto it, but not when the mouse is dragged onto it with the left button held; it goes dark
 // when the mouse leaves, when it loses the focus and when its window is deactivated. Each
-// change repaints the control. The owner keeps the flag (m_bHover) and forwards its events.
+// change repaints the control. The owner keeps the flag and forwards its events.
 class HoverTracker
 {
   public:

@@ -26,7 +26,7 @@ class KVX_FontStatic : public QLabel
         FontUnderline = 0x04,
         FontStrikeOut = 0x08,
         FontAntiAlias = 0x10,
-        // Part of every flag word the pages give their labels; it turns no attribute on.
+        // Set in every flag word the pages give their labels; it turns no attribute on.
         FontLabel = 0x40,
     };
     // The two flag words of the pages' labels: plain notes, and bold labels and values.
