@@ -130,6 +130,13 @@ void KVX_CheckBoxEx::mouseMoveEvent(QMouseEvent* event)
     m_hover.MouseMoved(event->position(), event->buttons());
 }
 
+void KVX_CheckBoxEx::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click neither presses nor toggles the box: a double click
+    // changes it once.
+    event->accept();
+}
+
 void KVX_CheckBoxEx::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);

@@ -16,8 +16,8 @@ namespace KVX::KVX_Control
 // disabled) with its text beside the box. The check state is the button's (isChecked,
 // setChecked, toggled): each click inverts it, repaints the box at once and posts a
 // KVX_CheckBoxEvent (type 0x5220) with itself and the new state to its parent; setChecked
-// shows the new state at the next paint and posts nothing. The text is the button text
-// (setText).
+// shows the new state at the next paint and posts nothing. A double click inverts it once. The
+// text is the button text (setText).
 class KVX_CheckBoxEx : public QAbstractButton
 {
     Q_OBJECT
@@ -57,6 +57,7 @@ class KVX_CheckBoxEx : public QAbstractButton
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     bool event(QEvent* event) override;
 

@@ -107,4 +107,10 @@ void KVX_FontStatic::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+void KVX_FontStatic::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click starts no click.
+    event->accept();
+}
+
 } // namespace KVX::KVX_Control

@@ -10,7 +10,7 @@ namespace KVX::KVX_Control
 
 // A static text that paints itself with its own font, text colour and background. Whatever
 // alignment it was given, the text is drawn left-aligned on one vertically centred line. A
-// click on it is reported with clicked().
+// click on it is reported with clicked(); a double click is reported once.
 //
 // The owner sets the font with SetFontStyle and the background with SetBackColor and
 // SetUseBackColor; the text is the label's text (SetText also repaints at once).
@@ -70,6 +70,7 @@ class KVX_FontStatic : public QLabel
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     void CreateTextFont();

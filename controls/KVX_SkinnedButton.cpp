@@ -1,5 +1,7 @@
 #include "controls/KVX_SkinnedButton.h"
 
+#include <QMouseEvent>
+
 #include "controls/SetIfChanged.h"
 
 namespace KVX::KVX_Control
@@ -8,6 +10,12 @@ namespace KVX::KVX_Control
 KVX_SkinnedButton::KVX_SkinnedButton(QWidget* parent) : QAbstractButton(parent) {}
 
 KVX_SkinnedButton::~KVX_SkinnedButton() = default;
+
+void KVX_SkinnedButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt hands widgets the second press as this event alone; taken here, it makes no click.
+    event->accept();
+}
 
 void KVX_SkinnedButton::PreSubclassWindow()
 {

@@ -8,7 +8,8 @@ namespace KVX::KVX_Control
 
 // What the kit's skinned push buttons (KVX_FrameButton's two kinds and KVX_Skin_Button) share:
 // the latched state, the mouse-over flag and the caption, each shown at the next paint, and the
-// frame the last paint chose. A template control that starts disabled is hidden.
+// frame the last paint chose. A template control that starts disabled is hidden. The second
+// press of a double click is only a double click: it neither presses nor clicks the button.
 class KVX_SkinnedButton : public QAbstractButton
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ class KVX_SkinnedButton : public QAbstractButton
 
   protected:
     explicit KVX_SkinnedButton(QWidget* parent);
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Keeps the frame the paint chose; some styles start the next choice from it.
     void SetState(int state) { m_nState = state; }

@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QString>
 
-namespace KVX::KVX_Draw {
+namespace KVX::KVX_Draw
+{
 
 // Maps the face names the program asks for ("돋움") to the installed Korean face (UnDotum).
 // Called once at start, before any control makes a font; calling it again does no harm.

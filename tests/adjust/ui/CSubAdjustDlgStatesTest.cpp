@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QSlider>
+#include <QTest>
+#include <QWindow>
 
 #include "AdjustPageTestSupport.h"
 #include "controls/CCJFlatComboBox.h"
@@ -115,6 +117,28 @@ TEST_F(States, TheRotationLabelTogglesTheCheckAndTheSliderFollowsIt)
     Click(1047);
     EXPECT_TRUE(rotate->isChecked());
     EXPECT_TRUE(Slider(1045)->isEnabled());
+}
+
+// A double click made by the window system changes each switch once: the three skinned check
+// boxes and the rotation label.
+TEST_F(States, DoubleClicksChangeEachSwitchOnce)
+{
+    AddFiles({Fixture("plain.png")});
+    ClickRow(0);
+    const auto doubleClick = [](QWidget* control) {
+        QWidget* window = control->window();
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                           control->mapTo(window, QPoint(4, control->height() / 2)));
+    };
+    for (int id : {1044, 1050, 1051, 1041}) {
+        const bool before = CheckBox(id)->isChecked();
+        doubleClick(CheckBox(id));
+        EXPECT_NE(CheckBox(id)->isChecked(), before) << id;
+    }
+    auto* rotate = Control<QCheckBox>(1047);
+    const bool before = rotate->isChecked();
+    doubleClick(Control<QWidget>(1030));
+    EXPECT_NE(rotate->isChecked(), before);
 }
 
 TEST_F(States, ValueTextsShowTheSliderPositionsLessTheirRest)

@@ -1,3 +1,7 @@
+#include <QAbstractButton>
+#include <QTest>
+#include <QWindow>
+
 #include "MetaPageTestSupport.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "preview/CPreViewWnd.h"
@@ -69,6 +73,23 @@ TEST_F(DeleteImages, IndexPastTheLastRowIsNoSelection)
               std::vector<QString>({QStringLiteral("선택된 이미지가 없습니다")}));
     EXPECT_EQ(ColumnTexts(ImageList(), 1), QStringList({"exif.jpg"}));
     EXPECT_EQ(m_page->Images().GetCount(), 1);
+}
+
+// A double click on the delete command, made by the window system, removes one image and says
+// nothing.
+TEST_F(DeleteImages, DoubleClickDeletesOneImage)
+{
+    AddFiles({Fixture("exif.jpg"), Fixture("plain.png"), Fixture("text.png")});
+    ClickRow(0);
+    auto* button = Control<QAbstractButton>(1016);
+    ASSERT_NE(button, nullptr);
+    QWidget* window = button->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       button->mapTo(window, button->rect().center()));
+
+    EXPECT_EQ(ColumnTexts(ImageList(), 1), QStringList({"plain.png", "text.png"}));
+    EXPECT_EQ(m_page->Images().GetCount(), 2);
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 TEST_F(DeleteImages, DeleteAllEmptiesEverythingButThePath)
