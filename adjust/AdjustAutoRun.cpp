@@ -72,9 +72,14 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
     }
     AdjustRandom random(environment.seed.value_or(SeedFromTime(NowFrom(clock))));
 
+    PictureAhead pictures(job.pictures);
     for (std::int32_t i = 0; i < nImages && !result.bStopped; ++i) {
         const _IMAGELIST& record = job.records[static_cast<std::size_t>(i)];
-        const FreeImageBitmap base = PrepareWorkingBitmap(record, false, false, 0.0);
+        const _IMAGELIST* next =
+            i + 1 < nImages ? &job.records[static_cast<std::size_t>(i) + 1] : nullptr;
+        FreeImageBitmap base;
+        if (const SharedPicture picture = pictures.Take(record, next))
+            base = PrepareWorkingBitmap(picture->get(), record.bMetaTag != 0, false, false, 0.0);
         for (int k = 1; k <= nCopies; ++k) {
             if (stop.stop_requested()) {
                 result.bStopped = true;

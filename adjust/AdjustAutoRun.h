@@ -13,6 +13,7 @@
 #include "adjust/AdjustRunCounts.h"
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
+#include "model/PictureAhead.h"
 #include "model/ProgressReport.h"
 
 namespace Ombrelic
@@ -63,12 +64,14 @@ struct AdjustBatchEnvironment {
 };
 
 // What one batch works on: its own copy of the records (the array is not read while the batch
-// runs, so rows may come and go in the page meanwhile), the copies per image and the save folder.
-// The records' bitmaps are read, never changed, and must stay loaded until the run returns: the
-// page refuses to delete images while a batch runs and stops and joins it before it goes away.
+// runs, so rows may come and go in the page meanwhile), where their pictures come from, the
+// copies per image and the save folder. The source is called on the worker's thread and on the
+// thread that decodes ahead, and must stay usable until the run returns: the page stops and
+// joins the run before its store goes away.
 struct AdjustBatchJob {
     std::vector<_IMAGELIST> records;
-    int nCopies = 3; // kept within 1 .. 5
+    PictureAhead::Source pictures; // null for a record whose file can no longer be decoded
+    int nCopies = 3;               // kept within 1 .. 5
     std::string strSavePath;
 };
 
@@ -81,11 +84,12 @@ std::vector<_IMAGELIST> SnapshotRecords(const KVX::KVX_Util::KVX_SyncArray<_IMAG
 //  3. range 0 .. n and position 0, n = the number of records;
 //  4. the generator seeded with the environment's seed, else the clock (its own state, on this
 //     thread);
-//  5. for every record: a base copy without metadata when the record is marked; for k = 1 ..
-//     copies: read the switches, draw (angle when rotating, crop, gamma, brightness, contrast),
-//     copy the base, flip, rotate, crop, tone, and save as Batch number k (ChooseAdjustFileName),
-//     whole or not at all; a copy whose chain gives no bitmap is skipped; copyDone hears of every
-//     copy. Then position i + 1 and the per-image wait;
+//  5. for every record: its picture (the next one is decoded ahead meanwhile; one that cannot be
+//     decoded gives no bitmap for any of its copies), a base copy without metadata when the record
+//     is marked; for k = 1 .. copies: read the switches, draw (angle when rotating, crop, gamma,
+//     brightness, contrast), copy the base, flip, rotate, crop, tone, and save as Batch number k
+//     (ChooseAdjustFileName), whole or not at all; a copy whose chain gives no bitmap is skipped;
+//     copyDone hears of every copy. Then position i + 1 and the per-image wait;
 //  6. the completion box with the counts, while the dialog is still shown; then hide.
 // A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between copies
 // and during every wait, never in the middle of writing a file; a stopped run shows no completion

@@ -16,14 +16,15 @@ int VariantCopiesFromComboIndex(int nIndex)
     return std::clamp(nIndex + 1, kMinVariantCopies, kMaxVariantCopies);
 }
 
-AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, const AutoVariantRequest& request,
+AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, FIBITMAP* picture,
+                                     const AutoVariantRequest& request,
                                      const std::string& strSavePath, const AdjustClock& clock,
                                      std::stop_token stop)
 {
     AdjustRunCounts counts;
     const std::string folder = MakeAdjustOutputFolder(strSavePath, NowFrom(clock));
-    const FreeImageBitmap working =
-        PrepareWorkingBitmap(record, request.bFlip, request.bRotate, request.dAngle);
+    const FreeImageBitmap working = PrepareWorkingBitmap(
+        picture, record.bMetaTag != 0, request.bFlip, request.bRotate, request.dAngle);
     const int nCopies = std::clamp(request.nCopies, kMinVariantCopies, kMaxVariantCopies);
     AdjustRandom random(SeedFromTime(NowFrom(clock)));
     const AdjustNameKind kind = request.bFlip ? AdjustNameKind::AutoFlip : AdjustNameKind::Auto;

@@ -5,6 +5,8 @@
 
 #include "adjust/AdjustClock.h"
 #include "adjust/AdjustRunCounts.h"
+#include <FreeImage.h>
+
 #include "model/ImageList.h"
 
 namespace Ombrelic
@@ -26,14 +28,16 @@ struct AutoVariantRequest {
     int nCopies = 3; // kept within 1 .. 5
 };
 
-// Automatic variants of one record ("이미지생성" with automatic generation on): the dated folder
-// under strSavePath, one working bitmap (flip, rotation, metadata removal), the generator seeded
+// Automatic variants of one record ("이미지생성" with automatic generation on), from its picture
+// (its decoded pixels; null: every copy counts as without bitmap): the dated folder under
+// strSavePath, one working bitmap (flip, rotation, metadata removal), the generator seeded
 // with the clock, then for k = 1 .. nCopies: draw gamma, brightness, contrast and crop, crop the
 // working bitmap, tone the result and save it as Auto or AutoFlip number k (ChooseAdjustFileName),
 // whole or not at all. A copy whose chain gives no bitmap is skipped. A stop request is honoured
 // between copies. The page shows "변경 이미지 저장완료!" when every copy was saved, and the
 // number of copies not written otherwise.
-AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, const AutoVariantRequest& request,
+AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, FIBITMAP* picture,
+                                     const AutoVariantRequest& request,
                                      const std::string& strSavePath,
                                      const AdjustClock& clock = SystemAdjustClock,
                                      std::stop_token stop = {});

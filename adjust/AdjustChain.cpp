@@ -35,11 +35,12 @@ FreeImageBitmap FlipAndRotate(FreeImageBitmap bitmap, bool bFlip, bool bRotate, 
     return bitmap;
 }
 
-FreeImageBitmap PrepareWorkingBitmap(const _IMAGELIST& record, bool bFlip, bool bRotate,
+FreeImageBitmap PrepareWorkingBitmap(FIBITMAP* picture, bool bMarked, bool bFlip, bool bRotate,
                                      double dAngle)
 {
-    FreeImageBitmap working =
-        record.bMetaTag != 0 ? StripMetadata(record.pDib) : CopyWholeBitmap(record.pDib);
+    if (picture == nullptr)
+        return nullptr;
+    FreeImageBitmap working = bMarked ? StripMetadata(picture) : CopyWholeBitmap(picture);
     return FlipAndRotate(std::move(working), bFlip, bRotate, dAngle);
 }
 
@@ -69,10 +70,10 @@ void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dCon
     FreeImage_AdjustContrast(bitmap, dContrast);
 }
 
-FreeImageBitmap MakeAdjustedBitmap(const _IMAGELIST& record, const AdjustSettings& settings)
+FreeImageBitmap MakeAdjustedBitmap(FIBITMAP* picture, bool bMarked, const AdjustSettings& settings)
 {
     const FreeImageBitmap working =
-        PrepareWorkingBitmap(record, settings.bFlip, settings.bRotate, settings.dAngle);
+        PrepareWorkingBitmap(picture, bMarked, settings.bFlip, settings.bRotate, settings.dAngle);
     FreeImageBitmap cropped = CropBitmap(working.get(), settings.nCrop);
     ToneBitmap(cropped.get(), settings.dGamma, settings.dBrightness, settings.dContrast);
     return cropped;

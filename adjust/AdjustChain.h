@@ -4,7 +4,6 @@
 
 #include "adjust/AdjustSettings.h"
 #include "model/FreeImageBitmap.h"
-#include "model/ImageList.h"
 
 namespace Ombrelic
 {
@@ -12,7 +11,7 @@ namespace Ombrelic
 // The chain of operations behind every altered copy and every preview, as plain functions over
 // owned bitmaps. The order of a written copy is: copy, flip, rotation, metadata removal, crop,
 // gamma, brightness, contrast. A preview is the same without metadata removal and crop. A
-// record's bitmap is only read; every step works on copies.
+// listed picture's bitmap is only read; every step works on copies.
 
 // A copy of the whole bitmap (metadata included), or null for null or when the copy fails.
 FreeImageBitmap CopyWholeBitmap(FIBITMAP* bitmap);
@@ -27,11 +26,12 @@ FreeImageBitmap RotateAboutCentre(FIBITMAP* bitmap, double dAngle);
 // when the rotation fails). Null stays null.
 FreeImageBitmap FlipAndRotate(FreeImageBitmap bitmap, bool bFlip, bool bRotate, double dAngle);
 
-// The working bitmap of a written copy: a copy of the record's bitmap, without any metadata when
-// the record is marked (bMetaTag 1; through StripMetadata), flipped and rotated as asked. The
-// metadata is taken out before the rotation instead of after it: the rotation carries over only
-// the metadata its input has, so the result is the same. Null when a copy or the rotation fails.
-FreeImageBitmap PrepareWorkingBitmap(const _IMAGELIST& record, bool bFlip, bool bRotate,
+// The working bitmap of a written copy: a copy of a listed picture, without any metadata when its
+// record is marked (bMarked: bMetaTag 1; through StripMetadata), flipped and rotated as asked.
+// The metadata is taken out before the rotation instead of after it: the rotation carries over
+// only the metadata its input has, so the result is the same. Null for null and when a copy or
+// the rotation fails.
+FreeImageBitmap PrepareWorkingBitmap(FIBITMAP* picture, bool bMarked, bool bFlip, bool bRotate,
                                      double dAngle);
 
 // Crop by nCrop pixels from every edge, scaled back to the bitmap's size with the Catmull-Rom
@@ -44,8 +44,8 @@ FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop);
 // The library refuses formats it cannot adjust, which leaves them unchanged. Nothing for null.
 void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dContrast);
 
-// The whole chain of a written copy from a record: working bitmap, crop, tones.
-FreeImageBitmap MakeAdjustedBitmap(const _IMAGELIST& record, const AdjustSettings& settings);
+// The whole chain of a written copy from a listed picture: working bitmap, crop, tones.
+FreeImageBitmap MakeAdjustedBitmap(FIBITMAP* picture, bool bMarked, const AdjustSettings& settings);
 
 // The preview chain at whatever size the source has: copy, flip, rotation, tones. No crop and no
 // metadata removal. The source is not changed.

@@ -8,11 +8,12 @@
 namespace Ombrelic
 {
 
-AdjustGenerateResult GenerateAdjustedCopy(const _IMAGELIST& record, const AdjustSettings& settings,
+AdjustGenerateResult GenerateAdjustedCopy(const _IMAGELIST& record, FIBITMAP* picture,
+                                          const AdjustSettings& settings,
                                           const std::string& strSavePath, const AdjustClock& clock)
 {
     const std::string folder = MakeAdjustOutputFolder(strSavePath, NowFrom(clock));
-    const FreeImageBitmap copy = MakeAdjustedBitmap(record, settings);
+    const FreeImageBitmap copy = MakeAdjustedBitmap(picture, record.bMetaTag != 0, settings);
     if (!copy)
         return {AdjustCopyOutcome::NoBitmap, {}};
     const AdjustNameKind kind =

@@ -4,6 +4,8 @@
 
 #include "adjust/AdjustClock.h"
 #include "adjust/AdjustSettings.h"
+#include <FreeImage.h>
+
 #include "model/ImageList.h"
 
 namespace Ombrelic
@@ -22,12 +24,14 @@ struct AdjustGenerateResult {
     std::string strFileName; // the name written or tried; empty for NoBitmap
 };
 
-// Generate by hand ("이미지생성" with automatic generation off): one altered copy of the record
-// with the given values, in the dated folder under strSavePath (MakeAdjustOutputFolder, made
-// first, also when the copy then fails), named Manual or ManualFlip (ChooseAdjustFileName) and
-// saved with the checks of SaveCleanImage, whole or not at all. The page shows "저장 실패" for
-// NoBitmap, "변경 이미지 저장실패!" for SaveFailed and "변경 이미지 저장완료!" for Saved.
-AdjustGenerateResult GenerateAdjustedCopy(const _IMAGELIST& record, const AdjustSettings& settings,
+// Generate by hand ("이미지생성" with automatic generation off): one altered copy of the record's
+// picture (its decoded pixels; null gives NoBitmap) with the given values, in the dated folder
+// under strSavePath (MakeAdjustOutputFolder, made first, also when the copy then fails), named
+// Manual or ManualFlip (ChooseAdjustFileName) and saved with the checks of SaveCleanImage, whole or
+// not at all. The page shows "저장 실패" for NoBitmap, "변경 이미지 저장실패!" for SaveFailed and
+// "변경 이미지 저장완료!" for Saved.
+AdjustGenerateResult GenerateAdjustedCopy(const _IMAGELIST& record, FIBITMAP* picture,
+                                          const AdjustSettings& settings,
                                           const std::string& strSavePath,
                                           const AdjustClock& clock = SystemAdjustClock);
 

@@ -69,8 +69,8 @@ std::string StagingName(const std::string& output)
 
 } // namespace
 
-CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
-                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify)
+CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
+                      ImageDecoder& decoder, bool bVerify)
 {
     CleanResult result;
     result.source = path;
@@ -85,7 +85,10 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
         return result;
     }
 
-    const FreeImageBitmap copy = StripMetadata(record.pDib);
+    const SharedPicture picture = store.Picture(record);
+    if (!picture)
+        return Refused(result, DecodeRefusalReason(path));
+    const FreeImageBitmap copy = StripMetadata(picture->get());
     if (!copy)
         return Refused(result, "the picture could not be copied");
     const std::string output = names.Choose(MakeClearFileName(saveFolder, record.strFilePath));

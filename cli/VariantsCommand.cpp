@@ -130,7 +130,9 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
     const std::uint32_t seed = options.seed.value_or(SeedFromTime(SystemAdjustClock()));
     output.Line("seed: " + std::to_string(seed));
 
-    AdjustBatchJob job{SnapshotRecords(store.Records()), options.nCopies, saveFolder};
+    AdjustBatchJob job{SnapshotRecords(store.Records()),
+                       [&store](const _IMAGELIST& record) { return store.Picture(record); },
+                       options.nCopies, saveFolder};
     AdjustBatchEnvironment environment;
     environment.initialWait = std::chrono::milliseconds(0);
     environment.perImageWait = std::chrono::milliseconds(0);

@@ -89,6 +89,13 @@ AnswerLayout LayoutOf(const Answer& answer)
     return layout;
 }
 
+bool IsWellFormedFacts(const Answer& answer, std::uint64_t dataSize)
+{
+    return answer.magic == kMagic && answer.version == kVersion &&
+           answer.status == Status::Described && answer.rowCount <= kMaxRowCount &&
+           answer.rowsSize <= kMaxRowsSize && answer.bMetaTag <= 1 && answer.rowsSize <= dataSize;
+}
+
 bool IsWellFormed(const Answer& answer, std::uint64_t dataSize, bool preview)
 {
     if (answer.magic != kMagic || answer.version != kVersion || answer.status != Status::Decoded)

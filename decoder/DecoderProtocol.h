@@ -23,9 +23,14 @@ namespace Ombrelic::DecoderProtocol
 // The helper is not trusted: the program checks every field before it uses it.
 
 constexpr std::uint32_t kMagic = 0x444D424F; // "OBMD"
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 
-enum class Status : std::uint32_t { Decoded = 1, Refused = 2 };
+// Described: the answer to a request for facts; only the mark and the rows are set, and the
+// memory file holds the encoded rows from its start.
+enum class Status : std::uint32_t { Decoded = 1, Refused = 2, Described = 3 };
+
+// What a request asks for.
+enum class Want : std::uint32_t { Picture = 0, Facts = 1 };
 
 struct Ready {
     std::uint32_t magic = kMagic;
@@ -39,6 +44,8 @@ struct Request {
     // 0 for a whole picture; else a search preview shown this many pixels across, decoded with
     // DecodePreviewBytes and answered without tag rows.
     std::uint32_t previewSide = 0;
+    // Facts: only the mark and the rows of a picked file (DecodeFactsBytes), answered Described.
+    Want want = Want::Picture;
 };
 
 // Processor time a helper may use in its whole life, in seconds. Its limit is set to this once
@@ -96,6 +103,10 @@ std::optional<std::vector<MetaTagRow>> DecodeRows(std::string_view bytes, std::u
 // table of at most 256 entries and parts within their bounds. `dataSize` is the size of the
 // memory file that came with it, which must hold every part.
 bool IsWellFormed(const Answer& answer, std::uint64_t dataSize, bool preview = false);
+
+// Whether a Described answer holds the mark and rows within their bounds, and the memory file
+// (of `dataSize` bytes) the encoded rows.
+bool IsWellFormedFacts(const Answer& answer, std::uint64_t dataSize);
 
 // Offsets in the memory file, valid for a well-formed answer.
 struct AnswerLayout {

@@ -94,6 +94,28 @@ bool DescribeBitmap(FIBITMAP* bitmap, bool preview, Answer& answer, SharedAnswer
 
 } // namespace
 
+bool AnswerFactsRequest(int socket, int input, SharedAnswerFile& file)
+{
+    Answer answer;
+    bool described = false;
+    if (std::optional<std::string> bytes = ReadInput(input)) {
+        const FreeImageBitmap bitmap = DecodeFactsBytes(*bytes);
+        if (const std::optional<PictureFacts> facts = FactsOf(bitmap.get())) {
+            const std::string encodedRows = DecoderProtocol::EncodeRows(facts->exifRows);
+            answer.status = DecoderProtocol::Status::Described;
+            answer.bMetaTag = static_cast<std::uint32_t>(facts->bMetaTag);
+            answer.rowCount = static_cast<std::uint32_t>(facts->exifRows.size());
+            answer.rowsSize = static_cast<std::uint32_t>(encodedRows.size());
+            PartWriter parts(file);
+            parts.Put(encodedRows.data(), encodedRows.size());
+            described = parts.Ok();
+            if (!described)
+                answer = Answer{};
+        }
+    }
+    return SendPacket(socket, &answer, sizeof answer, described ? file.Fd() : -1);
+}
+
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file)
 {
     Answer answer;

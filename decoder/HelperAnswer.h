@@ -12,4 +12,8 @@ namespace Ombrelic
 // False only when the answer could not be sent (the program is gone).
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file);
 
+// The same for a request for facts: the file is read without its pixels where the format allows
+// (DecodeFactsBytes), and the answer holds only the mark and the encoded rows.
+bool AnswerFactsRequest(int socket, int input, SharedAnswerFile& file);
+
 } // namespace Ombrelic

@@ -1,5 +1,7 @@
 #include "decoder/InProcessDecoder.h"
 
+#include <unistd.h>
+
 #include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
@@ -23,6 +25,13 @@ std::optional<DecodedImage> Describe(FreeImageBitmap bitmap)
 
 } // namespace
 
+std::optional<PictureFacts> FactsOf(FIBITMAP* bitmap)
+{
+    if (bitmap == nullptr)
+        return std::nullopt;
+    return PictureFacts{HasMetaTag(bitmap), ExifTagRows(bitmap)};
+}
+
 std::vector<MetaTagRow> ExifTagRows(FIBITMAP* bitmap)
 {
     std::vector<MetaTagRow> rows = ListMetaTags(bitmap, FIMD_EXIF_MAIN);
@@ -40,6 +49,42 @@ std::optional<DecodedImage> InProcessDecoder::DecodeBytes(std::string_view bytes
 {
     std::string copy(bytes);
     return Describe(DecodeImageBytes(copy));
+}
+
+namespace
+{
+
+std::optional<std::string> ReadPicture(const std::string& path)
+{
+    const int fd = OpenPictureFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes = ReadWholeFile(fd);
+    close(fd);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<PictureFacts> InProcessDecoder::DescribeFile(const std::string& path)
+{
+    std::optional<std::string> bytes = ReadPicture(path);
+    if (!bytes)
+        return std::nullopt;
+    return FactsOf(DecodeFactsBytes(*bytes).get());
+}
+
+std::optional<DecodedImage> InProcessDecoder::DecodeFilePreview(const std::string& path,
+                                                                unsigned side)
+{
+    std::optional<std::string> bytes = ReadPicture(path);
+    if (!bytes)
+        return std::nullopt;
+    if (side != 0 && side <= 0x7FFF) {
+        if (std::optional<DecodedImage> reduced = Describe(DecodePreviewBytes(*bytes, side)))
+            return reduced;
+    }
+    return Describe(DecodeImageBytes(*bytes));
 }
 
 std::optional<DecodedImage> InProcessDecoder::DecodePreview(std::string_view bytes, unsigned side)

@@ -15,8 +15,12 @@ class InProcessDecoder : public ImageDecoder
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
     std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned side) override;
+    std::optional<DecodedImage> DecodeFilePreview(const std::string& path, unsigned side) override;
+    std::optional<PictureFacts> DescribeFile(const std::string& path) override;
 };
 
+// The mark and the rows of a bitmap's metadata (pixels or not); nothing for null.
+std::optional<PictureFacts> FactsOf(FIBITMAP* bitmap);
 // The rows of the tag list for a bitmap: the main EXIF tags, then the EXIF tags.
 std::vector<MetaTagRow> ExifTagRows(FIBITMAP* bitmap);
 

@@ -63,6 +63,25 @@ std::optional<std::uint64_t> SealedSizeOf(int fd)
 
 } // namespace
 
+std::optional<PictureFacts> RebuildFacts(const Answer& answer, int data)
+{
+    const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);
+    if (!dataSize || !DecoderProtocol::IsWellFormedFacts(answer, *dataSize))
+        return std::nullopt;
+    std::string rowBytes;
+    if (answer.rowsSize != 0) {
+        const AnswerView view(data, answer.rowsSize);
+        if (!view)
+            return std::nullopt;
+        rowBytes.assign(view.At(0), answer.rowsSize);
+    }
+    std::optional<std::vector<MetaTagRow>> rows =
+        DecoderProtocol::DecodeRows(rowBytes, answer.rowCount);
+    if (!rows)
+        return std::nullopt;
+    return PictureFacts{static_cast<std::int32_t>(answer.bMetaTag), std::move(*rows)};
+}
+
 std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, bool preview)
 {
     const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);

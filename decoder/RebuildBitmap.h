@@ -16,4 +16,8 @@ namespace Ombrelic
 std::optional<DecodedImage> RebuildDecodedImage(const DecoderProtocol::Answer& answer, int data,
                                                 bool preview = false);
 
+// The program's side of a Described answer: the mark and the rows, read from the memory file
+// after the same checks (DecoderProtocol::IsWellFormedFacts, sealed against shrinking).
+std::optional<PictureFacts> RebuildFacts(const DecoderProtocol::Answer& answer, int data);
+
 } // namespace Ombrelic

@@ -237,7 +237,33 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     }
 }
 
-bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide)
+std::optional<DecodedImage> SandboxDecoder::DecodeFilePreview(const std::string& path,
+                                                              unsigned side)
+{
+    if (side != 0) {
+        const UniqueFd file(OpenPictureFile(path));
+        if (!file)
+            return std::nullopt;
+        if (std::optional<DecodedImage> reduced = Decode(file.get(), side))
+            return reduced;
+    }
+    return DecodeFile(path);
+}
+
+std::optional<PictureFacts> SandboxDecoder::DescribeFile(const std::string& path)
+{
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
+        return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    std::optional<PictureFacts> facts;
+    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Want::Facts))
+        CollectFacts(facts);
+    return facts;
+}
+
+bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide,
+                         DecoderProtocol::Want want)
 {
     if (idle) {
         // A helper in namespaces outlives a killed bwrap for a moment, and could still take a
@@ -251,6 +277,7 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
     DecoderProtocol::Request request;
     request.slot = slot;
     request.previewSide = previewSide;
+    request.want = want;
     // A helper that died while idle is replaced and asked again; one that is busy with another
     // picture is not.
     bool sent = false;
@@ -269,11 +296,8 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
     return sent;
 }
 
-bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
+bool SandboxDecoder::Receive(DecoderProtocol::Answer& answer, UniqueFd& data, bool& refused)
 {
-    image.reset();
-    DecoderProtocol::Answer answer;
-    UniqueFd data;
     const ReceiveResult received =
         ReceivePacket(m_socket.get(), &answer, sizeof answer, data, m_options.timeout);
     if (received != ReceiveResult::Received) {
@@ -282,8 +306,41 @@ bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
     }
     if (--m_asked == 0)
         m_idleCpu = ProcessCpuTime(m_helperPid);
-    if (answer.magic == DecoderProtocol::kMagic && answer.version == DecoderProtocol::kVersion &&
-        answer.status == DecoderProtocol::Status::Refused && !data)
+    refused = answer.magic == DecoderProtocol::kMagic &&
+              answer.version == DecoderProtocol::kVersion &&
+              answer.status == DecoderProtocol::Status::Refused && !data;
+    return true;
+}
+
+bool SandboxDecoder::CollectFacts(std::optional<PictureFacts>& facts)
+{
+    facts.reset();
+    DecoderProtocol::Answer answer;
+    UniqueFd data;
+    bool refused = false;
+    if (!Receive(answer, data, refused))
+        return false;
+    if (refused)
+        return true;
+    if (data)
+        facts = RebuildFacts(answer, data.get());
+    // A helper that says something it should not is not trusted with the next picture.
+    if (!facts) {
+        StopHelper(false);
+        return false;
+    }
+    return true;
+}
+
+bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
+{
+    image.reset();
+    DecoderProtocol::Answer answer;
+    UniqueFd data;
+    bool refused = false;
+    if (!Receive(answer, data, refused))
+        return false;
+    if (refused)
         return true;
     if (data)
         image = RebuildDecodedImage(answer, data.get(), preview);

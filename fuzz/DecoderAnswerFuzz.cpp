@@ -1,6 +1,6 @@
 // The program's reading of a decoder helper's answer, as a lying or broken helper could send it:
 // one packet of any size, with no descriptor, one or two, a memory file sealed or not, holding
-// any bytes, to a request for a whole picture or for a preview. The program must refuse what does
+// any bytes, to a request for a whole picture, for a preview or for the facts of a listed file. The program must refuse what does
 // not fit and never read or write out of bounds; what it accepts must match the answer exactly,
 // and a preview must stay within the preview bound.
 //
@@ -35,6 +35,7 @@ enum Flags : std::uint8_t {
     kAttachPipe = 4,  // a descriptor of another kind than a memory file
     kAttachTwice = 8, // two descriptors with one packet
     kPreview = 16,    // the answer to a preview request
+    kFacts = 32,      // the answer to a request for the mark and the rows only
 };
 
 UniqueFd MemoryFile(const std::string& bytes, std::uint64_t growth, bool seal)
@@ -129,6 +130,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK((flags & kAttachTwice) == 0 || !attached);
     if (!received)
         return 0;
+    if ((flags & kFacts) != 0) {
+        const std::optional<Ombrelic::PictureFacts> facts =
+            Ombrelic::RebuildFacts(answer, received.get());
+        if (facts) {
+            FUZZ_CHECK((flags & (kAttachPipe | kSealShrink)) == kSealShrink);
+            FUZZ_CHECK(facts->exifRows.size() == answer.rowCount);
+            FUZZ_CHECK(facts->bMetaTag == static_cast<std::int32_t>(answer.bMetaTag));
+        }
+        return 0;
+    }
     const bool preview = (flags & kPreview) != 0;
     const std::optional<Ombrelic::DecodedImage> image =
         Ombrelic::RebuildDecodedImage(answer, received.get(), preview);

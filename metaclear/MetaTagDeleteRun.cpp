@@ -6,6 +6,7 @@
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
+#include "model/PictureAhead.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
@@ -20,10 +21,12 @@ template <typename Callback, typename... Args> void Call(const Callback& callbac
         callback(args...);
 }
 
-bool WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath,
-                    CopyNameLedger& names)
+bool WriteCleanCopy(const SharedPicture& picture, const _IMAGELIST& record,
+                    const std::string& strSavePath, CopyNameLedger& names)
 {
-    const FreeImageBitmap copy = StripMetadata(record.pDib);
+    if (!picture)
+        return false;
+    const FreeImageBitmap copy = StripMetadata(picture->get());
     if (!copy)
         return false;
     const std::string name = names.Choose(MakeClearFileName(strSavePath, record.strFilePath));
@@ -31,6 +34,17 @@ bool WriteCleanCopy(const _IMAGELIST& record, const std::string& strSavePath,
         return false;
     names.Written(name);
     return true;
+}
+
+// The next record after row i, within the first nRows, that will be written.
+const _IMAGELIST* NextMarked(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+                             std::int32_t i, std::int32_t nRows)
+{
+    for (std::int32_t j = i + 1; j < nRows && j < records.GetCount(); ++j) {
+        if (records.GetAt(j).bMetaTag != 0)
+            return &records.GetAt(j);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -43,12 +57,14 @@ CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records)
     return CopyNameLedger(sources);
 }
 
-std::int32_t MetaTagDeleteRun(std::stop_token stop,
-                              const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+std::int32_t MetaTagDeleteRun(std::stop_token stop, const ImageListStore& images,
                               std::int32_t nRows, const std::string& strSavePath,
                               const MetaTagDeleteCallbacks& callbacks,
                               const MetaTagDeleteWaits& waits)
 {
+    const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records = images.Records();
+    // The next marked picture is decoded while this one is written and the run waits.
+    PictureAhead pictures([&images](const _IMAGELIST& record) { return images.Picture(record); });
     Call(callbacks.progress.show);
     CopyNameLedger names = LedgerOf(records);
     std::int32_t nProgressPos = 0;
@@ -60,7 +76,9 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop,
     for (std::int32_t i = 0; i < nRows && !stopped; ++i) {
         const bool hasRecord = i < records.GetCount();
         if (hasRecord && records.GetAt(i).bMetaTag != 0) {
-            if (!WriteCleanCopy(records.GetAt(i), strSavePath, names))
+            const _IMAGELIST& record = records.GetAt(i);
+            const SharedPicture picture = pictures.Take(record, NextMarked(records, i, nRows));
+            if (!WriteCleanCopy(picture, record, strSavePath, names))
                 ++nFailed;
             ++nProgressPos;
             Call(callbacks.progress.setPos, nProgressPos);

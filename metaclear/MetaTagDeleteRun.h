@@ -8,6 +8,7 @@
 
 #include "imageio/CopyNameLedger.h"
 #include "model/ImageList.h"
+#include "model/ImageListStore.h"
 #include "model/KVX_SyncArray.h"
 #include "model/ProgressReport.h"
 
@@ -35,18 +36,19 @@ CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records)
 
 // The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
 // sets the range to 0..nRows, then for each row i reads record i: a record without metadata only
-// counts; one with metadata is stripped and saved as MakeClearFileName(strSavePath, its path),
+// counts; one with metadata is decoded again (ImageListStore::Picture), stripped and saved as
+// MakeClearFileName(strSavePath, its path),
 // or under the next free numbered name where that would replace a listed picture or a copy this
-// run wrote before (CopyNameLedger); copies that could not be written are counted for the
-// completion box. Then it counts and moves the bar. Every row is followed by the per-row wait. After the last row the completion box is shown while the dialog is still
-// visible, then the dialog is hidden.
+// run wrote before (CopyNameLedger); copies that could not be decoded or written are counted for
+// the completion box. Then it counts and moves the bar. Every row is followed by the per-row wait.
+// After the last row the completion box is shown while the dialog is still visible, then the dialog
+// is hidden.
 //
 // A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between rows
 // and during every wait, never in the middle of writing a file; a stopped run hides the dialog
 // and shows no completion box. Returns the number of rows passed: nRows for a whole run.
 // The records are only read; rows past the last record count without writing anything.
-std::int32_t MetaTagDeleteRun(std::stop_token stop,
-                              const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+std::int32_t MetaTagDeleteRun(std::stop_token stop, const ImageListStore& images,
                               std::int32_t nRows, const std::string& strSavePath,
                               const MetaTagDeleteCallbacks& callbacks,
                               const MetaTagDeleteWaits& waits = {});

@@ -23,6 +23,12 @@ struct DecodedImage {
     std::vector<MetaTagRow> exifRows; // the tag list's rows: main EXIF tags, then EXIF tags
 };
 
+// What a page's list shows of a picture, without its pixels.
+struct PictureFacts {
+    std::int32_t bMetaTag = 0;        // 1 when any of the twelve metadata models held a tag
+    std::vector<MetaTagRow> exifRows; // the tag list's rows: main EXIF tags, then EXIF tags
+};
+
 // Turns the bytes of a picked file or a downloaded preview into a picture. Only JPEG and PNG
 // are taken, by their contents; anything else, and anything damaged, gives nothing. The
 // program's decoder runs in a sandboxed helper process, so a hostile file costs at most a
@@ -43,6 +49,27 @@ class ImageDecoder
     virtual std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned /*side*/)
     {
         return DecodeBytes(bytes);
+    }
+
+    // A picked file decoded for a preview box whose longer side is `side` pixels: a JPEG read at
+    // the smallest of an eighth, a quarter, a half or full scale whose longer side still reaches
+    // `side`, so that it is only ever scaled down to fit the box. Only the bitmap counts. A file
+    // too large for a preview's bound, and this default, give the whole picture.
+    virtual std::optional<DecodedImage> DecodeFilePreview(const std::string& path,
+                                                          unsigned /*side*/)
+    {
+        return DecodeFile(path);
+    }
+
+    // The mark and the rows of a picked file, with the same checks as DecodeFile on what can be
+    // seen without the pixels (the format, the header, a JPEG cut short); pixels that turn out
+    // broken are found when the file is decoded. This default decodes the whole picture.
+    virtual std::optional<PictureFacts> DescribeFile(const std::string& path)
+    {
+        std::optional<DecodedImage> image = DecodeFile(path);
+        if (!image)
+            return std::nullopt;
+        return PictureFacts{image->bMetaTag, std::move(image->exifRows)};
     }
 
     // Decodes several files, giving `each` every result in the files' order. A decoder may work

@@ -5,17 +5,15 @@
 #include <string>
 #include <vector>
 
-#include <FreeImage.h>
-
 #include "model/MetaTagRow.h"
 
 namespace Ombrelic
 {
 
-// One image of a page's list. The record does not own its bitmap: whoever holds the list
-// (ImageListStore) unloads it. A record is never changed after it was added.
+// One image of a page's list: what the list shows of it. The pixels are not kept with the
+// record; whoever holds the list (ImageListStore) decodes them when a page needs them. A record
+// is never changed after it was added.
 struct _IMAGELIST {
-    FIBITMAP* pDib = nullptr;  // decoded once when added; never null in a stored record
     std::string strFileName;   // the path's text after its last '/'
     std::string strFilePath;   // the path as the file picker gave it
     std::int32_t bMetaTag = 0; // 1 when any of the twelve metadata models held a tag

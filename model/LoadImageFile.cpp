@@ -85,7 +85,7 @@ std::optional<int> CheckedLoadFlags(FREE_IMAGE_FORMAT format, std::string& bytes
     return format == FIF_JPEG ? static_cast<int>(side << 16) : 0;
 }
 
-FreeImageBitmap DecodeChecked(std::string& bytes, unsigned side)
+FreeImageBitmap DecodeChecked(std::string& bytes, unsigned side, bool factsOnly = false)
 {
     if (bytes.empty())
         return nullptr;
@@ -103,6 +103,8 @@ FreeImageBitmap DecodeChecked(std::string& bytes, unsigned side)
         return nullptr;
     if (format == FIF_JPEG && !IsCompleteJpeg(bytes))
         return nullptr;
+    if (factsOnly && format == FIF_JPEG)
+        return Decode(format, bytes, FIF_LOAD_NOPIXELS);
     FreeImageBitmap bitmap = Decode(format, bytes, *flags);
     // Should the reader ever scale otherwise than its header promised, the bound still holds.
     if (bitmap && side != 0 &&
@@ -177,6 +179,11 @@ std::optional<std::string> ReadFileStart(int fd, std::uint64_t size)
 FreeImageBitmap DecodeImageBytes(std::string& bytes)
 {
     return DecodeChecked(bytes, 0);
+}
+
+FreeImageBitmap DecodeFactsBytes(std::string& bytes)
+{
+    return DecodeChecked(bytes, 0, true);
 }
 
 FreeImageBitmap DecodePreviewBytes(std::string& bytes, unsigned side)

@@ -50,6 +50,10 @@ std::optional<std::string> ReadWholeFile(int fd);
 std::optional<std::string> ReadFileStart(int fd, std::uint64_t size);
 // Decodes a JPEG or PNG held in memory with the checks above, or gives null.
 FreeImageBitmap DecodeImageBytes(std::string& bytes);
+// What the list needs of a picked file, with the checks above: a JPEG read without its pixels
+// (header and metadata only), a PNG decoded whole (its text may follow the pixels). The bitmap
+// carries the metadata; for a JPEG it holds no pixels (FreeImage_HasPixels is false).
+FreeImageBitmap DecodeFactsBytes(std::string& bytes);
 // Decodes the bytes of a search preview that is shown `side` pixels across (1 to 32767), with the
 // checks above: a JPEG is read at the smallest of an eighth, a quarter, a half or full scale whose
 // longer side still reaches `side`, and a preview that would decode to more than

@@ -1,5 +1,6 @@
 #include "adjust/ui/CSubAdjustDlg.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -11,12 +12,6 @@
 
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustGenerate.h"
-#include "pageframe/CMetaDelInfoDlg.h"
-#include "pageframe/LocalPath.h"
-#include "pageframe/PageControlLooks.h"
-#include "pageframe/ProgressDialogReport.h"
-#include "pageframe/SaveFailureText.h"
-#include "pageframe/TemplateControls.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
@@ -25,6 +20,12 @@
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "controls/LogicalFont.h"
+#include "pageframe/CMetaDelInfoDlg.h"
+#include "pageframe/LocalPath.h"
+#include "pageframe/PageControlLooks.h"
+#include "pageframe/ProgressDialogReport.h"
+#include "pageframe/SaveFailureText.h"
+#include "pageframe/TemplateControls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "preview/CPreViewWnd.h"
 #include "res/ResourceLoader.h"
@@ -294,8 +295,11 @@ bool CSubAdjustDlg::ShowCurrentPlain()
     m_previewSlot.Take();
     if (Images().IsEmpty())
         return false;
-    const Ombrelic::_IMAGELIST& record = Images().GetAt(SelectedIndex());
-    if (!m_renderer.SetSource(record.pDib)) {
+    // Decoded at a scale that still fills the box; the copies decode the whole picture.
+    const Ombrelic::SharedPicture picture = Images().PreviewPicture(
+        Images().GetAt(SelectedIndex()),
+        static_cast<unsigned>(std::max(m_preview->width(), m_preview->height())));
+    if (!picture || !m_renderer.SetSource(picture->get())) {
         m_preview->Clear();
         return false;
     }
@@ -404,9 +408,10 @@ void CSubAdjustDlg::OnGenerate()
 
 void CSubAdjustDlg::GenerateManual(const Ombrelic::_IMAGELIST& record)
 {
+    const Ombrelic::SharedPicture picture = Images().Picture(record);
     const Ombrelic::AdjustGenerateResult result = Ombrelic::GenerateAdjustedCopy(
-        record, Ombrelic::AdjustSettingsFromControls(ControlValues()), SavePath(),
-        m_environment.clock);
+        record, picture ? picture->get() : nullptr,
+        Ombrelic::AdjustSettingsFromControls(ControlValues()), SavePath(), m_environment.clock);
     switch (result.outcome) {
     case Ombrelic::AdjustCopyOutcome::Saved:
         Ombrelic::ShowPageMessage(this, kSaved, kTitleTm, MessageRequest::Icon::None);
@@ -431,8 +436,9 @@ void CSubAdjustDlg::GenerateAuto(const Ombrelic::_IMAGELIST& record)
     request.bRotate = values.bRotate;
     request.dAngle = Ombrelic::AngleFromSlider(values.nAnglePos);
     request.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbAutoCount->currentIndex());
-    const Ombrelic::AdjustRunCounts counts =
-        Ombrelic::GenerateAutoVariants(record, request, SavePath(), m_environment.clock);
+    const Ombrelic::SharedPicture picture = Images().Picture(record);
+    const Ombrelic::AdjustRunCounts counts = Ombrelic::GenerateAutoVariants(
+        record, picture ? picture->get() : nullptr, request, SavePath(), m_environment.clock);
     // Copies that could not be written are not passed over as success.
     if (counts.NotWritten() == 0)
         Ombrelic::ShowPageMessage(this, kSaved, kTitleTm, MessageRequest::Icon::None);
@@ -471,6 +477,9 @@ void CSubAdjustDlg::OnGenerateAll()
 
     Ombrelic::AdjustBatchJob job;
     job.records = Ombrelic::SnapshotRecords(Images().Records());
+    job.pictures = [&images = Images()](const Ombrelic::_IMAGELIST& record) {
+        return images.Picture(record);
+    };
     job.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbBatchCount->currentIndex());
     job.strSavePath = SavePath();
     if (m_worker.Start(std::move(job), std::move(calls), std::move(switches), m_environment))
@@ -479,8 +488,8 @@ void CSubAdjustDlg::OnGenerateAll()
 
 void CSubAdjustDlg::SetRunning(bool bRunning)
 {
-    // The batch reads the records' bitmaps: nothing may unload them meanwhile. The save folder and
-    // a second batch wait too.
+    // The batch decodes the listed pictures through the store: no row may go meanwhile. The save
+    // folder and a second batch wait too.
     m_state.RunningChanged(bRunning);
     ApplyState();
     m_imageList->SetLocked(bRunning);

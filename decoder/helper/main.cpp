@@ -66,10 +66,15 @@ int Serve(Ombrelic::SharedAnswerFile (&answers)[Protocol::kAnswerSlots])
             return 0;
         if (received != Ombrelic::ReceiveResult::Received || request.magic != Protocol::kMagic ||
             request.version != Protocol::kVersion || request.slot >= Protocol::kAnswerSlots ||
+            (request.want != Protocol::Want::Picture && request.want != Protocol::Want::Facts) ||
             !input)
             return 1;
-        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
-                                           answers[request.slot]))
+        const bool answered =
+            request.want == Protocol::Want::Facts
+                ? Ombrelic::AnswerFactsRequest(kSocket, input.get(), answers[request.slot])
+                : Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
+                                                answers[request.slot]);
+        if (!answered)
             return 0;
     }
 }

@@ -1,15 +1,10 @@
 #include "metaclear/ui/CSubMetaClearDlg.h"
 
+#include <algorithm>
 
 #include <FreeImage.h>
 #include <QLineEdit>
 
-#include "pageframe/CMetaDelInfoDlg.h"
-#include "pageframe/LocalPath.h"
-#include "pageframe/PageControlLooks.h"
-#include "pageframe/ProgressDialogReport.h"
-#include "pageframe/SaveFailureText.h"
-#include "pageframe/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"
@@ -19,6 +14,12 @@
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "metaclear/MetaTagDeleteRun.h"
+#include "pageframe/CMetaDelInfoDlg.h"
+#include "pageframe/LocalPath.h"
+#include "pageframe/PageControlLooks.h"
+#include "pageframe/ProgressDialogReport.h"
+#include "pageframe/SaveFailureText.h"
+#include "pageframe/TemplateControls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "preview/CPreViewWnd.h"
 #include "res/ResourceLoader.h"
@@ -154,7 +155,17 @@ void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
         m_listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
     }
 
-    if (!m_preview->SetImage(FreeImage_GetInfo(record.pDib), FreeImage_GetBits(record.pDib)))
+    // The pixels are decoded now, at a scale that still fills the box (or taken from the store's
+    // cache): a file whose pixels turn out broken, or that went away since it was listed, cannot
+    // be opened.
+    const Ombrelic::SharedPicture picture = Images().PreviewPicture(
+        record, static_cast<unsigned>(std::max(m_preview->width(), m_preview->height())));
+    if (!picture) {
+        m_preview->Clear();
+        Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
+        return;
+    }
+    if (!m_preview->SetImage(FreeImage_GetInfo(picture->get()), FreeImage_GetBits(picture->get())))
         Ombrelic::ShowAppMessage(this, QStringLiteral("실패"));
 }
 
@@ -196,14 +207,20 @@ void CSubMetaClearDlg::OnDeleteMetaTag()
                                   MessageRequest::Icon::None);
         return;
     }
-    const Ombrelic::FreeImageBitmap copy = Ombrelic::StripMetadata(record.pDib);
+    const Ombrelic::SharedPicture picture = Images().Picture(record);
+    if (!picture) {
+        Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
+        return;
+    }
+    const Ombrelic::FreeImageBitmap copy = Ombrelic::StripMetadata(picture->get());
     if (!copy) {
         Ombrelic::ShowAppMessage(this, QStringLiteral("복사 실패"));
         return;
     }
     // The copy never replaces a listed picture: it takes the next numbered name instead.
-    const std::string name = Ombrelic::LedgerOf(Images().Records()).Choose(
-        Ombrelic::MakeClearFileName(SavePath(), record.strFilePath));
+    const std::string name =
+        Ombrelic::LedgerOf(Images().Records())
+            .Choose(Ombrelic::MakeClearFileName(SavePath(), record.strFilePath));
     if (Ombrelic::SaveCleanImage(copy.get(), name))
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
                                   MessageRequest::Icon::None);
@@ -248,7 +265,7 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
         m_nProgressPos = nPassed;
         SetRunning(false);
     };
-    if (m_worker.Start(Images().Records(), nRows, SavePath(), std::move(calls), m_waits))
+    if (m_worker.Start(Images(), nRows, SavePath(), std::move(calls), m_waits))
         SetRunning(true);
 }
 

@@ -2,17 +2,17 @@
 
 #include <utility>
 
-bool MetaDelWorker::Start(const KVX::KVX_Util::KVX_SyncArray<Ombrelic::_IMAGELIST>& records,
-                          std::int32_t nRows, std::string strSavePath, UiCalls calls,
+bool MetaDelWorker::Start(const Ombrelic::ImageListStore& images, std::int32_t nRows,
+                          std::string strSavePath, UiCalls calls,
                           Ombrelic::MetaTagDeleteWaits waits)
 {
-    return PageWorker::Start([this, &records, nRows, path = std::move(strSavePath),
+    return PageWorker::Start([this, &images, nRows, path = std::move(strSavePath),
                               calls = std::move(calls), waits](std::stop_token stop) {
         Ombrelic::MetaTagDeleteCallbacks callbacks;
         callbacks.progress = Queued(calls.progress);
         callbacks.complete = Awaited(stop, calls.complete);
         const std::int32_t passed =
-            Ombrelic::MetaTagDeleteRun(stop, records, nRows, path, callbacks, waits);
+            Ombrelic::MetaTagDeleteRun(stop, images, nRows, path, callbacks, waits);
         return CallWith(calls.finished, passed);
     });
 }

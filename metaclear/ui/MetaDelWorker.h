@@ -24,13 +24,13 @@ class MetaDelWorker : public KVX::KVX_Frame::PageWorker
 
     using PageWorker::PageWorker;
 
-    // Starts a run over the first nRows records. The records are read by the worker until
+    // Starts a run over the first nRows records. The records are read (and their pictures decoded
+    // through the store) by the worker until
     // `finished` was delivered (or Stop() returned): the caller must not change them before.
     // False, starting nothing, while a run is active.
     //
     // A stopped run (Stop()) shows no completion box, writes no further file and leaves no
     // half-written one; its `hide` is still queued, `finished` is not.
-    bool Start(const KVX::KVX_Util::KVX_SyncArray<Ombrelic::_IMAGELIST>& records,
-               std::int32_t nRows, std::string strSavePath, UiCalls calls,
-               Ombrelic::MetaTagDeleteWaits waits = {});
+    bool Start(const Ombrelic::ImageListStore& images, std::int32_t nRows, std::string strSavePath,
+               UiCalls calls, Ombrelic::MetaTagDeleteWaits waits = {});
 };

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <set>
@@ -9,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "AdjustTestSupport.h"
-#include "TestFiles.h"
+#include "BitmapCompare.h"
 #include "TestDecoder.h"
+#include "TestFiles.h"
 #include "adjust/AdjustAutoRun.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
 #include "imageio/SaveCleanImage.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using namespace std::chrono_literals;
@@ -71,9 +72,14 @@ struct Recorder {
     }
 };
 
+Ombrelic::PictureAhead::Source PicturesOf(const ImageListStore& store)
+{
+    return [&store](const _IMAGELIST& record) { return store.Picture(record); };
+}
+
 AdjustBatchJob JobOf(const ImageListStore& store, int nCopies, const TempDir& save)
 {
-    return {SnapshotRecords(store.Records()), nCopies, save.path().string()};
+    return {SnapshotRecords(store.Records()), PicturesOf(store), nCopies, save.path().string()};
 }
 
 } // namespace
@@ -122,7 +128,9 @@ TEST(AdjustAutoRun, EveryCopyIsTheChainWithItsDrawsInBatchOrder)
     std::set<std::string> distinct;
     for (int k = 1; k <= 3; ++k) {
         const AdjustDraw draw = DrawBatchVariant(random, true);
-        const FreeImageBitmap base = PrepareWorkingBitmap(store.GetAt(0), false, false, 0);
+        const FreeImageBitmap base =
+            PrepareWorkingBitmap(OmbrelicTest::PictureAt(store, 0)->get(),
+                                 store.GetAt(0).bMetaTag != 0, false, false, 0);
         const FreeImageBitmap working =
             FlipAndRotate(CopyWholeBitmap(base.get()), true, true, draw.dAngle);
         const FreeImageBitmap copy = CropBitmap(working.get(), draw.nCrop);
@@ -156,8 +164,8 @@ TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
 {
     TempDir save;
     Recorder empty;
-    AdjustAutoRun(std::stop_token(), AdjustBatchJob{{}, 3, save.path().string()}, empty.Callbacks(),
-                  NoWaits());
+    AdjustAutoRun(std::stop_token(), AdjustBatchJob{{}, {}, 3, save.path().string()},
+                  empty.Callbacks(), NoWaits());
     EXPECT_EQ(empty.events,
               (Events{"show", "range 0", "pos 0", "complete 0 saved 0 not written", "hide"}));
 
@@ -165,7 +173,8 @@ TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
     OmbrelicTest::AddFixtures(store, {"plain.jpg"});
     Recorder missing;
     const AdjustBatchResult result = AdjustAutoRun(
-        std::stop_token(), AdjustBatchJob{SnapshotRecords(store.Records()), 2, save.file("gone")},
+        std::stop_token(),
+        AdjustBatchJob{SnapshotRecords(store.Records()), PicturesOf(store), 2, save.file("gone")},
         missing.Callbacks(), NoWaits());
     EXPECT_EQ(result.counts.nSaveFailed, 2);
     // The empty batch made the dated folder, as every batch does first; nothing else is there.
@@ -179,18 +188,43 @@ TEST(AdjustAutoRun, TheSnapshotIsTheBatchsOwnList)
     OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
     const std::vector<_IMAGELIST> snapshot = SnapshotRecords(store.Records());
     ASSERT_EQ(snapshot.size(), 2u);
-    EXPECT_EQ(snapshot[1].pDib, store.GetAt(1).pDib);
     EXPECT_EQ(snapshot[1].strFilePath, store.GetAt(1).strFilePath);
     // Rows added after the batch started are not part of it.
     OmbrelicTest::AddFixtures(store, {"text.png"});
     TempDir save;
     Recorder recorder;
-    const AdjustBatchResult result =
-        AdjustAutoRun(std::stop_token(), AdjustBatchJob{snapshot, 1, save.path().string()},
-                      recorder.Callbacks(), NoWaits());
+    const AdjustBatchResult result = AdjustAutoRun(
+        std::stop_token(), AdjustBatchJob{snapshot, PicturesOf(store), 1, save.path().string()},
+        recorder.Callbacks(), NoWaits());
     EXPECT_EQ(result.nImagesPassed, 2);
     EXPECT_EQ(NamesIn(save.file("20240305")),
               (Names{"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto1.png"}));
+}
+
+// A listed picture that can no longer be decoded when the batch reaches it (here: removed after
+// it was listed) costs its own copies only; they count as not written.
+TEST(AdjustAutoRun, APictureThatFailsToDecodeInTheMiddleCountsItsCopiesAsNotWritten)
+{
+    TempDir sources;
+    const std::string middle = sources.file("middle.png");
+    std::filesystem::copy_file(OmbrelicTest::Fixture("text.png"), middle);
+    ImageListStore store(OmbrelicTest::TestDecoder(), 0);
+    OmbrelicTest::AddFixtures(store, {"plain.jpg"});
+    ASSERT_TRUE(store.AddImageFile("middle.png", middle));
+    OmbrelicTest::AddFixtures(store, {"plain.png"});
+    std::filesystem::remove(middle);
+
+    TempDir save;
+    Recorder recorder;
+    const AdjustBatchResult result =
+        AdjustAutoRun(std::stop_token(), JobOf(store, 2, save), recorder.Callbacks(), NoWaits());
+    EXPECT_EQ(result.nImagesPassed, 3);
+    EXPECT_EQ(result.counts.nSaved, 4);
+    EXPECT_EQ(result.counts.nNoBitmap, 2);
+    EXPECT_EQ(recorder.events.at(recorder.events.size() - 2), "complete 4 saved 2 not written");
+    EXPECT_EQ(NamesIn(save.file("20240305")),
+              (Names{"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto2.jpg", "plain_Adjust_Auto1.png",
+                     "plain_Adjust_Auto2.png"}));
 }
 
 TEST(AdjustAutoRun, StopBetweenCopiesLeavesWholeFilesAndNoCompletionBox)

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "AdjustTestSupport.h"
-#include "TestFiles.h"
+#include "BitmapCompare.h"
 #include "TestDecoder.h"
+#include "TestFiles.h"
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
 #include "imageio/SaveCleanImage.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::FixedClock;
@@ -28,7 +28,8 @@ TEST(AdjustAutoVariants, ThreeCopiesThenTheSameCopiesUnderTimedNames)
     const std::string dated = save.file("20240305");
     AutoVariantRequest request; // the combo rests at "3장"
     const AdjustRunCounts first =
-        GenerateAutoVariants(store.GetAt(0), request, save.path().string(), FixedClock());
+        GenerateAutoVariants(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(), request,
+                             save.path().string(), FixedClock());
     EXPECT_EQ(first.nSaved, 3);
     EXPECT_EQ(first.NotWritten(), 0);
     EXPECT_EQ(NamesIn(dated), (Names{"exif_Adjust_Auto_1.jpg", "exif_Adjust_Auto_2.jpg",
@@ -36,7 +37,8 @@ TEST(AdjustAutoVariants, ThreeCopiesThenTheSameCopiesUnderTimedNames)
 
     // A second run in the same second draws the same values, so writes the same images.
     const AdjustRunCounts second =
-        GenerateAutoVariants(store.GetAt(0), request, save.path().string(), FixedClock());
+        GenerateAutoVariants(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(), request,
+                             save.path().string(), FixedClock());
     EXPECT_EQ(second.nSaved, 3);
     EXPECT_EQ(NamesIn(dated).size(), 6u);
     std::set<std::string> distinct;
@@ -63,10 +65,10 @@ TEST(AdjustAutoVariants, EachCopyIsTheChainWithItsOwnDrawAndTheFlipNamesThem)
     request.dAngle = -4.0;
     request.nCopies = 2;
     const std::time_t moment = OmbrelicTest::TestMoment();
-    EXPECT_EQ(
-        GenerateAutoVariants(store.GetAt(0), request, save.path().string(), FixedClock(moment))
-            .nSaved,
-        2);
+    EXPECT_EQ(GenerateAutoVariants(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(),
+                                   request, save.path().string(), FixedClock(moment))
+                  .nSaved,
+              2);
     EXPECT_EQ(NamesIn(save.file("20240305")),
               (Names{"text_Adjust_AutoFlip_1.png", "text_Adjust_AutoFlip_2.png"}));
 
@@ -81,7 +83,8 @@ TEST(AdjustAutoVariants, EachCopyIsTheChainWithItsOwnDrawAndTheFlipNamesThem)
         settings.dGamma = draw.dGamma;
         settings.dBrightness = draw.dBrightness;
         settings.dContrast = draw.dContrast;
-        const FreeImageBitmap copy = MakeAdjustedBitmap(store.GetAt(0), settings);
+        const FreeImageBitmap copy = MakeAdjustedBitmap(OmbrelicTest::PictureAt(store, 0)->get(),
+                                                        store.GetAt(0).bMetaTag != 0, settings);
         const std::string path = expected.file(std::to_string(k) + ".png");
         ASSERT_TRUE(SaveCleanImage(copy.get(), path));
         EXPECT_TRUE(ReadBytes(save.file("20240305/text_Adjust_AutoFlip_") + std::to_string(k) +
@@ -106,7 +109,8 @@ TEST(AdjustAutoVariants, CopyCountFollowsTheComboWithinOneToFive)
         TempDir save;
         AutoVariantRequest request;
         request.nCopies = nCopies;
-        EXPECT_EQ(GenerateAutoVariants(store.GetAt(0), request, save.path().string(), FixedClock())
+        EXPECT_EQ(GenerateAutoVariants(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(),
+                                       request, save.path().string(), FixedClock())
                       .nSaved,
                   nWritten)
             << nCopies;
@@ -119,19 +123,20 @@ TEST(AdjustAutoVariants, CopiesThatCannotBeWrittenAreCountedNotReportedAsSaved)
     TempDir save;
     ImageListStore pcx(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(pcx, {"plain.pcx"});
-    const AdjustRunCounts refused = GenerateAutoVariants(pcx.GetAt(0), AutoVariantRequest{},
-                                                         save.path().string(), FixedClock());
+    const AdjustRunCounts refused =
+        GenerateAutoVariants(pcx.GetAt(0), OmbrelicTest::PictureAt(pcx, 0)->get(),
+                             AutoVariantRequest{}, save.path().string(), FixedClock());
     EXPECT_EQ(refused.nSaved, 0);
     EXPECT_EQ(refused.nSaveFailed, 3);
     EXPECT_EQ(refused.NotWritten(), 3);
 
     const FreeImageBitmap fourBits(FreeImage_Allocate(16, 16, 4));
-    const _IMAGELIST record{fourBits.get(), "four.png", "/p/four.png", 0, {}};
+    const _IMAGELIST record{"four.png", "/p/four.png", 0, {}};
     AutoVariantRequest rotate;
     rotate.bRotate = true;
     rotate.nCopies = 2;
     const AdjustRunCounts noBitmap =
-        GenerateAutoVariants(record, rotate, save.path().string(), FixedClock());
+        GenerateAutoVariants(record, fourBits.get(), rotate, save.path().string(), FixedClock());
     EXPECT_EQ(noBitmap.nNoBitmap, 2);
     EXPECT_EQ(noBitmap.NotWritten(), 2);
     EXPECT_TRUE(NamesIn(save.file("20240305")).empty());
@@ -141,8 +146,9 @@ TEST(AdjustAutoVariants, CopiesThatCannotBeWrittenAreCountedNotReportedAsSaved)
     stop.request_stop();
     ImageListStore jpg(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(jpg, {"plain.jpg"});
-    EXPECT_EQ(GenerateAutoVariants(jpg.GetAt(0), AutoVariantRequest{}, save.path().string(),
-                                   FixedClock(), stop.get_token())
+    EXPECT_EQ(GenerateAutoVariants(jpg.GetAt(0), OmbrelicTest::PictureAt(jpg, 0)->get(),
+                                   AutoVariantRequest{}, save.path().string(), FixedClock(),
+                                   stop.get_token())
                   .nSaved,
               0);
     EXPECT_TRUE(NamesIn(save.file("20240305")).empty());

@@ -1,24 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "AdjustTestSupport.h"
+#include "BitmapCompare.h"
 #include "TestFiles.h"
 #include "adjust/AdjustChain.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::Fixture;
 using OmbrelicTest::SamePixels;
-
-namespace
-{
-
-_IMAGELIST RecordOf(FIBITMAP* bitmap, int bMetaTag = 0)
-{
-    return {bitmap, "image.png", "/p/image.png", bMetaTag, {}};
-}
-
-} // namespace
 
 TEST(AdjustChain, CropKeepsTheSizeAndZeroIsAPlainCopy)
 {
@@ -55,11 +45,10 @@ TEST(AdjustChain, CropOfSmallPicturesFollowsTheLibrary)
         int crop;
         bool made;
     };
-    const Case cases[] = {{5, 5, 3, true},   {5, 5, 2, true},   {9, 9, 4, true},
-                          {9, 10, 5, false}, {9, 9, 5, true},   {2, 2, 2, true},
-                          {3, 3, 3, true},   {5, 7, 3, true},   {6, 6, 3, false},
-                          {4, 4, 2, false},  {3, 4, 2, false},  {2, 2, 1, false},
-                          {3, 3, 4, false},  {9, 9, 10, false}, {9, 40, 10, false}};
+    const Case cases[] = {{5, 5, 3, true},  {5, 5, 2, true},   {9, 9, 4, true},   {9, 10, 5, false},
+                          {9, 9, 5, true},  {2, 2, 2, true},   {3, 3, 3, true},   {5, 7, 3, true},
+                          {6, 6, 3, false}, {4, 4, 2, false},  {3, 4, 2, false},  {2, 2, 1, false},
+                          {3, 3, 4, false}, {9, 9, 10, false}, {9, 40, 10, false}};
     for (const Case& c : cases) {
         const FreeImageBitmap source(FreeImage_Allocate(c.width, c.height, 24));
         ASSERT_TRUE(source);
@@ -98,11 +87,11 @@ TEST(AdjustChain, RotationKeepsTheSizeAndTakesOnlyWhatTheLibraryRotates)
     // Four bits per pixel: no rotation, so no working bitmap and no preview.
     const FreeImageBitmap fourBits(FreeImage_Allocate(16, 16, 4));
     EXPECT_FALSE(RotateAboutCentre(fourBits.get(), 5.0));
-    EXPECT_FALSE(PrepareWorkingBitmap(RecordOf(fourBits.get()), false, true, 5.0));
+    EXPECT_FALSE(PrepareWorkingBitmap(fourBits.get(), false, false, true, 5.0));
     AdjustSettings rotate;
     rotate.bRotate = true;
     EXPECT_FALSE(RenderPreviewChain(fourBits.get(), rotate));
-    EXPECT_TRUE(PrepareWorkingBitmap(RecordOf(fourBits.get()), true, false, 5.0));
+    EXPECT_TRUE(PrepareWorkingBitmap(fourBits.get(), false, true, false, 5.0));
 }
 
 TEST(AdjustChain, WorkingBitmapLosesMetadataOnlyWhenTheRecordIsMarked)
@@ -113,17 +102,16 @@ TEST(AdjustChain, WorkingBitmapLosesMetadataOnlyWhenTheRecordIsMarked)
     ASSERT_GT(tags, 0u);
     for (bool rotate : {false, true}) {
         const FreeImageBitmap marked =
-            PrepareWorkingBitmap(RecordOf(source.get(), 1), true, rotate, -15.0);
+            PrepareWorkingBitmap(source.get(), true, true, rotate, -15.0);
         ASSERT_TRUE(marked);
         EXPECT_EQ(OmbrelicTest::TagCountInAllModels(marked.get()), 0u) << rotate;
         const FreeImageBitmap unmarked =
-            PrepareWorkingBitmap(RecordOf(source.get(), 0), true, rotate, -15.0);
+            PrepareWorkingBitmap(source.get(), false, true, rotate, -15.0);
         ASSERT_TRUE(unmarked);
         EXPECT_TRUE(SamePixels(marked.get(), unmarked.get())) << rotate;
     }
     // Copies of unmarked records are not touched.
-    const FreeImageBitmap plainCopy =
-        PrepareWorkingBitmap(RecordOf(source.get(), 0), false, false, 0);
+    const FreeImageBitmap plainCopy = PrepareWorkingBitmap(source.get(), false, false, false, 0);
     EXPECT_EQ(OmbrelicTest::TagCountInAllModels(plainCopy.get()), tags);
     // The record's bitmap is never changed.
     EXPECT_EQ(OmbrelicTest::TagCountInAllModels(source.get()), tags);
@@ -166,11 +154,11 @@ TEST(AdjustChain, PreviewChainIsTheWrittenChainWithoutCropAndLeavesItsSourceAlon
     const FreeImageBitmap preview = RenderPreviewChain(source.get(), settings);
     AdjustSettings uncropped = settings;
     uncropped.nCrop = 0;
-    const FreeImageBitmap written = MakeAdjustedBitmap(RecordOf(source.get(), 1), uncropped);
+    const FreeImageBitmap written = MakeAdjustedBitmap(source.get(), true, uncropped);
     ASSERT_TRUE(preview);
     ASSERT_TRUE(written);
     EXPECT_TRUE(SamePixels(preview.get(), written.get()));
-    const FreeImageBitmap cropped = MakeAdjustedBitmap(RecordOf(source.get(), 1), settings);
+    const FreeImageBitmap cropped = MakeAdjustedBitmap(source.get(), true, settings);
     EXPECT_FALSE(SamePixels(preview.get(), cropped.get()));
     EXPECT_TRUE(SamePixels(source.get(), before.get()));
 }

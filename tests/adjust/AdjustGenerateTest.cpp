@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "AdjustTestSupport.h"
-#include "TestFiles.h"
+#include "BitmapCompare.h"
 #include "TestDecoder.h"
+#include "TestFiles.h"
 #include "adjust/AdjustGenerate.h"
 #include "model/LoadImageFile.h"
 #include "model/SaveBitmapFile.h"
-#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::FixedClock;
@@ -93,13 +93,14 @@ TEST(AdjustGenerate, WrittenCopyIsByteForByteTheLiteralChain)
         OmbrelicTest::AddFixtures(store, {c.fixture});
         TempDir save, literal;
         const AdjustGenerateResult result =
-            GenerateAdjustedCopy(store.GetAt(0), c.settings, save.path().string(), FixedClock());
+            GenerateAdjustedCopy(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(),
+                                 c.settings, save.path().string(), FixedClock());
         EXPECT_EQ(result.outcome, AdjustCopyOutcome::Saved) << c.fixture;
         const std::string expectedName = save.file("20240305/") + c.written;
         EXPECT_EQ(result.strFileName, expectedName);
         const std::string literalBytes =
-            LiteralChainFile(store.GetAt(0).pDib, store.GetAt(0).bMetaTag != 0, c.settings,
-                             c.format, literal.file(c.written));
+            LiteralChainFile(OmbrelicTest::PictureAt(store, 0)->get(), store.GetAt(0).bMetaTag != 0,
+                             c.settings, c.format, literal.file(c.written));
         EXPECT_FALSE(literalBytes.empty());
         EXPECT_TRUE(ReadBytes(expectedName) == literalBytes) << c.fixture;
     }
@@ -116,13 +117,15 @@ TEST(AdjustGenerate, CopiesOfMarkedSourcesCarryNoMetadata)
         AdjustSettings settings;
         settings.nCrop = 2;
         const AdjustGenerateResult result =
-            GenerateAdjustedCopy(store.GetAt(0), settings, save.path().string(), FixedClock());
+            GenerateAdjustedCopy(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(), settings,
+                                 save.path().string(), FixedClock());
         ASSERT_EQ(result.outcome, AdjustCopyOutcome::Saved) << fixture;
         const FreeImageBitmap written = LoadImageFile(result.strFileName);
         ASSERT_TRUE(written) << fixture;
         EXPECT_EQ(OmbrelicTest::TagCountInAllModels(written.get()), 0u) << fixture;
         // The record keeps its tags and its mark.
-        EXPECT_GT(OmbrelicTest::TagCountInAllModels(store.GetAt(0).pDib), 0u) << fixture;
+        EXPECT_GT(OmbrelicTest::TagCountInAllModels(OmbrelicTest::PictureAt(store, 0)->get()), 0u)
+            << fixture;
     }
 }
 
@@ -134,21 +137,24 @@ TEST(AdjustGenerate, SecondClickGetsTheTimeAndAThirdInTheSameSecondANumber)
     const std::string dated = save.file("20240305");
     AdjustSettings settings;
     for (int click = 0; click < 3; ++click)
-        EXPECT_EQ(GenerateAdjustedCopy(store.GetAt(0), settings, save.path().string(), FixedClock())
+        EXPECT_EQ(GenerateAdjustedCopy(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(),
+                                       settings, save.path().string(), FixedClock())
                       .outcome,
                   AdjustCopyOutcome::Saved);
     EXPECT_EQ(NamesIn(dated),
               (std::set<std::string>{"plain_Adjust_.jpg", "plain_Adjust_14시05분09초.jpg",
                                      "plain_Adjust_14시05분09초(2).jpg"}));
     settings.bFlip = true;
-    EXPECT_EQ(GenerateAdjustedCopy(store.GetAt(0), settings, save.path().string(), FixedClock())
+    EXPECT_EQ(GenerateAdjustedCopy(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(),
+                                   settings, save.path().string(), FixedClock())
                   .strFileName,
               dated + "/plain_Adjust_Flip_.jpg");
     // The copies keep the source's format: a .png source gives a PNG.
     ImageListStore png(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(png, {"plain.png"});
     const AdjustGenerateResult result =
-        GenerateAdjustedCopy(png.GetAt(0), settings, save.path().string(), FixedClock());
+        GenerateAdjustedCopy(png.GetAt(0), OmbrelicTest::PictureAt(png, 0)->get(), settings,
+                             save.path().string(), FixedClock());
     EXPECT_EQ(FreeImage_GetFileType(result.strFileName.c_str(), 0), FIF_PNG);
 }
 
@@ -159,17 +165,18 @@ TEST(AdjustGenerate, FailuresAreToldApartAndLeaveNoFile)
     ImageListStore pcx(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(pcx, {"plain.pcx"});
     const AdjustGenerateResult refused =
-        GenerateAdjustedCopy(pcx.GetAt(0), AdjustSettings{}, save.path().string(), FixedClock());
+        GenerateAdjustedCopy(pcx.GetAt(0), OmbrelicTest::PictureAt(pcx, 0)->get(), AdjustSettings{},
+                             save.path().string(), FixedClock());
     EXPECT_EQ(refused.outcome, AdjustCopyOutcome::SaveFailed);
     EXPECT_EQ(refused.strFileName, save.file("20240305/plain_Adjust_.pcx"));
 
     // A pixel format the rotation cannot take: the chain gives no bitmap.
     const FreeImageBitmap fourBits(FreeImage_Allocate(16, 16, 4));
-    const _IMAGELIST record{fourBits.get(), "four.png", "/p/four.png", 0, {}};
+    const _IMAGELIST record{"four.png", "/p/four.png", 0, {}};
     AdjustSettings rotate;
     rotate.bRotate = true;
     const AdjustGenerateResult noBitmap =
-        GenerateAdjustedCopy(record, rotate, save.path().string(), FixedClock());
+        GenerateAdjustedCopy(record, fourBits.get(), rotate, save.path().string(), FixedClock());
     EXPECT_EQ(noBitmap.outcome, AdjustCopyOutcome::NoBitmap);
     EXPECT_TRUE(noBitmap.strFileName.empty());
 
@@ -177,7 +184,8 @@ TEST(AdjustGenerate, FailuresAreToldApartAndLeaveNoFile)
     ImageListStore jpg(OmbrelicTest::TestDecoder());
     OmbrelicTest::AddFixtures(jpg, {"plain.jpg"});
     const AdjustGenerateResult missing =
-        GenerateAdjustedCopy(jpg.GetAt(0), AdjustSettings{}, save.file("missing"), FixedClock());
+        GenerateAdjustedCopy(jpg.GetAt(0), OmbrelicTest::PictureAt(jpg, 0)->get(), AdjustSettings{},
+                             save.file("missing"), FixedClock());
     EXPECT_EQ(missing.outcome, AdjustCopyOutcome::SaveFailed);
     EXPECT_EQ(missing.strFileName, save.file("missing/plain_Adjust_.jpg"));
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "AdjustTestSupport.h"
+#include "BitmapCompare.h"
 #include "TestFiles.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustPreviewRenderer.h"
 #include "adjust/BitmapPsnr.h"
 #include "adjust/PreviewCopy.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::Fixture;

@@ -7,8 +7,8 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
 #include "TestDecoder.h"
+#include "TestFiles.h"
 #include "adjust/AdjustClock.h"
 #include "model/FreeImageBitmap.h"
 #include "model/ImageListStore.h"
@@ -40,6 +40,13 @@ inline std::time_t TestMoment()
 inline Ombrelic::AdjustClock FixedClock(std::time_t moment = TestMoment())
 {
     return [moment] { return moment; };
+}
+
+// The decoded picture of record `index` of a store. Held by the caller, so that it stays loaded
+// while a call reads it.
+inline Ombrelic::SharedPicture PictureAt(const Ombrelic::ImageListStore& store, int index)
+{
+    return store.Picture(store.GetAt(index));
 }
 
 // Adds fixtures to a store, each under its own name.

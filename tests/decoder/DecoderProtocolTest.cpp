@@ -89,3 +89,37 @@ TEST(DecoderProtocol, OnlyAnswersThatFitTheirDataAreWellFormed)
         EXPECT_FALSE(Protocol::IsWellFormed(spoilt, UINT64_MAX)) << c.what;
     }
 }
+
+// A Described answer carries only the mark and the rows, at the start of the memory file.
+TEST(DecoderProtocol, FactsAnswersFitTheirBoundsAndTheirData)
+{
+    Protocol::Answer good;
+    good.status = Protocol::Status::Described;
+    good.bMetaTag = 1;
+    good.rowCount = 2;
+    good.rowsSize = 30;
+    EXPECT_TRUE(Protocol::IsWellFormedFacts(good, 30));
+    EXPECT_FALSE(Protocol::IsWellFormedFacts(good, 29));
+    // A picture's answer is not an answer to a request for facts, nor the other way round.
+    Protocol::Answer picture = good;
+    picture.status = Protocol::Status::Decoded;
+    EXPECT_FALSE(Protocol::IsWellFormedFacts(picture, 30));
+    EXPECT_FALSE(Protocol::IsWellFormed(good, 1 << 20));
+
+    const struct {
+        const char* what;
+        void (*spoil)(Protocol::Answer&);
+    } cases[] = {
+        {"magic", [](Protocol::Answer& a) { a.magic ^= 1; }},
+        {"version", [](Protocol::Answer& a) { a.version = Protocol::kVersion + 1; }},
+        {"refused", [](Protocol::Answer& a) { a.status = Protocol::Status::Refused; }},
+        {"rows", [](Protocol::Answer& a) { a.rowsSize = Protocol::kMaxRowsSize + 1; }},
+        {"row count", [](Protocol::Answer& a) { a.rowCount = Protocol::kMaxRowCount + 1; }},
+        {"mark", [](Protocol::Answer& a) { a.bMetaTag = 2; }},
+    };
+    for (const auto& c : cases) {
+        Protocol::Answer spoilt = good;
+        c.spoil(spoilt);
+        EXPECT_FALSE(Protocol::IsWellFormedFacts(spoilt, std::uint64_t{1} << 30)) << c.what;
+    }
+}

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "BitmapCompare.h"
 #include "DecoderTestSupport.h"
 #include "TestDecoder.h"
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SandboxDecoder.h"
-#include "BitmapCompare.h"
 
 using Ombrelic::DecodedImage;
 using Ombrelic::InProcessDecoder;
@@ -76,6 +76,35 @@ TEST(SandboxDecoder, RefusesWhatTheLoaderRefusesAndKeepsItsHelper)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(sandbox.DecodeFile(pipe));
     EXPECT_FALSE(sandbox.DecodeFile(dir.path().string()));
+}
+
+// Listing reads only the mark and the rows (a JPEG without its pixels): they are exactly those of
+// the whole decode, through the helper and in process, and what the decode refuses is refused.
+TEST(SandboxDecoder, FactsAreThoseOfTheWholeDecodeAndRefusalsAgree)
+{
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
+    InProcessDecoder reference;
+    for (const char* name :
+         {"exif.jpg", "gps.jpg", "xmp.jpg", "iptc.jpg", "comment.jpg", "plain.jpg", "plain.png",
+          "text.png", "palette.png", "empty.jpg", "notimage.jpg", "truncated.jpg", "truncated.png",
+          "huge.png", "huge.bmp", "huge.jpg", "plain.pcx", "absent.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::optional<DecodedImage> decoded = reference.DecodeFile(Fixture(name));
+        for (Ombrelic::ImageDecoder* decoder : {static_cast<Ombrelic::ImageDecoder*>(&sandbox),
+                                                static_cast<Ombrelic::ImageDecoder*>(&reference)}) {
+            const std::optional<Ombrelic::PictureFacts> facts =
+                decoder->DescribeFile(Fixture(name));
+            ASSERT_EQ(facts.has_value(), decoded.has_value());
+            if (!decoded)
+                continue;
+            EXPECT_EQ(facts->bMetaTag, decoded->bMetaTag);
+            EXPECT_EQ(facts->exifRows, decoded->exifRows);
+        }
+    }
+    const std::optional<Ombrelic::PictureFacts> exif = sandbox.DescribeFile(Fixture("exif.jpg"));
+    ASSERT_TRUE(exif);
+    EXPECT_EQ(exif->bMetaTag, 1);
+    EXPECT_FALSE(exif->exifRows.empty());
 }
 
 TEST(SandboxDecoder, DecodesBytesFromMemory)

@@ -119,7 +119,6 @@ std::string CleanCopy(const DecodedImage& image, const TempDir& dir, const std::
 std::string VariantCopy(const DecodedImage& image, const std::string& path, const TempDir& dir)
 {
     Ombrelic::_IMAGELIST record;
-    record.pDib = image.bitmap.get();
     record.strFilePath = path;
     record.strFileName = path.substr(path.rfind('/') + 1);
     record.bMetaTag = image.bMetaTag;
@@ -132,7 +131,7 @@ std::string VariantCopy(const DecodedImage& image, const std::string& path, cons
     settings.dBrightness = 10;
     settings.dContrast = -20;
     const Ombrelic::AdjustGenerateResult result =
-        Ombrelic::GenerateAdjustedCopy(record, settings, dir.path().string());
+        Ombrelic::GenerateAdjustedCopy(record, image.bitmap.get(), settings, dir.path().string());
     if (result.outcome != Ombrelic::AdjustCopyOutcome::Saved)
         return "not saved";
     std::string bytes;

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "BitmapCompare.h"
-#include "TestFiles.h"
 #include "TestDecoder.h"
+#include "TestFiles.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "model/ImageListStore.h"
 #include "model/LoadImageFile.h"
@@ -66,7 +66,7 @@ TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
     TempDir out;
 
     Recorder recorder;
-    const int count = MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
+    const int count = MetaTagDeleteRun(std::stop_token(), store, store.GetCount(),
                                        out.path().string(), recorder.Callbacks(), kNoWaits);
     EXPECT_EQ(count, 3);
     // The bar moves only for rows with metadata; the completion box comes while the dialog is
@@ -85,6 +85,30 @@ TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
 
 // Two cards' IMG_0001.JPG, and a listed a_Clear.jpg in the save folder beside a.jpg: no copy
 // replaces a listed picture or another copy of the run; each takes the next numbered name.
+
+// The pictures are decoded again when the run reaches them: one that cannot be decoded any more
+// (its file went away after it was listed) is counted among the copies not written, and the rows
+// around it are written.
+TEST(MetaTagDeleteRun, APictureThatFailsToDecodeInTheMiddleIsCountedAsAFailure)
+{
+    TempDir sources;
+    const std::string middle = sources.file("middle.jpg");
+    std::filesystem::copy_file(Fixture("gps.jpg"), middle);
+    ImageListStore store(OmbrelicTest::TestDecoder(), 0); // no cache: every picture is decoded
+    Fill(store, {"exif.jpg"});
+    ASSERT_TRUE(store.AddImageFile("middle.jpg", middle));
+    Fill(store, {"text.png"});
+    std::filesystem::remove(middle);
+    TempDir out;
+
+    Recorder recorder;
+    EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), out.path().string(),
+                               recorder.Callbacks(), kNoWaits),
+              3);
+    EXPECT_EQ(recorder.events,
+              (Events{"show", "range 3", "pos 1", "pos 2", "pos 3", "complete 1", "hide"}));
+    EXPECT_EQ(NamesIn(out.path()), (std::set<std::string>{"exif_Clear.jpg", "text_Clear.png"}));
+}
 TEST(MetaTagDeleteRun, NoCopyReplacesAListedPictureOrAnotherCopyOfTheRun)
 {
     TempDir cardA, cardB, out;
@@ -99,7 +123,7 @@ TEST(MetaTagDeleteRun, NoCopyReplacesAListedPictureOrAnotherCopyOfTheRun)
         ASSERT_TRUE(store.AddImageFile("x", path)) << path;
 
     Recorder recorder;
-    MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(), out.path().string(),
+    MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), out.path().string(),
                      recorder.Callbacks(), kNoWaits);
     EXPECT_EQ(recorder.events.back(), "hide");
     EXPECT_EQ(recorder.events[recorder.events.size() - 2], "complete 0");
@@ -116,8 +140,8 @@ TEST(MetaTagDeleteRun, EachRunCountsFromZeroAgain)
     TempDir out;
     for (int run = 0; run < 2; ++run) {
         Recorder recorder;
-        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
-                                   out.path().string(), recorder.Callbacks(), kNoWaits),
+        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), out.path().string(),
+                                   recorder.Callbacks(), kNoWaits),
                   2);
         EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 1", "complete 0", "hide"}))
             << "run " << run;
@@ -145,7 +169,7 @@ TEST(MetaTagDeleteRun, ListsOfOneOrNoneAndRowsPastTheRecords)
             ASSERT_TRUE(store.AddImageFile(fixture, Fixture(fixture)));
         TempDir out;
         Recorder recorder;
-        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), c.nRows, out.path().string(),
+        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store, c.nRows, out.path().string(),
                                    recorder.Callbacks(), kNoWaits),
                   c.nRows);
         EXPECT_EQ(recorder.events, c.events) << c.nRows;
@@ -161,8 +185,8 @@ TEST(MetaTagDeleteRun, CopiesThatCannotBeWrittenAreCountedForTheCompletionBox)
         TempDir dir;
         Recorder recorder;
         // The save folder does not exist, so no file can be written; the run still completes.
-        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(),
-                                   dir.file("missing"), recorder.Callbacks(), kNoWaits),
+        EXPECT_EQ(MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), dir.file("missing"),
+                                   recorder.Callbacks(), kNoWaits),
                   3);
         EXPECT_EQ(recorder.events,
                   (Events{"show", "range 3", "pos 1", "pos 2", "pos 3", "complete 3", "hide"}));
@@ -173,7 +197,7 @@ TEST(MetaTagDeleteRun, CopiesThatCannotBeWrittenAreCountedForTheCompletionBox)
         TempDir out;
         std::filesystem::create_directory(out.file("text_Clear.png"));
         Recorder recorder;
-        MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(), out.path().string(),
+        MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), out.path().string(),
                          recorder.Callbacks(), kNoWaits);
         EXPECT_EQ(recorder.events,
                   (Events{"show", "range 3", "pos 1", "pos 2", "pos 3", "complete 1", "hide"}));
@@ -195,8 +219,8 @@ TEST(MetaTagDeleteRun, StopBetweenRowsLeavesWholeFilesOnlyAndNoCompletionBox)
         recorder.Note("pos " + std::to_string(n));
         stop.request_stop(); // as a closing page does, right after the first file
     };
-    EXPECT_EQ(MetaTagDeleteRun(stop.get_token(), store.Records(), store.GetCount(),
-                               out.path().string(), callbacks, kNoWaits),
+    EXPECT_EQ(MetaTagDeleteRun(stop.get_token(), store, store.GetCount(), out.path().string(),
+                               callbacks, kNoWaits),
               1);
     EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 1", "hide"}));
     EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"exif_Clear.jpg"});
@@ -234,8 +258,8 @@ TEST(MetaTagDeleteRun, StopEndsAWaitAtOnce)
                 waiting.set_value();
         };
         std::jthread worker([&](std::stop_token stop) {
-            MetaTagDeleteRun(stop, store.Records(), store.GetCount(), out.path().string(),
-                             callbacks, c.waits);
+            MetaTagDeleteRun(stop, store, store.GetCount(), out.path().string(), callbacks,
+                             c.waits);
         });
         waiting.get_future().wait();
         worker.request_stop();

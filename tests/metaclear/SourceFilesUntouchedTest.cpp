@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
 #include "TestDecoder.h"
+#include "TestFiles.h"
 #include "imageio/MakeClearFileName.h"
-#include "metaclear/MetaTagDeleteRun.h"
 #include "imageio/MetaTagList.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
+#include "metaclear/MetaTagDeleteRun.h"
 #include "model/ImageListStore.h"
 
 using OmbrelicTest::Fixture;
@@ -57,14 +57,16 @@ TEST(SourceFiles, AreOnlyRead)
 
     for (int i = 0; i < store.GetCount(); ++i) {
         const Ombrelic::_IMAGELIST& record = store.GetAt(i);
-        Ombrelic::ListMetaTags(record.pDib, FIMD_EXIF_MAIN);
-        Ombrelic::ListMetaTags(record.pDib, FIMD_EXIF_EXIF);
-        const Ombrelic::FreeImageBitmap clean = Ombrelic::StripMetadata(record.pDib);
+        const Ombrelic::SharedPicture picture = store.Picture(record);
+        ASSERT_TRUE(picture);
+        Ombrelic::ListMetaTags(picture->get(), FIMD_EXIF_MAIN);
+        Ombrelic::ListMetaTags(picture->get(), FIMD_EXIF_EXIF);
+        const Ombrelic::FreeImageBitmap clean = Ombrelic::StripMetadata(picture->get());
         ASSERT_TRUE(clean);
         EXPECT_TRUE(Ombrelic::SaveCleanImage(
             clean.get(), Ombrelic::MakeClearFileName(folder, record.strFilePath)));
     }
-    Ombrelic::MetaTagDeleteRun(std::stop_token(), store.Records(), store.GetCount(), folder, {},
+    Ombrelic::MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), folder, {},
                                {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     store.RemoveAt(0);
     store.RemoveAll();

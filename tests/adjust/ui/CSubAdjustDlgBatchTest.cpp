@@ -12,15 +12,15 @@
 #include <QTest>
 
 #include "AdjustPageTestSupport.h"
+#include "BitmapCompare.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustRandom.h"
-#include "pageframe/CMetaDelInfoDlg.h"
-#include "pageframe/SaveFailureText.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
+#include "pageframe/CMetaDelInfoDlg.h"
+#include "pageframe/SaveFailureText.h"
 #include "tests/adjust/AdjustTestSupport.h"
-#include "BitmapCompare.h"
 
 namespace AdjustPageTest
 {
@@ -136,9 +136,11 @@ TEST_F(Batch, SwitchesOfTheCheckBoxesReachTheWorker)
 
     Ombrelic::AdjustRandom random(Ombrelic::SeedFromTime(OmbrelicTest::TestMoment()));
     const Ombrelic::AdjustDraw draw = Ombrelic::DrawBatchVariant(random, false);
+    const Ombrelic::SharedPicture source = m_page->Images().Picture(m_page->Images().GetAt(0));
+    ASSERT_TRUE(source);
     auto copy = [&](bool bFlip) {
-        const Ombrelic::FreeImageBitmap working = Ombrelic::FlipAndRotate(
-            Ombrelic::CopyWholeBitmap(m_page->Images().GetAt(0).pDib), bFlip, false, 0.0);
+        const Ombrelic::FreeImageBitmap working =
+            Ombrelic::FlipAndRotate(Ombrelic::CopyWholeBitmap(source->get()), bFlip, false, 0.0);
         Ombrelic::FreeImageBitmap cropped = Ombrelic::CropBitmap(working.get(), draw.nCrop);
         Ombrelic::ToneBitmap(cropped.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
         return cropped;

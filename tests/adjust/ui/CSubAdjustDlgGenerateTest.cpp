@@ -6,14 +6,14 @@
 #include <QSlider>
 
 #include "AdjustPageTestSupport.h"
+#include "BitmapCompare.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustSettings.h"
-#include "pageframe/SaveFailureText.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/KVX_CheckBoxEx.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
+#include "pageframe/SaveFailureText.h"
 
 namespace AdjustPageTest
 {
@@ -72,8 +72,11 @@ TEST_F(Generate, ByHandWritesTheChainOfTheControlsIntoTheDatedFolder)
     values.nCropIndex = 2;
     values.nGammaPos = 80;
     values.nBrightnessPos = 120;
-    const Ombrelic::FreeImageBitmap expected = Ombrelic::MakeAdjustedBitmap(
-        m_page->Images().GetAt(0), Ombrelic::AdjustSettingsFromControls(values));
+    const Ombrelic::SharedPicture source = m_page->Images().Picture(m_page->Images().GetAt(0));
+    ASSERT_TRUE(source);
+    const Ombrelic::FreeImageBitmap expected =
+        Ombrelic::MakeAdjustedBitmap(source->get(), m_page->Images().GetAt(0).bMetaTag != 0,
+                                     Ombrelic::AdjustSettingsFromControls(values));
     const Ombrelic::FreeImageBitmap saved = Ombrelic::LoadImageFile(written);
     EXPECT_TRUE(OmbrelicTest::SamePixels(saved.get(), expected.get()));
 

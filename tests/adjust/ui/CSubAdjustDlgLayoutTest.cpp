@@ -4,13 +4,13 @@
 #include <QTest>
 
 #include "AdjustPageTestSupport.h"
-#include "pageframe/CMetaDelInfoDlg.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_CheckBoxEx.h"
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_ListCtrlEx.h"
+#include "pageframe/CMetaDelInfoDlg.h"
 #include "preview/CPreViewWnd.h"
 #include "res/ResourceLoader.h"
 

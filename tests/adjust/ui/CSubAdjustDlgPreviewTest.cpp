@@ -28,7 +28,9 @@ class PreviewFollows : public AdjustPageFixture
     {
         const QSize box = m_page->Preview()->size();
         Ombrelic::AdjustPreviewRenderer renderer(box.width(), box.height());
-        EXPECT_TRUE(renderer.SetSource(m_page->Images().GetAt(m_page->SelectedIndex()).pDib));
+        const Ombrelic::SharedPicture source =
+            m_page->Images().Picture(m_page->Images().GetAt(m_page->SelectedIndex()));
+        EXPECT_TRUE(source && renderer.SetSource(source->get()));
         const Ombrelic::FreeImageBitmap shown =
             values ? renderer.Render(Ombrelic::AdjustSettingsFromControls(*values))
                    : renderer.RenderPlain(bPlainFlip);
