@@ -128,17 +128,17 @@ TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
 }
 
 // Closing the page cuts off an exchange under way instead of waiting for the time-out (60
-// seconds here), and leaves no file behind.
+// seconds here): a search whose answer is held back, a download whose body stops half-way. The
+// download leaves no file behind, not even its temporary one.
 TEST_F(PageNetwork, ClosingThePageEndsAnExchangeUnderWay)
 {
     ASSERT_EQ(m_service.Settings().timeoutSeconds, 60);
+    m_service.SetFile("/half/w.jpg", std::string(256 * 1024, 'w'));
     for (const bool bDownload : {false, true}) {
         SCOPED_TRACE(bDownload ? "download" : "search");
         CreatePage(m_service.Settings());
-        m_service.SetFile("/slow/w.jpg", "web picture");
-        SearchFor(1, {{7, "", "/slow/w.jpg", "/l.jpg"}});
+        SearchFor(1, {{7, "", "/half/w.jpg", "/l.jpg"}});
         ClickTile(0);
-        const int slowBefore = m_service.SlowRequests();
         const std::size_t searchesBefore = m_service.SearchRequests().size();
         if (bDownload) {
             m_service.Hold(true);
@@ -149,16 +149,18 @@ TEST_F(PageNetwork, ClosingThePageEndsAnExchangeUnderWay)
         }
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return bDownload ? m_service.SlowRequests() > slowBefore
+                // The first half of the picture is in its temporary file.
+                return bDownload ? !OmbrelicTest::NamesIn(m_pictures).empty()
                                  : m_service.SearchRequests().size() > searchesBefore;
             },
             60000));
+        ASSERT_TRUE(m_page->IsRunning());
         const auto start = std::chrono::steady_clock::now();
         DestroyPage();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         m_service.Hold(false);
         m_service.HoldSearch(false);
-        EXPECT_TRUE(FilesIn(m_pictures).empty());
+        EXPECT_TRUE(OmbrelicTest::NamesIn(m_pictures).empty());
     }
 }
 

@@ -171,6 +171,22 @@ void FakeService::Handle(const httplib::Request& request, httplib::Response& res
         return;
     }
     response.status = found->second.second;
+    if (request.path.starts_with("/half/")) {
+        // The first half goes out at once, the rest once the test lets it.
+        const std::string body = found->second.first;
+        response.set_content_provider(
+            body.size(), "application/octet-stream",
+            [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                const std::size_t half = body.size() / 2;
+                if (offset < half)
+                    return sink.write(body.data() + offset, half - offset);
+                std::unique_lock held(m_mutex);
+                m_released.wait_for(held, std::chrono::seconds(60), [this] { return !m_bHold; });
+                held.unlock();
+                return sink.write(body.data() + offset, body.size() - offset);
+            });
+        return;
+    }
     response.set_content(found->second.first, "application/octet-stream");
 }
 

@@ -59,7 +59,8 @@ std::string Picture(FREE_IMAGE_FORMAT format, unsigned width, unsigned height, Q
 
 // The service on a local HTTPS server: "/api/" answers the search with the answer set; every
 // other path gives its file, 404 when it has none. Files under "/slow/", and with HoldSearch the
-// search answers too, are held back while the test holds them.
+// search answers too, are held back while the test holds them; files under "/half/" send their
+// first half and hold back the rest.
 class FakeService
 {
   public:
