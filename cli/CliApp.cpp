@@ -16,6 +16,7 @@
 #include "cli/VariantsCommand.h"
 #include "decoder/SandboxDecoder.h"
 #include "imagedown/SearchPaging.h"
+#include "platform/UserCacheFolder.h"
 
 namespace Ombrelic::Cli
 {
@@ -55,7 +56,9 @@ std::optional<DeploymentSettings> LoadSettings(CliOutput& output)
         output.Error("the deployment settings " + path + " cannot be read");
         return std::nullopt;
     }
-    return LoadDeploymentSettings(path);
+    DeploymentSettings settings = LoadDeploymentSettings(path);
+    settings.cacheFolder = UserCacheFolder();
+    return settings;
 }
 
 struct Commands {
