@@ -10,6 +10,7 @@
 #include "decoder/DecoderProtocol.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SharedAnswerFile.h"
+#include "decoder/UprightBitmap.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -100,8 +101,9 @@ bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnsw
     bool decoded = false;
     std::optional<std::string> bytes = ReadInput(input);
     if (bytes) {
-        const FreeImageBitmap bitmap =
-            previewSide != 0 ? DecodePreviewBytes(*bytes, previewSide) : DecodeImageBytes(*bytes);
+        // Every page and the command line get the picture as it is shown: upright.
+        const FreeImageBitmap bitmap = UprightBitmap(
+            previewSide != 0 ? DecodePreviewBytes(*bytes, previewSide) : DecodeImageBytes(*bytes));
         bytes.reset(); // the encoded bytes are not needed past decoding
         if (bitmap) {
             decoded = DescribeBitmap(bitmap.get(), previewSide != 0, answer, file);
