@@ -6,11 +6,13 @@
 
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
+#include "cli/CopyCheck.h"
 #include "imageio/CFileNameParts.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "model/ImageListStore.h"
+#include "platform/TemporaryOutputFile.h"
 
 namespace Ombrelic::Cli
 {
@@ -67,11 +69,77 @@ std::string StagingName(const std::string& output)
     }
 }
 
+const char* CopyKindText(CopyKind kind)
+{
+    return kind == CopyKind::Lossless ? "lossless" : "reencoded";
+}
+
+// The copy's bytes, whole under `name` or not at all.
+bool WriteCopy(const std::string& bytes, const std::string& name)
+{
+    TemporaryOutputFile file(CFileNameParts(name).Folder());
+    return file.IsOpen() && file.Write(bytes) && file.Commit(name);
+}
+
+// Puts a copy read back under its staging name in place, or takes it back and refuses the file.
+// Whether it is in place.
+bool PlaceVerified(CleanResult& result, const std::string& written, const std::string& output,
+                   const std::optional<std::string>& problem)
+{
+    std::error_code error;
+    if (problem) {
+        std::filesystem::remove(written, error);
+        result = Refused(result, *problem + " (copy removed)");
+        result.verified = false;
+        result.copyKind.reset();
+        return false;
+    }
+    std::filesystem::rename(written, output, error);
+    if (error) {
+        std::filesystem::remove(written, error);
+        result = Refused(result, "the copy could not be written to " + output);
+        result.copyKind.reset();
+        return false;
+    }
+    result.verified = true;
+    return true;
+}
+
+CleanResult CleanLosslessly(const std::string& path, const std::string& saveFolder,
+                            CopyNameLedger& names, ImageDecoder& decoder, bool bVerify)
+{
+    CleanResult result;
+    result.source = path;
+    const std::optional<FileCopy> copy = decoder.CopyWithoutMetadata(path);
+    if (!copy)
+        return Refused(result, DecodeRefusalReason(path));
+    result.hadMetadata = copy->bMetaTag != 0;
+    if (copy->bMetaTag == 0) {
+        result.status = CleanStatus::NoMetadata;
+        return result;
+    }
+    const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
+    const std::string written = bVerify ? StagingName(output) : output;
+    if (!WriteCopy(copy->bytes, written))
+        return Refused(result, "the copy could not be written to " + output);
+    result.nExifRowsRemoved = static_cast<int>(copy->exifRows.size());
+    result.copyKind = copy->bLossless ? CopyKind::Lossless : CopyKind::Reencoded;
+    if (bVerify && !PlaceVerified(result, written, output,
+                                  CopyProblem(decoder, path, written, *copy)))
+        return result;
+    result.status = CleanStatus::Cleaned;
+    result.output = output;
+    names.Written(output);
+    return result;
+}
+
 } // namespace
 
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
-                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify)
+                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify, bool bReencode)
 {
+    if (!bReencode)
+        return CleanLosslessly(path, saveFolder, names, decoder, bVerify);
     CleanResult result;
     result.source = path;
     // One record at a time: a long list never holds more than one decoded picture.
@@ -95,22 +163,10 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
     if (!SaveCleanImage(copy.get(), written))
         return Refused(result, "the copy could not be written to " + output);
     result.nExifRowsRemoved = static_cast<int>(record.exifRows.size());
+    result.copyKind = CopyKind::Reencoded;
 
-    if (bVerify) {
-        std::error_code error;
-        if (const std::optional<std::string> problem = VerifyProblem(decoder, written)) {
-            std::filesystem::remove(written, error);
-            result = Refused(result, *problem + " (copy removed)");
-            result.verified = false;
-            return result;
-        }
-        std::filesystem::rename(written, output, error);
-        if (error) {
-            std::filesystem::remove(written, error);
-            return Refused(result, "the copy could not be written to " + output);
-        }
-        result.verified = true;
-    }
+    if (bVerify && !PlaceVerified(result, written, output, VerifyProblem(decoder, written)))
+        return result;
     result.status = CleanStatus::Cleaned;
     result.output = output;
     names.Written(output);
@@ -121,9 +177,9 @@ std::string CleanResultLine(const CleanResult& result)
 {
     switch (result.status) {
     case CleanStatus::Cleaned:
-        return std::string(result.verified.value_or(false) ? "cleaned and verified: "
-                                                           : "cleaned: ") +
-               result.source + " -> " + result.output;
+        return std::string(result.verified.value_or(false) ? "cleaned and verified (" : "cleaned (") +
+               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) +
+               "): " + result.source + " -> " + result.output;
     case CleanStatus::NoMetadata:
         return "no metadata: " + result.source;
     case CleanStatus::Refused:
@@ -137,6 +193,9 @@ Json::Value CleanResultJson(const CleanResult& result)
     Json::Value line(Json::objectValue);
     line["source"] = result.source;
     line["result"] = StatusText(result.status);
+    line["copy"] = result.status == CleanStatus::Cleaned && result.copyKind
+                       ? Json::Value(CopyKindText(*result.copyKind))
+                       : Json::Value();
     line["output"] = TextOrNull(result.output);
     line["had_metadata"] = result.hadMetadata ? Json::Value(*result.hadMetadata) : Json::Value();
     Json::Value removed; // null unless a copy is in place
@@ -165,7 +224,7 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
     output.ProgressBegin("clean", nFiles);
     for (int i = 0; i < nFiles; ++i) {
         const CleanResult result = CleanFile(options.files[static_cast<std::size_t>(i)], saveFolder,
-                                             names, decoder, options.bVerify);
+                                             names, decoder, options.bVerify, options.bReencode);
         bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(i + 1);

@@ -123,4 +123,34 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, 
     return image;
 }
 
+std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data)
+{
+    const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);
+    if (!dataSize || !DecoderProtocol::IsWellFormedCopy(answer, *dataSize))
+        return std::nullopt;
+    const std::uint64_t end = std::uint64_t{answer.rowsSize} + answer.copySize;
+    const AnswerView view(data, end);
+    if (!view && end != 0)
+        return std::nullopt;
+    FileCopy copy;
+    const std::string rowBytes = end != 0 ? std::string(view.At(0), answer.rowsSize) : std::string();
+    std::optional<std::vector<MetaTagRow>> rows =
+        DecoderProtocol::DecodeRows(rowBytes, answer.rowCount);
+    if (!rows)
+        return std::nullopt;
+    copy.exifRows = std::move(*rows);
+    if (answer.copySize != 0)
+        copy.bytes.assign(view.At(answer.rowsSize), answer.copySize);
+    copy.bMetaTag = static_cast<std::int32_t>(answer.bMetaTag);
+    copy.bLossless = answer.copyKind != DecoderProtocol::CopyKind::Reencoded;
+    copy.bTurned = answer.copyTurned != 0;
+    copy.nDropped = answer.droppedCount;
+    copy.width = answer.width;
+    copy.height = answer.height;
+    // A copy exactly when the source carries metadata.
+    if ((copy.bMetaTag != 0) != !copy.bytes.empty())
+        return std::nullopt;
+    return copy;
+}
+
 } // namespace Ombrelic

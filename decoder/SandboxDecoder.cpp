@@ -141,6 +141,18 @@ std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
     return Decode(file.get(), 0);
 }
 
+std::optional<FileCopy> SandboxDecoder::CopyWithoutMetadata(const std::string& path)
+{
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
+        return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    std::optional<FileCopy> copy;
+    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::CopyWithoutMetadata))
+        CollectCopy(copy);
+    return copy;
+}
+
 std::optional<DecodedImage> SandboxDecoder::DecodeBytes(std::string_view bytes)
 {
     return DecodeMemory(bytes, 0);
@@ -237,7 +249,8 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     }
 }
 
-bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide)
+bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide,
+                         DecoderProtocol::Task task)
 {
     if (idle) {
         // A helper in namespaces outlives a killed bwrap for a moment, and could still take a
@@ -251,6 +264,7 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
     DecoderProtocol::Request request;
     request.slot = slot;
     request.previewSide = previewSide;
+    request.task = task;
     // A helper that died while idle is replaced and asked again; one that is busy with another
     // picture is not.
     bool sent = false;
@@ -289,6 +303,31 @@ bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
         image = RebuildDecodedImage(answer, data.get(), preview);
     // A helper that says something it should not is not trusted with the next picture.
     if (!image) {
+        StopHelper(false);
+        return false;
+    }
+    return true;
+}
+
+bool SandboxDecoder::CollectCopy(std::optional<FileCopy>& copy)
+{
+    copy.reset();
+    DecoderProtocol::Answer answer;
+    UniqueFd data;
+    const ReceiveResult received =
+        ReceivePacket(m_socket.get(), &answer, sizeof answer, data, m_options.timeout);
+    if (received != ReceiveResult::Received) {
+        StopHelper(false);
+        return false;
+    }
+    if (--m_asked == 0)
+        m_idleCpu = ProcessCpuTime(m_helperPid);
+    if (answer.magic == DecoderProtocol::kMagic && answer.version == DecoderProtocol::kVersion &&
+        answer.status == DecoderProtocol::Status::Refused && !data)
+        return true;
+    if (data)
+        copy = RebuildFileCopy(answer, data.get());
+    if (!copy) {
         StopHelper(false);
         return false;
     }

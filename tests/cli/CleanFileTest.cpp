@@ -49,6 +49,7 @@ class ReReadDecoder : public Ombrelic::ImageDecoder
 
 } // namespace
 
+// The metadata page's copies (--reencode).
 TEST(CleanFile, ACopyThatFailsVerificationIsTakenBack)
 {
     const struct {
@@ -66,7 +67,7 @@ TEST(CleanFile, ACopyThatFailsVerificationIsTakenBack)
         ReReadDecoder decoder(c.bGivesMarkedPicture);
         const std::string source = Fixture("exif.jpg");
         CopyNameLedger names({source});
-        const auto result = CleanFile(source, out.path().string(), names, decoder, true);
+        const auto result = CleanFile(source, out.path().string(), names, decoder, true, true);
         EXPECT_EQ(result.status, CleanStatus::Refused);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.verified, false);
@@ -83,7 +84,7 @@ TEST(CleanFile, WithoutVerifyTheCopyIsNotReadBack)
     ReReadDecoder decoder(true);
     const std::string source = Fixture("exif.jpg");
     CopyNameLedger names({source});
-    const auto result = CleanFile(source, out.path().string(), names, decoder, false);
+    const auto result = CleanFile(source, out.path().string(), names, decoder, false, true);
     EXPECT_EQ(result.status, CleanStatus::Cleaned);
     EXPECT_FALSE(result.verified.has_value());
     EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"exif_Clear.jpg"});
