@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -59,6 +61,22 @@ std::optional<std::uint64_t> SealedSizeOf(int fd)
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+// Fills `out` from `offset` in the file; false when it holds fewer bytes.
+bool ReadAt(int fd, std::uint64_t offset, std::string& out)
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = pread(fd, out.data() + done, out.size() - done,
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 } // namespace
@@ -128,19 +146,20 @@ std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data)
     const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);
     if (!dataSize || !DecoderProtocol::IsWellFormedCopy(answer, *dataSize))
         return std::nullopt;
-    const std::uint64_t end = std::uint64_t{answer.rowsSize} + answer.copySize;
-    const AnswerView view(data, end);
-    if (!view && end != 0)
+    // Read rather than mapped: the copy goes on to a file as it is, and a mapping of its pages
+    // would cost more than the one copy.
+    std::string rowBytes(answer.rowsSize, '\0');
+    if (!ReadAt(data, 0, rowBytes))
         return std::nullopt;
-    FileCopy copy;
-    const std::string rowBytes = end != 0 ? std::string(view.At(0), answer.rowsSize) : std::string();
     std::optional<std::vector<MetaTagRow>> rows =
         DecoderProtocol::DecodeRows(rowBytes, answer.rowCount);
     if (!rows)
         return std::nullopt;
+    FileCopy copy;
     copy.exifRows = std::move(*rows);
-    if (answer.copySize != 0)
-        copy.bytes.assign(view.At(answer.rowsSize), answer.copySize);
+    copy.bytes.resize(answer.copySize);
+    if (!ReadAt(data, answer.rowsSize, copy.bytes))
+        return std::nullopt;
     copy.bMetaTag = static_cast<std::int32_t>(answer.bMetaTag);
     copy.bLossless = answer.copyKind != DecoderProtocol::CopyKind::Reencoded;
     copy.bTurned = answer.copyTurned != 0;

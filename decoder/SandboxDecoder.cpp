@@ -188,15 +188,33 @@ std::optional<DecodedImage> SandboxDecoder::Decode(int input, unsigned previewSi
 void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each)
 {
     const std::lock_guard lock(m_mutex);
-    // Two pictures at a time are in the helper's hands, each answered in its own part of the
-    // shared file: while the program builds one, the helper decodes the next. Results are given
-    // out in the files' order.
+    InTurns<DecodedImage>(
+        paths, DecoderProtocol::Task::Decode,
+        [this](std::optional<DecodedImage>& image) { return Collect(image); }, each);
+}
+
+void SandboxDecoder::CopiesWithoutMetadata(const std::vector<std::string>& paths,
+                                           const EachCopy& each)
+{
+    const std::lock_guard lock(m_mutex);
+    InTurns<FileCopy>(
+        paths, DecoderProtocol::Task::CopyWithoutMetadata,
+        [this](std::optional<FileCopy>& copy) { return CollectCopy(copy); }, each);
+}
+
+template <typename Result, typename CollectOne, typename Each>
+void SandboxDecoder::InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
+                             CollectOne collect, const Each& each)
+{
+    // Two files at a time are in the helper's hands, each answered in its own part of the
+    // shared file: while the program takes in one, the helper works on the next. Results are
+    // given out in the files' order.
     struct Asked {
         std::size_t index;
         std::uint32_t slot;
     };
     std::deque<Asked> asked;
-    std::map<std::size_t, std::optional<DecodedImage>> done;
+    std::map<std::size_t, std::optional<Result>> done;
     std::size_t next = 0;
     std::size_t delivered = 0;
 
@@ -215,9 +233,9 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
                 continue;
             }
             const std::uint32_t slot = asked.empty() ? 0 : 1 - asked.front().slot;
-            if (!Ask(file.get(), slot, asked.empty())) {
+            if (!Ask(file.get(), slot, asked.empty(), 0, task)) {
                 if (!asked.empty())
-                    return; // the helper is gone: the picture before finds out, this one waits
+                    return; // the helper is gone: the file before finds out, this one waits
                 done[next++] = std::nullopt; // no helper could be started
                 continue;
             }
@@ -226,9 +244,9 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     };
     auto deliver = [&] {
         for (auto it = done.find(delivered); it != done.end(); it = done.find(delivered)) {
-            std::optional<DecodedImage> image = std::move(it->second);
+            std::optional<Result> result = std::move(it->second);
             done.erase(it);
-            each(delivered++, std::move(image));
+            each(delivered++, std::move(result));
         }
     };
 
@@ -237,14 +255,14 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     while (!asked.empty()) {
         const Asked current = asked.front();
         asked.pop_front();
-        std::optional<DecodedImage> image;
-        if (!Collect(image) && !asked.empty()) {
-            // The helper ended on this picture; the ones handed over after it go to the next.
+        std::optional<Result> result;
+        if (!collect(result) && !asked.empty()) {
+            // The helper ended on this file; the ones handed over after it go to the next.
             next = asked.front().index;
             asked.clear();
         }
-        done[current.index] = std::move(image);
-        handOver(); // before delivering, so the helper works while the page takes the picture in
+        done[current.index] = std::move(result);
+        handOver(); // before delivering, so the helper works while the caller takes the result
         deliver();
     }
 }

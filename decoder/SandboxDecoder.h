@@ -65,6 +65,9 @@ class SandboxDecoder : public ImageDecoder
     std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
+    // Likewise: the helper copies the next file while the program writes the last copy.
+    void CopiesWithoutMetadata(const std::vector<std::string>& paths,
+                               const EachCopy& each) override;
 
     // The helper beside the running program (a build folder, a self-contained deployment), else
     // the one in the installation's libexec folder.
@@ -79,6 +82,10 @@ class SandboxDecoder : public ImageDecoder
   private:
     enum class Walls { Untried, Namespaces, FilterOnly };
 
+    // DecodeFiles and CopiesWithoutMetadata: two requests at a time in the helper's hands.
+    template <typename Result, typename CollectOne, typename Each>
+    void InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
+                 CollectOne collect, const Each& each);
     std::optional<DecodedImage> DecodeMemory(std::string_view bytes, unsigned previewSide);
     std::optional<DecodedImage> Decode(int input, unsigned previewSide);
     // Hands the input over, to be answered in part `slot` of the shared file. When `idle`

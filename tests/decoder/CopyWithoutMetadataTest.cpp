@@ -246,6 +246,24 @@ TEST(CopyWithoutMetadata, ASizeNoLosslessTurnFitsIsReencoded)
     EXPECT_EQ(FreeImage_GetHeight(pixels.get()), 41u);
 }
 
+namespace
+{
+
+// A 16-bit grey PNG with a text chunk.
+std::string DeepPngWithText()
+{
+    const FreeImageBitmap deep(FreeImage_AllocateT(FIT_UINT16, 7, 5));
+    for (unsigned y = 0; y < 5; ++y) {
+        BYTE* line = FreeImage_GetScanLine(deep.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < FreeImage_GetLine(deep.get()); ++x)
+            line[x] = static_cast<BYTE>(x * 31 + y);
+    }
+    FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, deep.get(), "Title", "Ombrelic");
+    return DecoderTest::Encode(deep.get(), FIF_PNG);
+}
+
+} // namespace
+
 // Through the sandboxed helper: the same copies come back in its answers, and a file without
 // metadata gets none.
 TEST(CopyWithoutMetadata, TheHelperAnswersWithTheCopy)
@@ -260,6 +278,7 @@ TEST(CopyWithoutMetadata, TheHelperAnswersWithTheCopy)
         {"odd.jpg", JpegWithOrientation(BlockJpeg(41, 25, JPEG_SUBSAMPLING_420, 0, false), 8)},
         {"text.png", OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("text.png"))},
         {"plain.png", OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("plain.png"))},
+        {"deep.png", DeepPngWithText()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +291,20 @@ TEST(CopyWithoutMetadata, TheHelperAnswersWithTheCopy)
         EXPECT_EQ(there->bMetaTag, here->bMetaTag);
         EXPECT_EQ(there->bLossless, here->bLossless);
         EXPECT_EQ(there->exifRows.size(), here->exifRows.size());
+        if (there->bMetaTag != 0) {
+            // Copies of the PNGs: their pixels exactly, no metadata left.
+            const FreeImageBitmap source = Decoded(c.bytes);
+            const FreeImageBitmap copy = Decoded(there->bytes);
+            ASSERT_TRUE(source && copy);
+            if (std::string(c.name).find(".png") != std::string::npos) {
+                EXPECT_EQ(OmbrelicTest::LargestSampleDifference(source.get(), copy.get()), 0);
+            }
+            std::string again = there->bytes;
+            const std::optional<FileCopy> copyOfCopy =
+                OmbrelicHelper::MakeCopyWithoutMetadata(again);
+            ASSERT_TRUE(copyOfCopy);
+            EXPECT_EQ(copyOfCopy->bMetaTag, 0);
+        }
     }
     EXPECT_FALSE(decoder.CopyWithoutMetadata(OmbrelicTest::Fixture("notimage.jpg")));
 }
