@@ -85,9 +85,10 @@ for _ in $(seq 1 "$rounds"); do
     prepare lossless
     lossless_times+=("$(seconds "$cli" clean --quiet -o "$work/lossless-out" "$work"/lossless/*.jpg)")
     check "$work/lossless-out" "$pictures" icc
-    cmp -s <(tail -c +"$(grep -obUaP '\xff\xda' "$work/base.jpg" | head -1 | cut -d: -f1)" "$work/base.jpg") \
-        <(tail -c +"$(grep -obUaP '\xff\xda' "$work/lossless-out/photo_01_Clear.jpg" | head -1 | cut -d: -f1)" \
-            "$work/lossless-out/photo_01_Clear.jpg") || { echo "lossless copy: compressed data changed" >&2; exit 1; }
+    # From the first scan on, a lossless copy is the source byte for byte.
+    from_scan() { tail -c +"$(($(LC_ALL=C grep -obUaP '\xFF\xDA' "$1" | head -n 1 | cut -d: -f1) + 1))" "$1"; }
+    cmp -s <(from_scan "$work/base.jpg") <(from_scan "$work/lossless-out/photo_01_Clear.jpg") ||
+        { echo "lossless copy: compressed data changed" >&2; exit 1; }
 
     prepare exif
     exif_times+=("$(seconds exiftool -q -all= -o "$work/exif-out/" "$work"/exif/*.jpg)")

@@ -11,7 +11,6 @@
 #include "decoder/HelperAnswer.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/UprightBitmap.h"
-#include "model/JpegCompleteness.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -56,9 +55,9 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes)
     const unsigned height = FreeImage_GetHeight(header.get());
     if (!Ombrelic::FitsDecodeBound(width, height, FreeImage_GetBPP(header.get())))
         return std::nullopt;
-    if (format == FIF_JPEG && !Ombrelic::IsCompleteJpeg(bytes))
-        return std::nullopt;
 
+    // The walk refuses a file that stops short of its end marker or last chunk, as the decoder
+    // refuses an incomplete JPEG.
     std::optional<StrippedFile> stripped =
         format == FIF_JPEG ? StripJpegMetadata(bytes) : StripPngMetadata(bytes);
     if (!stripped)
