@@ -1,5 +1,6 @@
 #include "decoder/InProcessDecoder.h"
 
+#include "decoder/UprightBitmap.h"
 #include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
@@ -10,8 +11,9 @@ namespace Ombrelic
 namespace
 {
 
-std::optional<DecodedImage> Describe(FreeImageBitmap bitmap)
+std::optional<DecodedImage> Describe(FreeImageBitmap decoded)
 {
+    FreeImageBitmap bitmap = UprightBitmap(std::move(decoded));
     if (!bitmap)
         return std::nullopt;
     DecodedImage image;

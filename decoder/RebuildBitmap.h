@@ -16,4 +16,9 @@ namespace Ombrelic
 std::optional<DecodedImage> RebuildDecodedImage(const DecoderProtocol::Answer& answer, int data,
                                                 bool preview = false);
 
+// The program's side of a Copied answer: checked against its sealed memory file
+// (DecoderProtocol::IsWellFormedCopy), the tag rows read and the copy's bytes taken out. Nothing
+// when anything does not fit.
+std::optional<FileCopy> RebuildFileCopy(const DecoderProtocol::Answer& answer, int data);
+
 } // namespace Ombrelic

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "decoder/DecoderProtocol.h"
 #include "decoder/HelperCommand.h"
 #include "decoder/UniqueFd.h"
 #include "model/ImageDecoder.h"
@@ -60,8 +61,13 @@ class SandboxDecoder : public ImageDecoder
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;
     std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned side) override;
+    // Made by the helper, which alone reads the file's bytes (and runs TurboJPEG on them).
+    std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
+    // Likewise: the helper copies the next file while the program writes the last copy.
+    void CopiesWithoutMetadata(const std::vector<std::string>& paths,
+                               const EachCopy& each) override;
 
     // The helper beside the running program (a build folder, a self-contained deployment), else
     // the one in the installation's libexec folder.
@@ -76,16 +82,23 @@ class SandboxDecoder : public ImageDecoder
   private:
     enum class Walls { Untried, Namespaces, FilterOnly };
 
+    // DecodeFiles and CopiesWithoutMetadata: two requests at a time in the helper's hands.
+    template <typename Result, typename CollectOne, typename Each>
+    void InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
+                 CollectOne collect, const Each& each);
     std::optional<DecodedImage> DecodeMemory(std::string_view bytes, unsigned previewSide);
     std::optional<DecodedImage> Decode(int input, unsigned previewSide);
     // Hands the input over, to be answered in part `slot` of the shared file. When `idle`
     // (nothing else asked), a helper found dead is replaced and asked again, and one that spent
     // processor time meanwhile or has used half of its life's is replaced first. False when the
     // input could not be handed over.
-    bool Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide = 0);
+    bool Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide = 0,
+             DecoderProtocol::Task task = DecoderProtocol::Task::Decode);
     // Takes the next answer: the picture, or nothing when refused. False when the helper was
     // lost on it (it died, stayed silent or answered something malformed) and has been ended.
     bool Collect(std::optional<DecodedImage>& image, bool preview = false);
+    // The same for the answer to a request for a copy without metadata.
+    bool CollectCopy(std::optional<FileCopy>& copy);
     // Starts a helper in namespaces while that works, else with its own sandbox only.
     bool StartHelper();
     // Starts one and waits until it says it is ready.

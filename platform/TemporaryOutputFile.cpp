@@ -53,6 +53,13 @@ bool TemporaryOutputFile::Write(std::string_view bytes)
     return m_fd >= 0;
 }
 
+bool TemporaryOutputFile::FlushToDisk()
+{
+    if (m_fd >= 0 && fsync(m_fd) != 0)
+        Discard();
+    return m_fd >= 0;
+}
+
 bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
 {
     if (m_fd < 0)

@@ -28,6 +28,10 @@ class TemporaryOutputFile
     // Appends the bytes; false (and the file is then given up) when they cannot all be written.
     bool Write(std::string_view bytes);
 
+    // Flushes what was written to disk now (Commit then has little left to flush), so that the
+    // wait can be spent on another thread; false (and the file is given up) when that fails.
+    bool FlushToDisk();
+
     // Puts the file in place at `target`; false when that fails or an earlier step did. A file
     // that may be lost in a crash (a cache entry) skips the flush to disk: it still appears whole
     // or not at all to every reader while the system runs.

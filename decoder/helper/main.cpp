@@ -12,6 +12,7 @@
 
 #include <FreeImage.h>
 
+#include "CopyAnswer.h"
 #include "SandboxChecks.h"
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
@@ -68,8 +69,13 @@ int Serve(Ombrelic::SharedAnswerFile (&answers)[Protocol::kAnswerSlots])
             request.version != Protocol::kVersion || request.slot >= Protocol::kAnswerSlots ||
             !input)
             return 1;
-        if (!Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
-                                           answers[request.slot]))
+        const bool answered =
+            request.task == Protocol::Task::CopyWithoutMetadata
+                ? OmbrelicHelper::AnswerCopyRequest(kSocket, input.get(), answers[request.slot])
+                : request.task == Protocol::Task::Decode &&
+                      Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
+                                                    answers[request.slot]);
+        if (!answered)
             return 0;
     }
 }
