@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "controls/LogicalFont.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/UserCacheFolder.h"
 
 // Start-up: one copy at a time, then the main window, which may hand over to the updater.
 int main(int argc, char* argv[])
@@ -20,8 +21,9 @@ int main(int argc, char* argv[])
     KVX::KVX_Draw::InstallFontSubstitutions();
     InstallKoreanTranslations(app);
 
-    const Ombrelic::DeploymentSettings settings =
+    Ombrelic::DeploymentSettings settings =
         Ombrelic::LoadDeploymentSettings(Ombrelic::DeploymentSettingsPath());
+    settings.cacheFolder = Ombrelic::UserCacheFolder();
     COmbrelicDlg window(settings);
     if (!window.OnInitDialog())
         return 0;

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Removing the metadata of a folder of camera-sized JPEGs three ways, in the same run, each on its
-# own copies of the same files, each writing copies into a folder of its own:
-#   ombrelic-cli clean   (sandboxed decode, strip, JPEG re-encode at the library's default
-#                         quality, each copy flushed to disk before it is renamed into place)
-#   exiftool -all=       (rewrites the file without metadata segments; no re-encoding)
-#   mogrify -strip       (ImageMagick: decode and re-encode without profiles and comments)
-# Prints the wall-clock seconds of each over the whole folder (the best of the rounds).
+# Removing the metadata of a folder of camera-sized JPEGs several ways, in the same run, each on
+# its own copies of the same files, each writing copies into a folder of its own:
+#   ombrelic-cli clean             (lossless, the default: the decoder helper leaves the metadata
+#                                   segments out of the file's bytes; no decoding, no re-encoding;
+#                                   each copy flushed to disk before it is renamed into place)
+#   exiftool -all=                 (rewrites the file without metadata segments; no re-encoding)
+#   ombrelic-cli clean --reencode  (the metadata page's copy: sandboxed decode, strip, JPEG
+#                                   re-encode at the library's default quality)
+#   mogrify -strip                 (ImageMagick: decode and re-encode without profiles and
+#                                   comments; only where ImageMagick is installed)
+# Each picture: photo-like, 4:2:0, quality 90, with a colour profile (bench_camera_jpeg), then
+# EXIF (the camera fixture's), GPS, XMP, IPTC and a comment (exiftool). Every copy must be free
+# of them; the lossless copies must keep the colour profile.
+# Prints the wall-clock seconds of each over the whole folder (the best of the rounds) and how
+# many times faster the lossless clean is than exiftool.
 # Usage: bench/CliCleanBench.sh PATH/TO/ombrelic-cli [pictures=60] [width=4000] [height=3000]
 #        [rounds=1]
-# Needs exiftool (libimage-exiftool-perl) and mogrify/convert (imagemagick).
+# Needs exiftool (libimage-exiftool-perl) and bench_camera_jpeg of the same build (the bench
+# folder beside the program's app folder; CAMERA_JPEG names another).
 set -euo pipefail
 
 cli=${1:?usage: $0 PATH/TO/ombrelic-cli [pictures] [width] [height] [rounds]}
@@ -17,20 +26,23 @@ width=${3:-4000}
 height=${4:-3000}
 rounds=${5:-1}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in exiftool mogrify convert; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: install libimage-exiftool-perl and imagemagick" >&2; exit 2; }
-done
+maker=${CAMERA_JPEG:-$(dirname "$cli")/../bench/bench_camera_jpeg}
+command -v exiftool >/dev/null || { echo "missing exiftool: install libimage-exiftool-perl" >&2; exit 2; }
+[ -x "$maker" ] || { echo "missing $maker: build the target bench_camera_jpeg" >&2; exit 2; }
+magick=no
+if command -v mogrify >/dev/null && mogrify -version 2>/dev/null | grep -q ImageMagick; then
+    magick=yes
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One photo-like picture (gradient with noise, quality 90) with what a camera and a photo
-# manager leave in it: the EXIF block of the camera fixture, GPS, XMP, IPTC and a comment.
-convert -size "${width}x${height}" gradient:'#2060a0-#e0c080' -attenuate 0.6 +noise Gaussian \
-    -quality 90 "$work/base.jpg"
-exiftool -q -overwrite_original -TagsFromFile "$here/../tests/fixtures/exif.jpg" -all:all \
+"$maker" "$work/base.jpg" "$width" "$height"
+exiftool -q -overwrite_original -TagsFromFile "$here/../tests/fixtures/exif.jpg" -exif:all \
     -GPSLatitude=37.5665 -GPSLatitudeRef=N -GPSLongitude=126.978 -GPSLongitudeRef=E \
     -XMP-dc:Title=Ombrelic -IPTC:Keywords=Ombrelic -Comment=Ombrelic "$work/base.jpg"
+exiftool -q -q -if '$ICC_Profile:all and $EXIF:all and $XMP:all and $IPTC:all and $Comment' \
+    -filename "$work/base.jpg" | grep -q . || { echo "the picture lacks some metadata" >&2; exit 1; }
 
 # Fresh copies of the folder for one tool, and an empty output folder.
 prepare() {
@@ -53,7 +65,7 @@ seconds() {
 
 best() { printf '%s\n' "$@" | sort -g | head -n 1; }
 
-check() { # folder expected-count
+check() { # folder expected-count [icc]
     local n
     n=$(find "$1" -name '*.jpg' | wc -l)
     [ "$n" -eq "$2" ] || { echo "$1: $n files instead of $2" >&2; exit 1; }
@@ -62,24 +74,46 @@ check() { # folder expected-count
         echo "$1: metadata left" >&2
         exit 1
     fi
+    if [ "${3:-}" = icc ] && exiftool -q -q -if 'not $ICC_Profile:all' -filename -r "$1" | grep -q .; then
+        echo "$1: colour profile lost" >&2
+        exit 1
+    fi
 }
 
-cli_times=() exif_times=() magick_times=()
+lossless_times=() exif_times=() reencode_times=() magick_times=()
 for _ in $(seq 1 "$rounds"); do
-    prepare cli
-    cli_times+=("$(seconds "$cli" clean --quiet -o "$work/cli-out" "$work"/cli/*.jpg)")
-    check "$work/cli-out" "$pictures"
+    prepare lossless
+    lossless_times+=("$(seconds "$cli" clean --quiet -o "$work/lossless-out" "$work"/lossless/*.jpg)")
+    check "$work/lossless-out" "$pictures" icc
+    # From the first scan on, a lossless copy is the source byte for byte.
+    from_scan() { tail -c +"$(($(LC_ALL=C grep -obUaP '\xFF\xDA' "$1" | head -n 1 | cut -d: -f1) + 1))" "$1"; }
+    cmp -s <(from_scan "$work/base.jpg") <(from_scan "$work/lossless-out/photo_01_Clear.jpg") ||
+        { echo "lossless copy: compressed data changed" >&2; exit 1; }
 
     prepare exif
     exif_times+=("$(seconds exiftool -q -all= -o "$work/exif-out/" "$work"/exif/*.jpg)")
     check "$work/exif-out" "$pictures"
 
-    prepare magick
-    magick_times+=("$(seconds mogrify -path "$work/magick-out" -strip "$work"/magick/*.jpg)")
-    check "$work/magick-out" "$pictures"
+    prepare reencode
+    reencode_times+=("$(seconds "$cli" clean --quiet --reencode -o "$work/reencode-out" "$work"/reencode/*.jpg)")
+    check "$work/reencode-out" "$pictures"
+
+    if [ "$magick" = yes ]; then
+        prepare magick
+        magick_times+=("$(seconds mogrify -path "$work/magick-out" -strip "$work"/magick/*.jpg)")
+        check "$work/magick-out" "$pictures"
+    fi
 done
 
+lossless=$(best "${lossless_times[@]}")
+exif=$(best "${exif_times[@]}")
 echo "$pictures JPEGs of ${width}x${height} ($(du -h "$work/base.jpg" | cut -f1) each), best of $rounds round(s):"
-printf '  ombrelic-cli clean  %8.2f s\n' "$(best "${cli_times[@]}")"
-printf '  exiftool -all=      %8.2f s\n' "$(best "${exif_times[@]}")"
-printf '  mogrify -strip      %8.2f s\n' "$(best "${magick_times[@]}")"
+printf '  ombrelic-cli clean             %8.2f s\n' "$lossless"
+printf '  exiftool -all=                 %8.2f s\n' "$exif"
+printf '  ombrelic-cli clean --reencode  %8.2f s\n' "$(best "${reencode_times[@]}")"
+if [ "$magick" = yes ]; then
+    printf '  mogrify -strip                 %8.2f s\n' "$(best "${magick_times[@]}")"
+else
+    echo "  mogrify -strip                 (ImageMagick not installed)"
+fi
+awk -v l="$lossless" -v e="$exif" 'BEGIN { printf "  lossless clean is %.1f times as fast as exiftool -all=\n", e / l }'

@@ -1,16 +1,22 @@
 #include "cli/CleanCommand.h"
 
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
 #include <random>
 
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
+#include "cli/CopyCheck.h"
 #include "imageio/CFileNameParts.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
-#include "model/ImageListStore.h"
+#include "platform/TemporaryOutputFile.h"
 
 namespace Ombrelic::Cli
 {
@@ -22,6 +28,7 @@ CleanResult Refused(CleanResult result, std::string reason)
 {
     result.status = CleanStatus::Refused;
     result.output.clear();
+    result.copyKind.reset();
     result.reason = std::move(reason);
     return result;
 }
@@ -67,53 +74,186 @@ std::string StagingName(const std::string& output)
     }
 }
 
-} // namespace
+const char* CopyKindText(CopyKind kind)
+{
+    return kind == CopyKind::Lossless ? "lossless" : "reencoded";
+}
 
-CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
-                      ImageDecoder& decoder, bool bVerify)
+// The copy's bytes, whole under `name` or not at all.
+bool WriteCopy(const std::string& bytes, const std::string& name)
+{
+    TemporaryOutputFile file(CFileNameParts(name).Folder());
+    return file.IsOpen() && file.Write(bytes) && file.Commit(name);
+}
+
+// Puts a copy read back under its staging name in place, or takes it back and refuses the file.
+// Whether it is in place.
+bool PlaceVerified(CleanResult& result, const std::string& written, const std::string& output,
+                   const std::optional<std::string>& problem)
+{
+    std::error_code error;
+    if (problem) {
+        std::filesystem::remove(written, error);
+        result = Refused(result, *problem + " (copy removed)");
+        result.verified = false;
+        return false;
+    }
+    std::filesystem::rename(written, output, error);
+    if (error) {
+        std::filesystem::remove(written, error);
+        result = Refused(result, "the copy could not be written to " + output);
+        return false;
+    }
+    result.verified = true;
+    return true;
+}
+
+// The result for a file of which the decoder made no copy to write (refused, or without
+// metadata); nothing when there is a copy.
+std::optional<CleanResult> NothingToWrite(const std::string& path,
+                                          const std::optional<FileCopy>& copy)
 {
     CleanResult result;
     result.source = path;
-    // One record at a time: a long list never holds more than one decoded picture.
-    ImageListStore store(decoder);
-    if (!store.AddImageFile(FileNameOfPath(path), path))
+    if (!copy)
         return Refused(result, DecodeRefusalReason(path));
-    const _IMAGELIST& record = store.GetAt(0);
-    result.hadMetadata = record.bMetaTag != 0;
-    if (record.bMetaTag == 0) {
+    result.hadMetadata = copy->bMetaTag != 0;
+    if (copy->bMetaTag != 0)
+        return std::nullopt;
+    result.status = CleanStatus::NoMetadata;
+    return result;
+}
+
+// The result for a copy in place under `output`.
+CleanResult Written(const std::string& path, const FileCopy& copy, const std::string& output,
+                    std::optional<bool> verified)
+{
+    CleanResult result;
+    result.source = path;
+    result.status = CleanStatus::Cleaned;
+    result.output = output;
+    result.hadMetadata = true;
+    result.nExifRowsRemoved = static_cast<int>(copy.exifRows.size());
+    result.copyKind = copy.bLossless ? CopyKind::Lossless : CopyKind::Reencoded;
+    result.verified = verified;
+    return result;
+}
+
+// A lossless (or, where no lossless turn fits, re-encoded) copy the decoder made, put in place.
+CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& copy,
+                      const std::string& saveFolder, CopyNameLedger& names, ImageDecoder& decoder,
+                      bool bVerify)
+{
+    if (std::optional<CleanResult> result = NothingToWrite(path, copy))
+        return *result;
+    const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
+    const std::string written = bVerify ? StagingName(output) : output;
+    CleanResult result = Written(path, *copy, output, std::nullopt);
+    if (!WriteCopy(copy->bytes, written))
+        return Refused(result, "the copy could not be written to " + output);
+    if (bVerify &&
+        !PlaceVerified(result, written, output, CopyProblem(decoder, path, written, *copy)))
+        return result;
+    names.Written(output);
+    return result;
+}
+
+// A copy on its way to disk: its bytes in a temporary file in the save folder, flushed on a
+// thread of its own; nothing when that failed.
+using PendingWrite = std::future<std::unique_ptr<TemporaryOutputFile>>;
+
+PendingWrite StartWrite(const std::string& folder, std::string bytes)
+{
+    return std::async(std::launch::async, [folder, bytes = std::move(bytes)] {
+        auto file = std::make_unique<TemporaryOutputFile>(folder);
+        if (!file->IsOpen() || !file->Write(bytes) || !file->FlushToDisk())
+            file.reset();
+        return file;
+    });
+}
+
+// Lossless copies of the whole list without --verify: the helper copies the next file while
+// this one is written, and a few copies are flushed to disk side by side. Each copy takes its
+// name, and its line is reported, in the files' order.
+void CleanLosslesslyInTurns(const CleanOptions& options, const std::string& saveFolder,
+                            CopyNameLedger& names, ImageDecoder& decoder,
+                            const std::function<void(std::size_t, const CleanResult&)>& report)
+{
+    constexpr std::size_t kWritesInFlight = 4;
+    struct Pending {
+        std::size_t index;
+        std::optional<FileCopy> copy; // its bytes moved on to the write
+        PendingWrite write;
+    };
+    std::deque<Pending> pending;
+    auto finishFirst = [&] {
+        Pending done = std::move(pending.front());
+        pending.pop_front();
+        const std::string& path = options.files[done.index];
+        if (std::optional<CleanResult> result = NothingToWrite(path, done.copy)) {
+            report(done.index, *result);
+            return;
+        }
+        const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
+        const CleanResult result = Written(path, *done.copy, output, std::nullopt);
+        const std::unique_ptr<TemporaryOutputFile> file = done.write.get();
+        if (!file || !file->Commit(output)) {
+            report(done.index, Refused(result, "the copy could not be written to " + output));
+            return;
+        }
+        names.Written(output);
+        report(done.index, result);
+    };
+    auto ready = [](const Pending& p) {
+        return !p.write.valid() ||
+               p.write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    decoder.CopiesWithoutMetadata(options.files, [&](std::size_t i, std::optional<FileCopy> copy) {
+        Pending next{i, std::move(copy), {}};
+        if (next.copy && next.copy->bMetaTag != 0)
+            next.write = StartWrite(saveFolder, std::move(next.copy->bytes));
+        pending.push_back(std::move(next));
+        while (!pending.empty() && (pending.size() > kWritesInFlight || ready(pending.front())))
+            finishFirst();
+    });
+    while (!pending.empty())
+        finishFirst();
+}
+
+} // namespace
+
+CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
+                      ImageDecoder& decoder, bool bVerify, bool bReencode)
+{
+    if (!bReencode)
+        return PlaceCopy(path, decoder.CopyWithoutMetadata(path), saveFolder, names, decoder,
+                         bVerify);
+    CleanResult result;
+    result.source = path;
+    // One picture at a time: a long list never holds more than one decoded picture.
+    const std::optional<DecodedImage> image = decoder.DecodeFile(path);
+    if (!image)
+        return Refused(result, DecodeRefusalReason(path));
+    result.hadMetadata = image->bMetaTag != 0;
+    if (image->bMetaTag == 0) {
         result.status = CleanStatus::NoMetadata;
         return result;
     }
 
-    const SharedPicture picture = store.Picture(record);
-    if (!picture)
-        return Refused(result, DecodeRefusalReason(path));
-    const FreeImageBitmap copy = StripMetadata(picture->get());
+    const FreeImageBitmap copy = StripMetadata(image->bitmap.get());
     if (!copy)
         return Refused(result, "the picture could not be copied");
-    const std::string output = names.Choose(MakeClearFileName(saveFolder, record.strFilePath));
+    const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
     // With --verify the copy is read back under a name of its own first, so that a copy that
     // fails never replaces a good one from an earlier run.
     const std::string written = bVerify ? StagingName(output) : output;
     if (!SaveCleanImage(copy.get(), written))
         return Refused(result, "the copy could not be written to " + output);
-    result.nExifRowsRemoved = static_cast<int>(record.exifRows.size());
+    result.nExifRowsRemoved = static_cast<int>(image->exifRows.size());
+    result.copyKind = CopyKind::Reencoded;
 
-    if (bVerify) {
-        std::error_code error;
-        if (const std::optional<std::string> problem = VerifyProblem(decoder, written)) {
-            std::filesystem::remove(written, error);
-            result = Refused(result, *problem + " (copy removed)");
-            result.verified = false;
-            return result;
-        }
-        std::filesystem::rename(written, output, error);
-        if (error) {
-            std::filesystem::remove(written, error);
-            return Refused(result, "the copy could not be written to " + output);
-        }
-        result.verified = true;
-    }
+    if (bVerify && !PlaceVerified(result, written, output, VerifyProblem(decoder, written)))
+        return result;
     result.status = CleanStatus::Cleaned;
     result.output = output;
     names.Written(output);
@@ -124,9 +264,10 @@ std::string CleanResultLine(const CleanResult& result)
 {
     switch (result.status) {
     case CleanStatus::Cleaned:
-        return std::string(result.verified.value_or(false) ? "cleaned and verified: "
-                                                           : "cleaned: ") +
-               result.source + " -> " + result.output;
+        return std::string(result.verified.value_or(false) ? "cleaned and verified ("
+                                                           : "cleaned (") +
+               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) + "): " + result.source +
+               " -> " + result.output;
     case CleanStatus::NoMetadata:
         return "no metadata: " + result.source;
     case CleanStatus::Refused:
@@ -140,6 +281,9 @@ Json::Value CleanResultJson(const CleanResult& result)
     Json::Value line(Json::objectValue);
     line["source"] = result.source;
     line["result"] = StatusText(result.status);
+    line["copy"] = result.status == CleanStatus::Cleaned && result.copyKind
+                       ? Json::Value(CopyKindText(*result.copyKind))
+                       : Json::Value();
     line["output"] = TextOrNull(result.output);
     line["had_metadata"] = result.hadMetadata ? Json::Value(*result.hadMetadata) : Json::Value();
     Json::Value removed; // null unless a copy is in place
@@ -166,12 +310,19 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(options.files.size());
     output.ProgressBegin("clean", nFiles);
-    for (int i = 0; i < nFiles; ++i) {
-        const CleanResult result = CleanFile(options.files[static_cast<std::size_t>(i)], saveFolder,
-                                             names, decoder, options.bVerify);
+    auto report = [&](std::size_t i, const CleanResult& result) {
         bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
-        output.ProgressAdvance(i + 1);
+        output.ProgressAdvance(static_cast<int>(i) + 1);
+    };
+    if (!options.bReencode && !options.bVerify) {
+        CleanLosslesslyInTurns(options, saveFolder, names, decoder, report);
+    } else {
+        for (int i = 0; i < nFiles; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            report(index, CleanFile(options.files[index], saveFolder, names, decoder,
+                                    options.bVerify, options.bReencode));
+        }
     }
     output.ProgressEnd();
     return bAllHandled ? 0 : 1;

@@ -14,13 +14,17 @@
 namespace Ombrelic::Cli
 {
 
-// `ombrelic-cli clean [-o DIR] [--verify] [--json] FILE...`
+// `ombrelic-cli clean [-o DIR] [--reencode] [--verify] [--json] FILE...`
 struct CleanOptions {
     std::vector<std::string> files;
     std::string outputFolder; // empty: the metadata page's save folder
+    bool bReencode = false;   // the metadata page's copies instead of lossless ones
     bool bVerify = false;
     bool bJson = false;
 };
+
+// How a copy in place was made.
+enum class CopyKind { Lossless, Reencoded };
 
 enum class CleanStatus { Cleaned, NoMetadata, Refused };
 
@@ -35,23 +39,29 @@ struct CleanResult {
     // EXIF and EXIF models) and, for every other model, only the presence mark.
     int nExifRowsRemoved = 0;
     std::optional<bool> verified; // nothing without --verify or when nothing was written
+    std::optional<CopyKind> copyKind; // nothing when no copy was written
 };
 
-// The metadata page's steps for one file: load it through the decoder (with its presence mark and
-// tag rows), write nothing for a file without metadata, else strip a copy and save it as
-// MakeClearFileName(saveFolder, path), or under the next free numbered name where that would
-// replace a listed source or a copy of this run (`names`, which learns of the copy). With bVerify
-// the copy is read back through the decoder before it takes its name; when it cannot be read or
-// its mark says metadata is left, it is removed and the file refused, and whatever had that
-// name stays as it was.
+// One file. By default a lossless copy: the decoder's copy of the file without its metadata
+// segments or chunks (ImageDecoder::CopyWithoutMetadata: the compressed data untouched, or
+// turned upright by a lossless transform, or re-encoded when no lossless turn fits), written as
+// it came. With bReencode the metadata page's steps: load it through the decoder (upright, with
+// its presence mark and tag rows), strip a copy and save it (SaveCleanImage). Either way nothing
+// is written for a file without metadata, and the copy is named MakeClearFileName(saveFolder,
+// path), or the next free numbered name where that would replace a listed source or a copy of
+// this run (`names`, which learns of the copy). With bVerify the copy is read back before it
+// takes its name: a page's copy must decode without a tag, a lossless or re-encoded one must
+// pass CopyProblem. One that fails is removed and the file refused, and whatever had that name
+// stays as it was.
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
-                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify);
+                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify,
+                      bool bReencode = false);
 
-// "cleaned: SRC -> OUT", "cleaned and verified: SRC -> OUT", "no metadata: SRC" or
-// "refused: SRC: REASON".
+// "cleaned (lossless): SRC -> OUT", "cleaned and verified (reencoded): SRC -> OUT",
+// "no metadata: SRC" or "refused: SRC: REASON".
 std::string CleanResultLine(const CleanResult& result);
-// {"source", "result", "output", "had_metadata", "tags_removed": {"exif": n}, "verified",
-// "reason"}; values that do not apply are null.
+// {"source", "result", "copy" ("lossless" or "reencoded"), "output", "had_metadata",
+// "tags_removed": {"exif": n}, "verified", "reason"}; values that do not apply are null.
 Json::Value CleanResultJson(const CleanResult& result);
 
 // Cleans every file in order, one result line (or JSON line) each. 0 when every file was cleaned

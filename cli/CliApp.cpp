@@ -16,6 +16,7 @@
 #include "cli/VariantsCommand.h"
 #include "decoder/SandboxDecoder.h"
 #include "imagedown/SearchPaging.h"
+#include "platform/UserCacheFolder.h"
 
 namespace Ombrelic::Cli
 {
@@ -55,7 +56,9 @@ std::optional<DeploymentSettings> LoadSettings(CliOutput& output)
         output.Error("the deployment settings " + path + " cannot be read");
         return std::nullopt;
     }
-    return LoadDeploymentSettings(path);
+    DeploymentSettings settings = LoadDeploymentSettings(path);
+    settings.cacheFolder = UserCacheFolder();
+    return settings;
 }
 
 struct Commands {
@@ -80,17 +83,24 @@ void AddClean(CLI::App& app, Commands& c)
     CleanOptions& o = c.cleanOptions;
     c.clean = app.add_subcommand(
         "clean", "Write a copy without any metadata of each JPEG or PNG file that carries some, "
-                 "named <title>_Clear<ext>. One line per file: cleaned, no metadata, or refused "
-                 "with the reason.");
+                 "named <title>_Clear<ext>: the compressed data kept as it is (lossless), turned "
+                 "upright by a lossless transform, or re-encoded at quality 95 where no lossless "
+                 "turn fits (reencoded). One line per file: cleaned (lossless or reencoded), no "
+                 "metadata, or refused with the reason.");
     c.clean->add_option("files", o.files, "Pictures to clean")->required();
     c.clean->add_option("-o,--output", o.outputFolder,
                         "Folder for the copies (default: the metadata page's save folder from "
                         "env.xml, else the Pictures folder)");
+    c.clean->add_flag("--reencode", o.bReencode,
+                      "Write the metadata page's copy instead: decoded, upright, encoded again "
+                      "with the format's defaults");
     c.clean->add_flag("--verify", o.bVerify,
-                      "Read each copy back through the decoder; a copy that still carries metadata "
-                      "is removed and its file refused");
+                      "Read each copy back through the decoder: no metadata left, it decodes, and a "
+                      "lossless copy shows the source's pixels; one that fails is removed and its "
+                      "file refused");
     c.clean->add_flag("--json", o.bJson,
-                      "One JSON object per file: source, result, output, had_metadata, "
+                      "One JSON object per file: source, result, copy (lossless or reencoded), "
+                      "output, had_metadata, "
                       "tags_removed (EXIF rows; other models count only in had_metadata), "
                       "verified, reason");
 }

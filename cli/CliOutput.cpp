@@ -54,6 +54,16 @@ void CliOutput::Error(const std::string& text)
         DrawBar();
 }
 
+void CliOutput::Note(const std::string& text)
+{
+    const bool bWasShown = m_bBarShown;
+    EraseBar();
+    m_err << text << '\n';
+    m_err.flush();
+    if (bWasShown)
+        DrawBar();
+}
+
 void CliOutput::ProgressBegin(const std::string& label, int nTotal)
 {
     m_label = label;

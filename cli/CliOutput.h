@@ -23,6 +23,9 @@ class CliOutput
     void Line(const std::string& text);
     // "ombrelic-cli: " + text, on stderr.
     void Error(const std::string& text);
+    // A line on stderr as it stands, for what a reader of the results should know but a script
+    // reading them should not have to skip.
+    void Note(const std::string& text);
 
     // A bar for a run over nTotal items; Advance sets how many are done; End takes it away.
     void ProgressBegin(const std::string& label, int nTotal);

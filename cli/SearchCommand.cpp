@@ -3,6 +3,7 @@
 #include "cli/CliJson.h"
 #include "cli/SearchPageFetch.h"
 #include "cli/TerminalText.h"
+#include "imagedown/SearchServiceCredit.h"
 
 namespace Ombrelic::Cli
 {
@@ -15,10 +16,16 @@ int RunSearch(const SearchOptions& options, const DeploymentSettings& settings, 
         return 1;
     }
     const SearchAnswer& answer = *outcome.answer;
-    if (!options.bJson)
+    // Whoever shows the service's hits says where they come from; JSON lines keep to the hits.
+    const std::string credit = std::string("# ") + kSearchServiceCredit;
+    if (options.bJson) {
+        output.Note(credit);
+    } else {
         output.Line("# total " + std::to_string(answer.nTotal) + ", page " +
                     std::to_string(options.nPage) + ", " + std::to_string(answer.hits.size()) +
                     " hits");
+        output.Line(credit);
+    }
     for (const SearchHit& hit : answer.hits) {
         const _IMAGEDOWN& record = hit.record;
         if (options.bJson) {

@@ -56,3 +56,6 @@ endfunction()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SECCOMP QUIET IMPORTED_TARGET libseccomp)
 ombrelic_require(SECCOMP_FOUND "libseccomp" libseccomp-dev)
+# Lossless turns of JPEGs, in the decoder helper only.
+pkg_check_modules(TURBOJPEG QUIET IMPORTED_TARGET libturbojpeg)
+ombrelic_require(TURBOJPEG_FOUND "libturbojpeg" libturbojpeg0-dev)

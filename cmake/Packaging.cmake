@@ -1,8 +1,9 @@
 # The Debian package, made by CPack from a release build configured with the prefix /usr
 # (scripts/package.sh): cpack -G DEB. Its dependencies are the runtime packages of the shared
-# libraries the two programs link against, found by dpkg-shlibdeps (Qt 6 Widgets, FreeImage,
-# jsoncpp, curl, pugixml, libseccomp and what they need), plus what the program loads without
-# linking: the Qt platform plugins, which show its window, and the UnDotum font of its texts.
+# libraries the programs link against, found by dpkg-shlibdeps (Qt 6 Widgets, FreeImage, jsoncpp,
+# curl, pugixml, libseccomp, TurboJPEG in the decoder helper, and what they need), plus what the
+# program loads without linking: the Qt platform plugins, which show its window, and the UnDotum
+# font of its texts.
 
 set(CPACK_PACKAGE_NAME ombrelic)
 set(CPACK_PACKAGE_VENDOR "Ombrelic")

@@ -117,4 +117,20 @@ bool IsWellFormed(const Answer& answer, std::uint64_t dataSize, bool preview)
     return LayoutOf(answer).end <= dataSize;
 }
 
+bool IsWellFormedCopy(const Answer& answer, std::uint64_t dataSize)
+{
+    if (answer.magic != kMagic || answer.version != kVersion || answer.status != Status::Copied)
+        return false;
+    const bool hasCopy =
+        answer.copyKind == CopyKind::Lossless || answer.copyKind == CopyKind::Reencoded;
+    if (!hasCopy && (answer.copyKind != CopyKind::None || answer.copySize != 0))
+        return false;
+    if (hasCopy && (answer.copySize == 0 || answer.copySize > kMaxImageBytes))
+        return false;
+    if (answer.rowCount > kMaxRowCount || answer.rowsSize > kMaxRowsSize || answer.bMetaTag > 1 ||
+        answer.copyTurned > 1)
+        return false;
+    return std::uint64_t{answer.rowsSize} + answer.copySize <= dataSize;
+}
+
 } // namespace Ombrelic::DecoderProtocol

@@ -19,7 +19,9 @@ namespace Ombrelic::DecoderProtocol
 //   opened for reading, or a sealed memory file holding downloaded bytes);
 // - the helper sends an Answer, and for a decoded picture the memory file of the request's slot,
 //   which holds, one after the other, the pixel lines (pitch x height bytes), the palette (4 bytes
-//   a colour), the transparency table, the ICC profile and the encoded tag rows.
+//   a colour), the transparency table, the ICC profile and the encoded tag rows;
+// - to a request for a copy without metadata (Task::CopyWithoutMetadata) it answers Copied, with
+//   no pixels: the memory file holds the encoded tag rows and then the copy's bytes.
 // The helper is not trusted: the program checks every field before it uses it.
 
 constexpr std::uint32_t kMagic = 0x444D424F; // "OBMD"
@@ -27,10 +29,23 @@ constexpr std::uint32_t kVersion = 3;
 
 // Described: the answer to a request for facts; only the mark and the rows are set, and the
 // memory file holds the encoded rows from its start.
-enum class Status : std::uint32_t { Decoded = 1, Refused = 2, Described = 3 };
+enum class Status : std::uint32_t { Decoded = 1, Refused = 2, Copied = 3, Described = 4 };
 
-// What a request asks for.
-enum class Want : std::uint32_t { Picture = 0, Facts = 1 };
+enum class Task : std::uint32_t {
+    Decode = 0,
+    // The file's bytes without their metadata segments or chunks, turned upright, with the
+    // source's presence mark and tag rows; the pixels are not answered.
+    CopyWithoutMetadata = 1,
+    // Only the mark and the rows of a picked file (DecodeFactsBytes), answered Described.
+    Facts = 2,
+};
+
+// How a Copied answer's copy was made.
+enum class CopyKind : std::uint32_t {
+    None = 0,      // the source carries no metadata: no copy
+    Lossless = 1,  // the source's compressed data, untouched or turned by a lossless transform
+    Reencoded = 2, // decoded, turned and encoded again
+};
 
 struct Ready {
     std::uint32_t magic = kMagic;
@@ -44,8 +59,7 @@ struct Request {
     // 0 for a whole picture; else a search preview shown this many pixels across, decoded with
     // DecodePreviewBytes and answered without tag rows.
     std::uint32_t previewSide = 0;
-    // Facts: only the mark and the rows of a picked file (DecodeFactsBytes), answered Described.
-    Want want = Want::Picture;
+    Task task = Task::Decode;
 };
 
 // Processor time a helper may use in its whole life, in seconds. Its limit is set to this once
@@ -83,6 +97,11 @@ struct Answer {
     std::uint32_t bMetaTag = 0;
     std::uint32_t rowCount = 0;
     std::uint32_t rowsSize = 0;
+    // A Copied answer: width and height are the picture's, upright; no other bitmap field counts.
+    CopyKind copyKind = CopyKind::None;
+    std::uint32_t copySize = 0;
+    std::uint32_t copyTurned = 0;   // 1 when the copy was turned upright
+    std::uint32_t droppedCount = 0; // metadata segments or chunks left out of the copy
 };
 
 // Bounds of the parts of an answer beyond the pixels.
@@ -119,5 +138,10 @@ struct AnswerLayout {
     std::uint64_t end = 0;
 };
 AnswerLayout LayoutOf(const Answer& answer);
+
+// Whether a Copied answer fits its bounds: a known kind with a copy (none for CopyKind::None, no
+// larger than kMaxImageBytes), tag rows within theirs, and a memory file of `dataSize` bytes
+// that holds the rows and then the copy.
+bool IsWellFormedCopy(const Answer& answer, std::uint64_t dataSize);
 
 } // namespace Ombrelic::DecoderProtocol

@@ -10,6 +10,7 @@
 #include "decoder/DecoderProtocol.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SharedAnswerFile.h"
+#include "decoder/UprightBitmap.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -20,36 +21,6 @@ namespace
 {
 
 using DecoderProtocol::Answer;
-
-// The parts of an answer, written one after the other into the shared file.
-class PartWriter
-{
-  public:
-    explicit PartWriter(SharedAnswerFile& file) : m_file(file) {}
-
-    void Put(const void* data, std::size_t size)
-    {
-        if (size != 0)
-            m_ok = m_ok && m_file.Write(m_at, data, size);
-        m_at += size;
-    }
-    bool Ok() const { return m_ok; }
-
-  private:
-    SharedAnswerFile& m_file;
-    std::uint64_t m_at = 0;
-    bool m_ok = true;
-};
-
-// The input's bytes. Its size comes from the end of the file: the sandbox refuses the C
-// library's fstat, which asks the kernel by path.
-std::optional<std::string> ReadInput(int input)
-{
-    const off_t size = lseek(input, 0, SEEK_END);
-    if (size < 0)
-        return std::nullopt;
-    return ReadFileStart(input, static_cast<std::uint64_t>(size));
-}
 
 // Fills the answer's fields and writes the parts into the shared file.
 bool DescribeBitmap(FIBITMAP* bitmap, bool preview, Answer& answer, SharedAnswerFile& file)
@@ -83,7 +54,7 @@ bool DescribeBitmap(FIBITMAP* bitmap, bool preview, Answer& answer, SharedAnswer
     answer.rowCount = static_cast<std::uint32_t>(rows.size());
     answer.rowsSize = static_cast<std::uint32_t>(encodedRows.size());
 
-    PartWriter parts(file);
+    AnswerParts parts(file);
     parts.Put(FreeImage_GetBits(bitmap), DecoderProtocol::LayoutOf(answer).bitsSize);
     parts.Put(FreeImage_GetPalette(bitmap), std::size_t{answer.paletteCount} * 4);
     parts.Put(FreeImage_GetTransparencyTable(bitmap), answer.transparencyCount);
@@ -98,7 +69,7 @@ bool AnswerFactsRequest(int socket, int input, SharedAnswerFile& file)
 {
     Answer answer;
     bool described = false;
-    if (std::optional<std::string> bytes = ReadInput(input)) {
+    if (std::optional<std::string> bytes = ReadRequestInput(input)) {
         const FreeImageBitmap bitmap = DecodeFactsBytes(*bytes);
         if (const std::optional<PictureFacts> facts = FactsOf(bitmap.get())) {
             const std::string encodedRows = DecoderProtocol::EncodeRows(facts->exifRows);
@@ -106,7 +77,7 @@ bool AnswerFactsRequest(int socket, int input, SharedAnswerFile& file)
             answer.bMetaTag = static_cast<std::uint32_t>(facts->bMetaTag);
             answer.rowCount = static_cast<std::uint32_t>(facts->exifRows.size());
             answer.rowsSize = static_cast<std::uint32_t>(encodedRows.size());
-            PartWriter parts(file);
+            AnswerParts parts(file);
             parts.Put(encodedRows.data(), encodedRows.size());
             described = parts.Ok();
             if (!described)
@@ -116,14 +87,30 @@ bool AnswerFactsRequest(int socket, int input, SharedAnswerFile& file)
     return SendPacket(socket, &answer, sizeof answer, described ? file.Fd() : -1);
 }
 
+void AnswerParts::Put(const void* data, std::size_t size)
+{
+    if (size != 0)
+        m_ok = m_ok && m_file.Write(m_at, data, size);
+    m_at += size;
+}
+
+std::optional<std::string> ReadRequestInput(int input)
+{
+    const off_t size = lseek(input, 0, SEEK_END);
+    if (size < 0)
+        return std::nullopt;
+    return ReadFileStart(input, static_cast<std::uint64_t>(size));
+}
+
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file)
 {
     Answer answer;
     bool decoded = false;
-    std::optional<std::string> bytes = ReadInput(input);
+    std::optional<std::string> bytes = ReadRequestInput(input);
     if (bytes) {
-        const FreeImageBitmap bitmap =
-            previewSide != 0 ? DecodePreviewBytes(*bytes, previewSide) : DecodeImageBytes(*bytes);
+        // Every page and the command line get the picture as it is shown: upright.
+        const FreeImageBitmap bitmap = UprightBitmap(
+            previewSide != 0 ? DecodePreviewBytes(*bytes, previewSide) : DecodeImageBytes(*bytes));
         bytes.reset(); // the encoded bytes are not needed past decoding
         if (bitmap) {
             decoded = DescribeBitmap(bitmap.get(), previewSide != 0, answer, file);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "decoder/SharedAnswerFile.h"
 
 namespace Ombrelic
@@ -11,6 +15,25 @@ namespace Ombrelic
 // properties and the shared memory file holding its pixels and parts. A refusal is answered too.
 // False only when the answer could not be sent (the program is gone).
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file);
+
+// The whole input of a request. Its size comes from the end of the file: the sandbox refuses the
+// C library's fstat, which asks the kernel by path.
+std::optional<std::string> ReadRequestInput(int input);
+
+// The parts of an answer, written one after the other into the shared file.
+class AnswerParts
+{
+  public:
+    explicit AnswerParts(SharedAnswerFile& file) : m_file(file) {}
+
+    void Put(const void* data, std::size_t size);
+    bool Ok() const { return m_ok; }
+
+  private:
+    SharedAnswerFile& m_file;
+    std::uint64_t m_at = 0;
+    bool m_ok = true;
+};
 
 // The same for a request for facts: the file is read without its pixels where the format allows
 // (DecodeFactsBytes), and the answer holds only the mark and the encoded rows.

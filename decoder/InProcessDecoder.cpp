@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "decoder/UprightBitmap.h"
 #include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
@@ -12,8 +13,9 @@ namespace Ombrelic
 namespace
 {
 
-std::optional<DecodedImage> Describe(FreeImageBitmap bitmap)
+std::optional<DecodedImage> Describe(FreeImageBitmap decoded)
 {
+    FreeImageBitmap bitmap = UprightBitmap(std::move(decoded));
     if (!bitmap)
         return std::nullopt;
     DecodedImage image;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -59,6 +61,22 @@ std::optional<std::uint64_t> SealedSizeOf(int fd)
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+// Fills `out` from `offset` in the file; false when it holds fewer bytes.
+bool ReadAt(int fd, std::uint64_t offset, std::string& out)
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 } // namespace
@@ -140,6 +158,37 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, 
     image.bMetaTag = static_cast<std::int32_t>(answer.bMetaTag);
     image.exifRows = std::move(*rows);
     return image;
+}
+
+std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data)
+{
+    const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);
+    if (!dataSize || !DecoderProtocol::IsWellFormedCopy(answer, *dataSize))
+        return std::nullopt;
+    // Read rather than mapped: the copy goes on to a file as it is, and a mapping of its pages
+    // would cost more than the one copy.
+    std::string rowBytes(answer.rowsSize, '\0');
+    if (!ReadAt(data, 0, rowBytes))
+        return std::nullopt;
+    std::optional<std::vector<MetaTagRow>> rows =
+        DecoderProtocol::DecodeRows(rowBytes, answer.rowCount);
+    if (!rows)
+        return std::nullopt;
+    FileCopy copy;
+    copy.exifRows = std::move(*rows);
+    copy.bytes.resize(answer.copySize);
+    if (!ReadAt(data, answer.rowsSize, copy.bytes))
+        return std::nullopt;
+    copy.bMetaTag = static_cast<std::int32_t>(answer.bMetaTag);
+    copy.bLossless = answer.copyKind != DecoderProtocol::CopyKind::Reencoded;
+    copy.bTurned = answer.copyTurned != 0;
+    copy.nDropped = answer.droppedCount;
+    copy.width = answer.width;
+    copy.height = answer.height;
+    // A copy exactly when the source carries metadata.
+    if ((copy.bMetaTag != 0) != !copy.bytes.empty())
+        return std::nullopt;
+    return copy;
 }
 
 } // namespace Ombrelic

@@ -16,6 +16,11 @@ namespace Ombrelic
 std::optional<DecodedImage> RebuildDecodedImage(const DecoderProtocol::Answer& answer, int data,
                                                 bool preview = false);
 
+// The program's side of a Copied answer: checked against its sealed memory file
+// (DecoderProtocol::IsWellFormedCopy), the tag rows read and the copy's bytes taken out. Nothing
+// when anything does not fit.
+std::optional<FileCopy> RebuildFileCopy(const DecoderProtocol::Answer& answer, int data);
+
 // The program's side of a Described answer: the mark and the rows, read from the memory file
 // after the same checks (DecoderProtocol::IsWellFormedFacts, sealed against shrinking).
 std::optional<PictureFacts> RebuildFacts(const DecoderProtocol::Answer& answer, int data);

@@ -141,6 +141,18 @@ std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
     return Decode(file.get(), 0);
 }
 
+std::optional<FileCopy> SandboxDecoder::CopyWithoutMetadata(const std::string& path)
+{
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
+        return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    std::optional<FileCopy> copy;
+    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::CopyWithoutMetadata))
+        CollectCopy(copy);
+    return copy;
+}
+
 std::optional<DecodedImage> SandboxDecoder::DecodeBytes(std::string_view bytes)
 {
     return DecodeMemory(bytes, 0);
@@ -176,15 +188,33 @@ std::optional<DecodedImage> SandboxDecoder::Decode(int input, unsigned previewSi
 void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each)
 {
     const std::lock_guard lock(m_mutex);
-    // Two pictures at a time are in the helper's hands, each answered in its own part of the
-    // shared file: while the program builds one, the helper decodes the next. Results are given
-    // out in the files' order.
+    InTurns<DecodedImage>(
+        paths, DecoderProtocol::Task::Decode,
+        [this](std::optional<DecodedImage>& image) { return Collect(image); }, each);
+}
+
+void SandboxDecoder::CopiesWithoutMetadata(const std::vector<std::string>& paths,
+                                           const EachCopy& each)
+{
+    const std::lock_guard lock(m_mutex);
+    InTurns<FileCopy>(
+        paths, DecoderProtocol::Task::CopyWithoutMetadata,
+        [this](std::optional<FileCopy>& copy) { return CollectCopy(copy); }, each);
+}
+
+template <typename Result, typename CollectOne, typename Each>
+void SandboxDecoder::InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
+                             CollectOne collect, const Each& each)
+{
+    // Two files at a time are in the helper's hands, each answered in its own part of the
+    // shared file: while the program takes in one, the helper works on the next. Results are
+    // given out in the files' order.
     struct Asked {
         std::size_t index;
         std::uint32_t slot;
     };
     std::deque<Asked> asked;
-    std::map<std::size_t, std::optional<DecodedImage>> done;
+    std::map<std::size_t, std::optional<Result>> done;
     std::size_t next = 0;
     std::size_t delivered = 0;
 
@@ -203,9 +233,9 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
                 continue;
             }
             const std::uint32_t slot = asked.empty() ? 0 : 1 - asked.front().slot;
-            if (!Ask(file.get(), slot, asked.empty())) {
+            if (!Ask(file.get(), slot, asked.empty(), 0, task)) {
                 if (!asked.empty())
-                    return; // the helper is gone: the picture before finds out, this one waits
+                    return; // the helper is gone: the file before finds out, this one waits
                 done[next++] = std::nullopt; // no helper could be started
                 continue;
             }
@@ -214,9 +244,9 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     };
     auto deliver = [&] {
         for (auto it = done.find(delivered); it != done.end(); it = done.find(delivered)) {
-            std::optional<DecodedImage> image = std::move(it->second);
+            std::optional<Result> result = std::move(it->second);
             done.erase(it);
-            each(delivered++, std::move(image));
+            each(delivered++, std::move(result));
         }
     };
 
@@ -225,14 +255,14 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
     while (!asked.empty()) {
         const Asked current = asked.front();
         asked.pop_front();
-        std::optional<DecodedImage> image;
-        if (!Collect(image) && !asked.empty()) {
-            // The helper ended on this picture; the ones handed over after it go to the next.
+        std::optional<Result> result;
+        if (!collect(result) && !asked.empty()) {
+            // The helper ended on this file; the ones handed over after it go to the next.
             next = asked.front().index;
             asked.clear();
         }
-        done[current.index] = std::move(image);
-        handOver(); // before delivering, so the helper works while the page takes the picture in
+        done[current.index] = std::move(result);
+        handOver(); // before delivering, so the helper works while the caller takes the result
         deliver();
     }
 }
@@ -257,13 +287,13 @@ std::optional<PictureFacts> SandboxDecoder::DescribeFile(const std::string& path
         return std::nullopt;
     const std::lock_guard lock(m_mutex);
     std::optional<PictureFacts> facts;
-    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Want::Facts))
+    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::Facts))
         CollectFacts(facts);
     return facts;
 }
 
 bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide,
-                         DecoderProtocol::Want want)
+                         DecoderProtocol::Task task)
 {
     if (idle) {
         // A helper in namespaces outlives a killed bwrap for a moment, and could still take a
@@ -277,7 +307,7 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
     DecoderProtocol::Request request;
     request.slot = slot;
     request.previewSide = previewSide;
-    request.want = want;
+    request.task = task;
     // A helper that died while idle is replaced and asked again; one that is busy with another
     // picture is not.
     bool sent = false;
@@ -346,6 +376,25 @@ bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
         image = RebuildDecodedImage(answer, data.get(), preview);
     // A helper that says something it should not is not trusted with the next picture.
     if (!image) {
+        StopHelper(false);
+        return false;
+    }
+    return true;
+}
+
+bool SandboxDecoder::CollectCopy(std::optional<FileCopy>& copy)
+{
+    copy.reset();
+    DecoderProtocol::Answer answer;
+    UniqueFd data;
+    bool refused = false;
+    if (!Receive(answer, data, refused))
+        return false;
+    if (refused)
+        return true;
+    if (data)
+        copy = RebuildFileCopy(answer, data.get());
+    if (!copy) {
         StopHelper(false);
         return false;
     }

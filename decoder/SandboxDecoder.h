@@ -64,8 +64,13 @@ class SandboxDecoder : public ImageDecoder
     std::optional<DecodedImage> DecodeFilePreview(const std::string& path, unsigned side) override;
     // The helper reads a JPEG's header and metadata only.
     std::optional<PictureFacts> DescribeFile(const std::string& path) override;
+    // Made by the helper, which alone reads the file's bytes (and runs TurboJPEG on them).
+    std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
+    // Likewise: the helper copies the next file while the program writes the last copy.
+    void CopiesWithoutMetadata(const std::vector<std::string>& paths,
+                               const EachCopy& each) override;
 
     // The helper beside the running program (a build folder, a self-contained deployment), else
     // the one in the installation's libexec folder.
@@ -80,6 +85,10 @@ class SandboxDecoder : public ImageDecoder
   private:
     enum class Walls { Untried, Namespaces, FilterOnly };
 
+    // DecodeFiles and CopiesWithoutMetadata: two requests at a time in the helper's hands.
+    template <typename Result, typename CollectOne, typename Each>
+    void InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
+                 CollectOne collect, const Each& each);
     std::optional<DecodedImage> DecodeMemory(std::string_view bytes, unsigned previewSide);
     std::optional<DecodedImage> Decode(int input, unsigned previewSide);
     // Hands the input over, to be answered in part `slot` of the shared file. When `idle`
@@ -87,10 +96,12 @@ class SandboxDecoder : public ImageDecoder
     // processor time meanwhile or has used half of its life's is replaced first. False when the
     // input could not be handed over.
     bool Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide = 0,
-             DecoderProtocol::Want want = DecoderProtocol::Want::Picture);
+             DecoderProtocol::Task task = DecoderProtocol::Task::Decode);
     // Takes the next answer: the picture, or nothing when refused. False when the helper was
     // lost on it (it died, stayed silent or answered something malformed) and has been ended.
     bool Collect(std::optional<DecodedImage>& image, bool preview = false);
+    // The same for the answer to a request for a copy without metadata.
+    bool CollectCopy(std::optional<FileCopy>& copy);
     // The same for the answer to a request for facts.
     bool CollectFacts(std::optional<PictureFacts>& facts);
     // Takes the next answer packet; false, with the helper ended, when none came well. True with

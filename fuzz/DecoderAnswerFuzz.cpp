@@ -1,6 +1,7 @@
 // The program's reading of a decoder helper's answer, as a lying or broken helper could send it:
 // one packet of any size, with no descriptor, one or two, a memory file sealed or not, holding
-// any bytes, to a request for a whole picture, for a preview or for the facts of a listed file. The program must refuse what does
+// any bytes, to a request for a whole picture, for a preview, for a copy without metadata or for
+// the facts of a listed file. The program must refuse what does
 // not fit and never read or write out of bounds; what it accepts must match the answer exactly,
 // and a preview must stay within the preview bound.
 //
@@ -35,7 +36,8 @@ enum Flags : std::uint8_t {
     kAttachPipe = 4,  // a descriptor of another kind than a memory file
     kAttachTwice = 8, // two descriptors with one packet
     kPreview = 16,    // the answer to a preview request
-    kFacts = 32,      // the answer to a request for the mark and the rows only
+    kCopy = 32,       // the answer to a request for a copy without metadata
+    kFacts = 64,      // the answer to a request for the mark and the rows only
 };
 
 UniqueFd MemoryFile(const std::string& bytes, std::uint64_t growth, bool seal)
@@ -137,6 +139,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK((flags & (kAttachPipe | kSealShrink)) == kSealShrink);
             FUZZ_CHECK(facts->exifRows.size() == answer.rowCount);
             FUZZ_CHECK(facts->bMetaTag == static_cast<std::int32_t>(answer.bMetaTag));
+        }
+        return 0;
+    }
+    if ((flags & kCopy) != 0) {
+        // A copy taken must be the answer's: its rows, and its bytes from the memory file.
+        const std::optional<Ombrelic::FileCopy> copy =
+            Ombrelic::RebuildFileCopy(answer, received.get());
+        if (copy) {
+            FUZZ_CHECK((flags & (kAttachPipe | kSealShrink)) == kSealShrink);
+            FUZZ_CHECK(copy->exifRows.size() == answer.rowCount);
+            FUZZ_CHECK(copy->bytes.size() == answer.copySize);
+            FUZZ_CHECK(std::uint64_t{answer.rowsSize} + answer.copySize <= bytes.size() + growth);
+            const std::uint64_t shown = std::min<std::uint64_t>(
+                copy->bytes.size(),
+                bytes.size() > answer.rowsSize ? bytes.size() - answer.rowsSize : 0);
+            FUZZ_CHECK(shown == 0 ||
+                       std::memcmp(copy->bytes.data(), bytes.data() + answer.rowsSize, shown) == 0);
         }
         return 0;
     }

@@ -14,7 +14,7 @@ namespace Ombrelic
 
 bool DownloadImage(const DeploymentSettings& settings, const std::string& picturesFolder,
                    const std::string& url, const std::string& name,
-                   const std::function<void()>& webInitFailed)
+                   const std::function<void()>& webInitFailed, std::stop_token cancel)
 {
     if (picturesFolder.empty())
         return false;
@@ -33,6 +33,7 @@ bool DownloadImage(const DeploymentSettings& settings, const std::string& pictur
     request.url = url;
     request.agent = "MyAGENT";
     request.maxRedirects = kMaxFetchRedirects;
+    request.cancel = std::move(cancel);
 
     // The file is made only once the answer is known to be the picture.
     std::unique_ptr<TemporaryOutputFile> file;

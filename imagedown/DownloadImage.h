@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <string>
 
 #include "platform/DeploymentSettings.h"
@@ -19,9 +20,10 @@ namespace Ombrelic
 // another status, no or zero length, a body cut short, a failed write, a failure of the
 // client) no file and no temporary file is left, and a file already at that name is kept.
 // `webInitFailed` is called when the HTTP client cannot be set up at all (the page then shows
-// "웹초기화 실패!" before its "다운로드실패").
+// "웹초기화 실패!" before its "다운로드실패"). A stop request ends the exchange within about a
+// second, as a failure.
 bool DownloadImage(const DeploymentSettings& settings, const std::string& picturesFolder,
                    const std::string& url, const std::string& name,
-                   const std::function<void()>& webInitFailed = {});
+                   const std::function<void()>& webInitFailed = {}, std::stop_token cancel = {});
 
 } // namespace Ombrelic

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "imagedown/RateLimitText.h"
 #include "platform/Cp949Text.h"
 #include "platform/HttpSession.h"
 
@@ -40,7 +41,8 @@ bool IsUtf8Answer(const std::string& rawHeaders)
     });
 }
 
-int HttpRequestText(const DeploymentSettings& settings, const std::string& url, std::string& answer)
+int HttpRequestText(const DeploymentSettings& settings, const std::string& url, std::string& answer,
+                    std::stop_token cancel)
 {
     HttpSession session(settings);
     HttpRequest request;
@@ -50,6 +52,7 @@ int HttpRequestText(const DeploymentSettings& settings, const std::string& url, 
     // No Accept line: the service has never been sent one.
     request.headers = {"Content-Type: application/x-www-form-urlencoded", kUserAgent, "Accept:"};
     request.body = std::string(1, '\0');
+    request.cancel = std::move(cancel);
 
     std::string body;
     bool tooLong = false;
@@ -66,7 +69,11 @@ int HttpRequestText(const DeploymentSettings& settings, const std::string& url, 
 
     if (result.status != 0 && result.status != 200 &&
         (result.ok() || result.code == CURLE_WRITE_ERROR)) {
-        answer = kCommunicationErrorText;
+        // Told to wait, the user learns for how long; nothing asks again on its own.
+        answer = result.status == kTooManyRequestsStatus
+                     ? RateLimitText(RateLimitWaitSeconds(result.headers,
+                                                          std::chrono::system_clock::now()))
+                     : kCommunicationErrorText;
         return static_cast<int>(result.status);
     }
     if (!result.ok()) {

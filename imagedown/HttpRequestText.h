@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <stop_token>
 #include <string>
 
 #include "platform/DeploymentSettings.h"
@@ -27,9 +28,11 @@ bool IsUtf8Answer(const std::string& rawHeaders);
 // Returns 0 when the answer was read: `answer` then holds its body with every line feed
 // removed (a carriage return stays), as UTF-8; a body not declared UTF-8 is read as code page
 // 949 and converted. Any other status: that status, the body unread, `answer` =
-// "통신오류발생". A failure of the client (no connection, time-out, TLS, a body cut short, an
-// answer over kMaxAnswerBytes): -1, `answer` = curl's message for it, at most 254 bytes.
+// "통신오류발생", except status 429 (too many requests), which gives RateLimitText with the wait
+// the answer names. A failure of the client (no connection, time-out, TLS, a body cut short, an
+// answer over kMaxAnswerBytes, a stop request): -1, `answer` = curl's message for it, at most 254
+// bytes. A stop request ends the exchange within about a second, also while the server is silent.
 int HttpRequestText(const DeploymentSettings& settings, const std::string& url,
-                    std::string& answer);
+                    std::string& answer, std::stop_token cancel = {});
 
 } // namespace Ombrelic

@@ -11,7 +11,7 @@ namespace Ombrelic
 PreviewFetchPool::PreviewFetchPool(const DeploymentSettings& settings,
                                    std::vector<std::string> urls, int nConcurrent,
                                    std::stop_token stop)
-    : m_urls(std::move(urls)), m_concurrent(static_cast<std::size_t>(std::max(nConcurrent, 1))),
+    : m_urls(std::move(urls)), m_cache(settings), m_concurrent(static_cast<std::size_t>(std::max(nConcurrent, 1))),
       m_slots(m_urls.size())
 {
     const std::size_t threads = std::min(m_urls.size(), m_concurrent);
@@ -50,7 +50,12 @@ void PreviewFetchPool::Fetch(HttpSession& session, std::stop_token stop)
                 return;
             k = m_nextToFetch++;
         }
-        std::optional<std::string> bytes = FetchPreview(session, m_urls[k], stop);
+        std::optional<std::string> bytes = m_cache.Get(m_urls[k]);
+        if (!bytes) {
+            bytes = FetchPreview(session, m_urls[k], stop);
+            if (bytes)
+                m_cache.Put(m_urls[k], *bytes);
+        }
         {
             const std::lock_guard lock(m_mutex);
             m_bufferedBytes += bytes ? bytes->size() : 0;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "imagedown/PreviewCache.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/HttpSession.h"
 
@@ -21,7 +22,8 @@ namespace Ombrelic
 // Fetches run ahead of the reader while the previews fetched and not yet taken hold less than
 // kPrefetchBytes, so a page of huge previews cannot pile up in memory.
 // Take(k) hands out preview k, whatever order the fetches end in, so tile k always gets
-// address k's bytes.
+// address k's bytes. A preview in the settings' preview cache is taken from there without a
+// fetch; one fetched whole is kept there.
 //
 // A stop request (the token given, or the pool going away) cancels the fetches under way
 // within about a second; the destructor waits for its threads.
@@ -56,6 +58,7 @@ class PreviewFetchPool
     bool MayStart(std::size_t k) const;
 
     std::vector<std::string> m_urls;
+    PreviewCache m_cache;
     std::size_t m_concurrent;
     bool m_open = true;
     std::mutex m_mutex;

@@ -14,7 +14,12 @@ bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)
         return false;
     if (!FreeImage_FIFSupportsWriting(format))
         return false;
-    if (!FreeImage_FIFSupportsExportBPP(format, static_cast<int>(FreeImage_GetBPP(bitmap))))
+    // Ordinary bitmaps are checked by their depth; 16-bit grey and 48- and 64-bit colour by their
+    // type, which the PNG writer takes although no ordinary depth of that size is its.
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+    if (type == FIT_BITMAP
+            ? !FreeImage_FIFSupportsExportBPP(format, static_cast<int>(FreeImage_GetBPP(bitmap)))
+            : !FreeImage_FIFSupportsExportType(format, type))
         return false;
     return SaveBitmapFile(format, bitmap, strOutputName, 0);
 }

@@ -9,9 +9,10 @@ namespace Ombrelic
 
 // Writes a cleaned copy to strOutputName in the format that the name's extension gives. False,
 // in this order of checks, for a null bitmap, a name whose extension FreeImage does not know, a
-// format FreeImage cannot write, a colour depth the format cannot take, or a failed write. The
-// file is saved with the format's default flags and appears whole or not at all; an existing file
-// of that name is replaced.
+// format FreeImage cannot write, a colour depth the format cannot take (16-bit grey, 48- and
+// 64-bit colour are checked by their image type), or a failed write. The file is saved with the
+// format's default flags and appears whole or not at all; an existing file of that name is
+// replaced.
 bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName);
 
 } // namespace Ombrelic

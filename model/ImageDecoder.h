@@ -29,6 +29,21 @@ struct PictureFacts {
     std::vector<MetaTagRow> exifRows; // the tag list's rows: main EXIF tags, then EXIF tags
 };
 
+// A copy of a picture file without its metadata, made where the file's bytes are read: the
+// source's compressed data with every metadata segment or chunk left out (JPEG: EXIF, XMP, IPTC
+// and Photoshop resources, maker and vendor segments, MPF, FlashPix, comments; PNG: text, EXIF
+// and time chunks), turned upright by a lossless transform where it can be, else re-encoded.
+struct FileCopy {
+    std::int32_t bMetaTag = 0;        // the source's presence mark; 0: no copy was made
+    std::vector<MetaTagRow> exifRows; // the source's tag list rows
+    std::string bytes;                // the copy
+    bool bLossless = true;            // false: decoded, turned and encoded again
+    bool bTurned = false;             // the copy was turned upright
+    unsigned nDropped = 0;            // metadata segments or chunks left out
+    unsigned width = 0;               // the picture's size, upright
+    unsigned height = 0;
+};
+
 // Turns the bytes of a picked file or a downloaded preview into a picture. Only JPEG and PNG
 // are taken, by their contents; anything else, and anything damaged, gives nothing. The
 // program's decoder runs in a sandboxed helper process, so a hostile file costs at most a
@@ -70,6 +85,23 @@ class ImageDecoder
         if (!image)
             return std::nullopt;
         return PictureFacts{image->bMetaTag, std::move(image->exifRows)};
+    }
+
+    // A copy of the JPEG or PNG file without its metadata (FileCopy); nothing when the file is
+    // refused as DecodeFile refuses it, or the decoder makes no such copies (this default).
+    virtual std::optional<FileCopy> CopyWithoutMetadata(const std::string& /*path*/)
+    {
+        return std::nullopt;
+    }
+
+    // Copies of several files (CopyWithoutMetadata), giving `each` every result in the files'
+    // order. A decoder may work on the next file while `each` runs, so `each` must not call
+    // the decoder; this one takes them one after another.
+    using EachCopy = std::function<void(std::size_t index, std::optional<FileCopy> copy)>;
+    virtual void CopiesWithoutMetadata(const std::vector<std::string>& paths, const EachCopy& each)
+    {
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            each(i, CopyWithoutMetadata(paths[i]));
     }
 
     // Decodes several files, giving `each` every result in the files' order. A decoder may work

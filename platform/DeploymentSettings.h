@@ -14,6 +14,9 @@ struct DeploymentSettings {
     std::string updater = "Update";
     std::string caFile;         // extra CA certificate trusted besides the system store
     long timeoutSeconds = 10;   // connect and overall time-out of every HTTP exchange
+    // Where search answers and previews are cached; empty: nothing is cached. Not read from the
+    // file: the programs set it to the user's cache folder (UserCacheFolder).
+    std::string cacheFolder;
 };
 
 // Parses "key=value" lines; '#' starts a comment; blanks around keys and values are dropped.

@@ -10,7 +10,7 @@
 namespace Ombrelic
 {
 
-TemporaryOutputFile::TemporaryOutputFile(const std::string& folder)
+TemporaryOutputFile::TemporaryOutputFile(const std::string& folder, unsigned mode)
 {
     if (folder.empty())
         return;
@@ -20,8 +20,9 @@ TemporaryOutputFile::TemporaryOutputFile(const std::string& folder)
         char suffix[17];
         std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
         const std::string candidate = prefix + ".ombrelic-" + suffix + ".tmp";
-        // Mode 0666: the umask decides the permissions, as for any file the program writes.
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The umask narrows the mode, as for any file the program writes.
+        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            static_cast<mode_t>(mode));
         if (fd >= 0) {
             m_path = candidate;
             m_fd = fd;
@@ -52,12 +53,19 @@ bool TemporaryOutputFile::Write(std::string_view bytes)
     return m_fd >= 0;
 }
 
-bool TemporaryOutputFile::Commit(const std::string& target)
+bool TemporaryOutputFile::FlushToDisk()
+{
+    if (m_fd >= 0 && fsync(m_fd) != 0)
+        Discard();
+    return m_fd >= 0;
+}
+
+bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
 {
     if (m_fd < 0)
         return false;
     // A full disk may show only when the data reaches it, so both steps are checked.
-    const bool synced = fsync(m_fd) == 0;
+    const bool synced = flush == Flush::No || fsync(m_fd) == 0;
     const bool closed = close(m_fd) == 0;
     m_fd = -1;
     if (!synced || !closed || std::rename(m_path.c_str(), target.c_str()) != 0) {

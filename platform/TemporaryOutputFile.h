@@ -14,8 +14,9 @@ namespace Ombrelic
 class TemporaryOutputFile
 {
   public:
-    // Creates the temporary file in `folder`; IsOpen() tells whether that worked.
-    explicit TemporaryOutputFile(const std::string& folder);
+    // Creates the temporary file in `folder` with `mode` (less the umask); IsOpen() tells whether
+    // that worked.
+    explicit TemporaryOutputFile(const std::string& folder, unsigned mode = 0666);
     ~TemporaryOutputFile();
 
     TemporaryOutputFile(const TemporaryOutputFile&) = delete;
@@ -27,8 +28,15 @@ class TemporaryOutputFile
     // Appends the bytes; false (and the file is then given up) when they cannot all be written.
     bool Write(std::string_view bytes);
 
-    // Puts the file in place at `target`; false when that fails or an earlier step did.
-    bool Commit(const std::string& target);
+    // Flushes what was written to disk now (Commit then has little left to flush), so that the
+    // wait can be spent on another thread; false (and the file is given up) when that fails.
+    bool FlushToDisk();
+
+    // Puts the file in place at `target`; false when that fails or an earlier step did. A file
+    // that may be lost in a crash (a cache entry) skips the flush to disk: it still appears whole
+    // or not at all to every reader while the system runs.
+    enum class Flush { ToDisk, No };
+    bool Commit(const std::string& target, Flush flush = Flush::ToDisk);
 
   private:
     void Discard();

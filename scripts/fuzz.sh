@@ -10,13 +10,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(decoder_answer decoder_helper settings_document deployment_settings update_answer
+targets=(decoder_answer decoder_helper metadata_strip settings_document deployment_settings update_answer
          block_text_reader search_answer image_type_from_url file_name_parts search_keyword
          download_file_name)
 
 dictionary_of() {
   case "$1" in
-    decoder_helper) echo jpeg_png ;;
+    decoder_helper | metadata_strip) echo jpeg_png ;;
     settings_document | update_answer) echo xml ;;
     search_answer) echo json ;;
     deployment_settings) echo conf ;;

@@ -12,6 +12,7 @@
 
 #include <FreeImage.h>
 
+#include "CopyAnswer.h"
 #include "SandboxChecks.h"
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
@@ -66,14 +67,16 @@ int Serve(Ombrelic::SharedAnswerFile (&answers)[Protocol::kAnswerSlots])
             return 0;
         if (received != Ombrelic::ReceiveResult::Received || request.magic != Protocol::kMagic ||
             request.version != Protocol::kVersion || request.slot >= Protocol::kAnswerSlots ||
-            (request.want != Protocol::Want::Picture && request.want != Protocol::Want::Facts) ||
             !input)
             return 1;
         const bool answered =
-            request.want == Protocol::Want::Facts
+            request.task == Protocol::Task::CopyWithoutMetadata
+                ? OmbrelicHelper::AnswerCopyRequest(kSocket, input.get(), answers[request.slot])
+            : request.task == Protocol::Task::Facts
                 ? Ombrelic::AnswerFactsRequest(kSocket, input.get(), answers[request.slot])
-                : Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
-                                                answers[request.slot]);
+                : request.task == Protocol::Task::Decode &&
+                      Ombrelic::AnswerDecodeRequest(kSocket, input.get(), request.previewSide,
+                                                    answers[request.slot]);
         if (!answered)
             return 0;
     }

@@ -20,9 +20,8 @@
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_Skin_Button.h"
 #include "controls/LogicalFont.h"
-#include "imagedown/DownloadImage.h"
 #include "imagedown/MakePreviewDecoder.h"
-#include "imagedown/StartSearchRequest.h"
+#include "imagedown/SearchServiceCredit.h"
 #include "imagedown/ThumbnailTile.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StandardFolders.h"
@@ -51,7 +50,8 @@ const QSize kTileGrid(75 - 32 + Ombrelic::kTileSize, 75 - 32 + Ombrelic::kTileSi
 
 CSubImageDownDlg::CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
                                    const Ombrelic::DeploymentSettings& settings)
-    : KVX_PopupBase(kTemplateId, parent), m_decoder(decoder), m_settings(settings), m_worker(this)
+    : KVX_PopupBase(kTemplateId, parent), m_decoder(decoder), m_settings(settings), m_worker(this),
+      m_download(this)
 {
     setObjectName(QStringLiteral("CSubImageDownDlg"));
     CreateControls();
@@ -62,8 +62,10 @@ CSubImageDownDlg::CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& deco
 
 CSubImageDownDlg::~CSubImageDownDlg()
 {
-    // The worker drives the progress window through the page: it goes first.
+    // The workers drive the progress window through the page: they go first. An exchange under
+    // way is cut off at once rather than waited out.
     m_worker.Stop();
+    m_download.Stop();
     delete m_pProgressDlg;
     m_pProgressDlg = nullptr;
 }
@@ -106,6 +108,9 @@ void CSubImageDownDlg::CreateControls()
     m_listResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     m_stcPage = label(1047, Looks::kLabelText);
+    // The service asks that its results name their source.
+    m_stcCredit = label(kCreditId, Looks::kLabelText, KVX_FontStatic::PlainLabel);
+    m_stcCredit->SetText(QString::fromUtf8(Ombrelic::kSearchServiceCredit));
     m_grpDownload = group(1020);
     m_stcWebNote = label(1035, Looks::kValueText, KVX_FontStatic::PlainLabel);
     m_grpDetails = group(1008);
@@ -209,21 +214,13 @@ void CSubImageDownDlg::OnNextPage()
 
 void CSubImageDownDlg::RequestPage(const Ombrelic::SearchStep& step)
 {
-    SetSearchCommandsEnabled(false);
-    std::string answer;
-    if (Ombrelic::StartSearchRequest(m_settings, m_state, step, answer) != 0) {
-        // The list and its records stay as they were.
-        Ombrelic::ShowPageMessage(this, QString::fromStdString(answer), kTitleCommError,
-                                  MessageRequest::Icon::Stop);
-        SetSearchCommandsEnabled(true);
-        return;
-    }
-    StartSearchThread(std::move(answer));
-}
-
-void CSubImageDownDlg::StartSearchThread(std::string answer)
-{
     ImageSearchThread::UiCalls calls;
+    calls.requestFailed = [this](int, const std::string& text) { OnRequestFailed(text); };
+    calls.requestSucceeded = [this] {
+        m_bRequesting = false;
+        m_state.RequestSucceeded();
+        ApplyCommandStates();
+    };
     calls.unreadable = [this] { OnAnswerUnreadable(); };
     calls.clear = [this] { ClearResults(); };
     calls.start = [this](std::int32_t, std::int32_t nTotal) { m_state.AnswerRead(nTotal); };
@@ -239,18 +236,36 @@ void CSubImageDownDlg::StartSearchThread(std::string answer)
         AddResult(k, record, tile);
     };
     calls.finish = [this] { FinishResults(); };
-    if (!m_worker.Start(std::move(answer), m_settings, Ombrelic::MakePreviewDecoder(m_decoder),
-                        std::move(calls), m_searchOptions))
-        SetSearchCommandsEnabled(true);
+    if (!m_worker.Start({m_state.m_strKeyword, step.nPage}, m_settings,
+                        Ombrelic::MakePreviewDecoder(m_decoder), std::move(calls),
+                        m_searchOptions)) {
+        m_state.RequestFailed();
+        return;
+    }
+    m_bRequesting = true;
+    ApplyCommandStates();
+    ShowWaitWindow();
+}
+
+void CSubImageDownDlg::OnRequestFailed(const std::string& text)
+{
+    m_bRequesting = false;
+    m_state.RequestFailed();
+    HideWaitWindow();
+    // The list and its records stay as they were.
+    Ombrelic::ShowPageMessage(this, QString::fromStdString(text), kTitleCommError,
+                              MessageRequest::Icon::Stop);
+    ApplyCommandStates();
 }
 
 void CSubImageDownDlg::OnAnswerUnreadable()
 {
+    HideWaitWindow();
     Ombrelic::ShowPageMessage(this, QStringLiteral("이미지 검색오류 발생"), kTitleTm,
                               MessageRequest::Icon::None);
     // The page number matches the list on show again.
     m_state.AnswerUnreadable();
-    SetSearchCommandsEnabled(true);
+    ApplyCommandStates();
 }
 
 void CSubImageDownDlg::ClearResults()
@@ -279,15 +294,44 @@ void CSubImageDownDlg::FinishResults()
     m_pProgressDlg->hide();
     m_pProgressDlg->SetPos(0);
     m_stcPage->SetText(QString::asprintf("< %d >", m_state.m_nPage));
-    SetSearchCommandsEnabled(true);
+    // A download still under way keeps the window up as its wait box.
+    if (m_download.IsRunning())
+        ShowWaitWindow();
+    ApplyCommandStates();
 }
 
-void CSubImageDownDlg::SetSearchCommandsEnabled(bool bEnabled)
+void CSubImageDownDlg::ApplyCommandStates()
 {
+    // A search waits for a download; a download waits for a request whose answer replaces the
+    // list, but not for the tiles being filled in.
+    const bool bDownloading = m_download.IsRunning();
+    const bool bSearchFree = !m_worker.IsRunning() && !bDownloading;
+    const bool bDownloadFree = !m_bRequesting && !bDownloading;
     for (QAbstractButton* control : {static_cast<QAbstractButton*>(m_btnSearch),
                                      static_cast<QAbstractButton*>(m_btnPreviousPage),
                                      static_cast<QAbstractButton*>(m_btnNextPage)})
-        control->setEnabled(bEnabled);
+        control->setEnabled(bSearchFree);
+    for (QAbstractButton* control : {static_cast<QAbstractButton*>(m_btnDownloadWeb),
+                                     static_cast<QAbstractButton*>(m_btnDownloadFull)})
+        control->setEnabled(bDownloadFree);
+}
+
+void CSubImageDownDlg::ShowWaitWindow()
+{
+    // An empty range: the bar shows that the page is busy without a count.
+    m_pProgressDlg->SetRange(0, 0);
+    m_pProgressDlg->SetPos(0);
+    m_pProgressDlg->show();
+    m_pProgressDlg->CenterWindow();
+}
+
+void CSubImageDownDlg::HideWaitWindow()
+{
+    // The window stays while the other worker still uses it.
+    if (m_worker.IsRunning() || m_download.IsRunning())
+        return;
+    m_pProgressDlg->hide();
+    m_pProgressDlg->SetPos(0);
 }
 
 void CSubImageDownDlg::OnResultItemChanged(int nItem)
@@ -316,22 +360,41 @@ void CSubImageDownDlg::OnDownloadFullImage()
 
 void CSubImageDownDlg::Download(Ombrelic::DownloadKind kind)
 {
+    // One download at a time, and none while a request is about to replace the list.
+    if (m_download.IsRunning() || m_bRequesting)
+        return;
     if (m_nSelectedIndex < 0 || m_nSelectedIndex >= m_arrImageDown.GetCount()) {
         Ombrelic::ShowPageMessage(this, QStringLiteral("선택한 이미지가 없습니다"), kTitle,
                                   MessageRequest::Icon::None);
         return;
     }
     const Ombrelic::_IMAGEDOWN& record = m_arrImageDown.GetAt(m_nSelectedIndex);
-    const std::string& url =
-        kind == Ombrelic::DownloadKind::Web ? record.strWebformatURL : record.strLargeImageURL;
-    const std::string name = Ombrelic::MakeDownloadName(kind, m_state.m_strKeyword, record.nId);
+    DownloadThread::Job job;
+    job.settings = m_settings;
+    job.picturesFolder = KVX::KVX_Frame::ToLocalPath(Ombrelic::PicturesFolder());
+    job.url = kind == Ombrelic::DownloadKind::Web ? record.strWebformatURL
+                                                  : record.strLargeImageURL;
+    job.name = Ombrelic::MakeDownloadName(kind, m_state.m_strKeyword, record.nId);
 
+    DownloadThread::UiCalls calls;
+    calls.webInitFailed = [this] {
+        Ombrelic::ShowPageMessage(this, QStringLiteral("웹초기화 실패!"), kTitle,
+                                  MessageRequest::Icon::Stop);
+    };
+    calls.finished = [this](bool bDone) { OnDownloadFinished(bDone); };
+    if (!m_download.Start(std::move(job), std::move(calls)))
+        return;
+    ApplyCommandStates();
+    // While the list fills, its progress window is the wait box already.
+    if (!m_worker.IsRunning())
+        ShowWaitWindow();
+}
+
+void CSubImageDownDlg::OnDownloadFinished(bool bDone)
+{
+    HideWaitWindow();
+    ApplyCommandStates();
     CKV_AutoMsgBox box(this);
-    const bool bDone = Ombrelic::DownloadImage(
-        m_settings, KVX::KVX_Frame::ToLocalPath(Ombrelic::PicturesFolder()), url, name, [this] {
-            Ombrelic::ShowPageMessage(this, QStringLiteral("웹초기화 실패!"), kTitle,
-                                      MessageRequest::Icon::Stop);
-        });
     box.Show(bDone ? QStringLiteral("다운로드완료") : QStringLiteral("다운로드실패"), kTitle, 2000,
              CKV_AutoMsgBox::MB_OK, true);
 }

@@ -11,6 +11,7 @@
 #include "imagedown/ImageSearchRun.h"
 #include "imagedown/ImageSearchState.h"
 #include "imagedown/PreviewDecoder.h"
+#include "imagedown/ui/DownloadThread.h"
 #include "imagedown/ui/ImageSearchThread.h"
 #include "model/ImageDecoder.h"
 #include "model/KVX_SyncArray.h"
@@ -34,11 +35,15 @@ class KVX_Skin_Button;
 // window, steps through at most five pages, picks a tile to see its size details and downloads
 // its web-size or full-size picture into the Pictures folder.
 //
-// Every control carries its id as objectName ("1033"). The request runs on the page's thread and
-// is bounded by the deployment's time-out; the worker (ImageSearchThread) decodes the previews
-// with the given decoder and hands records and tiles to the page's thread, which alone owns the
-// list and the records. While it runs, the search and paging commands do nothing. Destroying the
-// page stops the worker and waits for it.
+// Every control carries its id as objectName ("1033"). The network never holds up the window:
+// the worker (ImageSearchThread) makes the request, then decodes the previews with the given
+// decoder and hands records and tiles to the page's thread, which alone owns the list, the
+// records and the search state; a download runs on a worker of its own (DownloadThread). While
+// either waits for the network the progress window shows that the page is busy. While a search
+// runs, the search and paging commands do nothing; while a download runs, or a request, the
+// download commands do nothing too (their buttons are disabled meanwhile), and a search waits
+// for the download. Destroying the page stops both workers (an exchange under way is cut off
+// within about a second) and waits for them.
 class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
 {
     Q_OBJECT
@@ -47,6 +52,7 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     static constexpr int kTemplateId = Ombrelic::ResourceId::kImageDownPageTemplate;
     static constexpr int kPreviousPageId = 5001;
     static constexpr int kNextPageId = 5002;
+    static constexpr int kCreditId = 1048; // the line naming where the pictures come from
 
     // The decoder must outlive the page.
     CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
@@ -66,7 +72,8 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
         return m_arrImageDown;
     }
     std::int32_t SelectedIndex() const { return m_nSelectedIndex; }
-    bool IsRunning() const { return m_worker.IsRunning(); }
+    // A search (its request or its run) or a download is under way.
+    bool IsRunning() const { return m_worker.IsRunning() || m_download.IsRunning(); }
     CThumbImg_InfoDlg* ProgressDialog() const { return m_pProgressDlg; }
     QListWidget* ResultList() const { return m_listResults; }
 
@@ -86,14 +93,17 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     void CreatePageButtons();
     // Runs the exchange of a step that asks for a request and, when it succeeds, the worker.
     void RequestPage(const Ombrelic::SearchStep& step);
-    void StartSearchThread(std::string answer);
-    void SetSearchCommandsEnabled(bool bEnabled);
+    void ApplyCommandStates();
+    void ShowWaitWindow();
+    void HideWaitWindow();
     // The worker's calls.
+    void OnRequestFailed(const std::string& text);
     void OnAnswerUnreadable();
     void ClearResults();
     void AddResult(std::int32_t k, const Ombrelic::_IMAGEDOWN& record, const QImage& tile);
     void FinishResults();
     void Download(Ombrelic::DownloadKind kind);
+    void OnDownloadFinished(bool bDone);
 
     Ombrelic::ImageDecoder& m_decoder;
     Ombrelic::DeploymentSettings m_settings;
@@ -104,6 +114,7 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     // The hits of the page on show, record k behind tile k; only this thread touches it.
     KVX::KVX_Util::KVX_SyncArray<Ombrelic::_IMAGEDOWN> m_arrImageDown;
     std::int32_t m_nSelectedIndex = -1;
+    bool m_bRequesting = false; // the request of a search is out: the list is about to change
     bool m_bClearing = false; // the list is being emptied: its selection changes are not picks
 
     KVX::KVX_Control::CXPGroupBox* m_grpSearch = nullptr;
@@ -112,6 +123,7 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     KVX::KVX_Control::KVX_ButtonEx* m_btnSearch = nullptr;
     QListWidget* m_listResults = nullptr;
     KVX::KVX_Control::KVX_FontStatic* m_stcPage = nullptr;
+    KVX::KVX_Control::KVX_FontStatic* m_stcCredit = nullptr;
     KVX::KVX_Control::CXPGroupBox* m_grpDownload = nullptr;
     KVX::KVX_Control::KVX_FontStatic* m_stcWebNote = nullptr;
     KVX::KVX_Control::CXPGroupBox* m_grpDetails = nullptr;
@@ -126,6 +138,7 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     KVX::KVX_Control::KVX_Skin_Button* m_btnPreviousPage = nullptr;
     KVX::KVX_Control::KVX_Skin_Button* m_btnNextPage = nullptr;
 
-    CThumbImg_InfoDlg* m_pProgressDlg = nullptr; // owned; deleted after the worker has ended
+    CThumbImg_InfoDlg* m_pProgressDlg = nullptr; // owned; deleted after the workers have ended
     ImageSearchThread m_worker;
+    DownloadThread m_download;
 };

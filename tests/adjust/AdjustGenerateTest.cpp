@@ -193,3 +193,35 @@ TEST(AdjustGenerate, FailuresAreToldApartAndLeaveNoFile)
     EXPECT_EQ(NamesIn(save.path()), std::set<std::string>{"20240305"});
     EXPECT_TRUE(NamesIn(save.file("20240305")).empty());
 }
+
+// 16-bit grey, 48- and 64-bit colour PNGs are varied too (flipped and cropped here; the library
+// rotates only ordinary bitmaps): the copy is a PNG of the same image type.
+TEST(AdjustGenerate, SixteenBitPngsAreVaried)
+{
+    for (const FREE_IMAGE_TYPE type : {FIT_UINT16, FIT_RGB16, FIT_RGBA16}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TempDir dir, save;
+        const FreeImageBitmap deep(FreeImage_AllocateT(type, 12, 8));
+        ASSERT_TRUE(deep);
+        for (unsigned y = 0; y < 8; ++y) {
+            BYTE* line = FreeImage_GetScanLine(deep.get(), static_cast<int>(y));
+            for (unsigned x = 0; x < FreeImage_GetLine(deep.get()); ++x)
+                line[x] = static_cast<BYTE>(x * 29 + y * 7);
+        }
+        const std::string source = dir.file("deep.png");
+        ASSERT_TRUE(FreeImage_Save(FIF_PNG, deep.get(), source.c_str(), 0));
+        ImageListStore store(OmbrelicTest::TestDecoder());
+        ASSERT_TRUE(store.AddImageFile("deep.png", source));
+        AdjustSettings settings;
+        settings.bFlip = true;
+        settings.nCrop = 1;
+        const AdjustGenerateResult result =
+            GenerateAdjustedCopy(store.GetAt(0), OmbrelicTest::PictureAt(store, 0)->get(), settings,
+                                 save.path().string(), FixedClock());
+        ASSERT_EQ(result.outcome, AdjustCopyOutcome::Saved);
+        const FreeImageBitmap written = LoadImageFile(result.strFileName);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(FreeImage_GetImageType(written.get()), type);
+        EXPECT_EQ(FreeImage_GetWidth(written.get()), 12u);
+    }
+}

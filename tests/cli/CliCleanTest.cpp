@@ -10,6 +10,7 @@
 #include "decoder/InProcessDecoder.h"
 #include "model/LoadImageFile.h"
 #include "BitmapCompare.h"
+#include "OrientedPicture.h"
 
 using CliTest::CliHome;
 using CliTest::RunCli;
@@ -57,10 +58,10 @@ TEST(CliClean, WritesCleanCopiesOfMarkedFilesOnly)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, ""); // no progress when stderr is no terminal
     EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned: " + sources[0] + " -> " + out.file("exif_Clear.jpg"),
+              (Lines{"cleaned (lossless): " + sources[0] + " -> " + out.file("exif_Clear.jpg"),
                      "no metadata: " + sources[1],
-                     "cleaned: " + sources[2] + " -> " + out.file("text_Clear.png"),
-                     "cleaned: " + sources[3] + " -> " + out.file("gps_Clear.jpg")}));
+                     "cleaned (lossless): " + sources[2] + " -> " + out.file("text_Clear.png"),
+                     "cleaned (lossless): " + sources[3] + " -> " + out.file("gps_Clear.jpg")}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png", "gps_Clear.jpg"}));
 
     // The copies carry no metadata and the pixels of the source.
@@ -89,13 +90,13 @@ TEST(CliClean, ARefusedFileAmongGoodOnesFailsTheRunButNotTheOthers)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.OutLines(),
-        (Lines{"cleaned: " + Fixture("exif.jpg") + " -> " + out.file("exif_Clear.jpg"),
+        (Lines{"cleaned (lossless): " + Fixture("exif.jpg") + " -> " + out.file("exif_Clear.jpg"),
                "refused: " + Fixture("notimage.jpg") + ": not a JPEG or PNG picture, or damaged",
                "refused: " + Fixture("empty.jpg") + ": empty file",
                "refused: " + missing + ": no such file",
                "refused: " + out.path().string() + ": is a folder, not a file",
                "refused: " + Fixture("truncated.png") + ": not a JPEG or PNG picture, or damaged",
-               "cleaned: " + Fixture("text.png") + " -> " + out.file("text_Clear.png")}));
+               "cleaned (lossless): " + Fixture("text.png") + " -> " + out.file("text_Clear.png")}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png"}));
 }
 
@@ -117,6 +118,7 @@ TEST(CliClean, JsonLinesWithAndWithoutVerify)
         const Json::Value exif = ParseJson(lines[0]);
         EXPECT_EQ(exif["source"], Fixture("exif.jpg"));
         EXPECT_EQ(exif["result"], "cleaned");
+        EXPECT_EQ(exif["copy"], "lossless");
         EXPECT_EQ(exif["output"], out.file("exif_Clear.jpg"));
         EXPECT_EQ(exif["had_metadata"], true);
         ASSERT_GT(ExifRowCount("exif.jpg"), 0u);
@@ -126,6 +128,7 @@ TEST(CliClean, JsonLinesWithAndWithoutVerify)
 
         const Json::Value plain = ParseJson(lines[1]);
         EXPECT_EQ(plain["result"], "no metadata");
+        EXPECT_TRUE(plain["copy"].isNull());
         EXPECT_EQ(plain["had_metadata"], false);
         EXPECT_TRUE(plain["output"].isNull());
         EXPECT_TRUE(plain["tags_removed"].isNull());
@@ -152,7 +155,7 @@ TEST(CliClean, VerifiedLinesSayVerified)
     const CliTest::CliRun run =
         RunCli({"clean", "--verify", "-o", out.path().string(), Fixture("iptc.jpg")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(), (Lines{"cleaned and verified: " + Fixture("iptc.jpg") + " -> " +
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned and verified (lossless): " + Fixture("iptc.jpg") + " -> " +
                                      out.file("iptc_Clear.jpg")}));
 }
 
@@ -169,8 +172,8 @@ TEST(CliClean, NoCopyReplacesASourceFile)
     const CliTest::CliRun run = RunCli({"clean", "-o", dir.path().string(), a, aClear});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned: " + a + " -> " + dir.file("a_Clear(2).jpg"),
-                     "cleaned: " + aClear + " -> " + dir.file("a_Clear_Clear.jpg")}));
+              (Lines{"cleaned (lossless): " + a + " -> " + dir.file("a_Clear(2).jpg"),
+                     "cleaned (lossless): " + aClear + " -> " + dir.file("a_Clear_Clear.jpg")}));
     EXPECT_TRUE(ReadBytes(aClear) == before);
 }
 
@@ -184,9 +187,9 @@ TEST(CliClean, ASecondFileOfTheSameTitleDoesNotReplaceTheFirstOnesCopy)
         {"clean", "-o", out.path().string(), a.file("x.jpg"), b.file("x.png"), b.file("x.jpg")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned: " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
-                     "cleaned: " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
-                     "cleaned: " + b.file("x.jpg") + " -> " + out.file("x_Clear(2).jpg")}));
+              (Lines{"cleaned (lossless): " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
+                     "cleaned (lossless): " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
+                     "cleaned (lossless): " + b.file("x.jpg") + " -> " + out.file("x_Clear(2).jpg")}));
     // Each copy is its own file's: the same as that file cleaned alone.
     for (const auto& [source, copy] : {std::pair{a.file("x.jpg"), "x_Clear.jpg"},
                                        std::pair{b.file("x.jpg"), "x_Clear(2).jpg"}}) {
@@ -208,9 +211,9 @@ TEST(CliClean, BareAndRelativeFileNames)
     const CliTest::CliRun run =
         RunCli({"clean", "-o", out.path().string(), "b.jpg", "./b.jpg", "../a.jpg"}, setup);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(), (Lines{"cleaned: b.jpg -> " + out.file("b_Clear.jpg"),
-                                     "cleaned: ./b.jpg -> " + out.file("b_Clear(2).jpg"),
-                                     "cleaned: ../a.jpg -> " + out.file("a_Clear.jpg")}));
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned (lossless): b.jpg -> " + out.file("b_Clear.jpg"),
+                                     "cleaned (lossless): ./b.jpg -> " + out.file("b_Clear(2).jpg"),
+                                     "cleaned (lossless): ../a.jpg -> " + out.file("a_Clear.jpg")}));
 }
 
 TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)
@@ -244,4 +247,102 @@ TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)
         EXPECT_NE(refused.err.find("ombrelic-cli: "), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out, "") << folder;
     }
+}
+
+namespace
+{
+
+std::string EncodedJpeg(FIBITMAP* bitmap, int flags)
+{
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    std::string bytes;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, flags) &&
+        FreeImage_AcquireMemory(memory, &data, &size))
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+    FreeImage_CloseMemory(memory);
+    return bytes;
+}
+
+// One pixel for each 8 x 8 block, its mean: what a lossy copy keeps of a picture of blocks.
+Ombrelic::FreeImageBitmap BlockMeans(FIBITMAP* bitmap)
+{
+    return Ombrelic::FreeImageBitmap(FreeImage_Rescale(
+        bitmap, static_cast<int>(FreeImage_GetWidth(bitmap) / 8),
+        static_cast<int>(FreeImage_GetHeight(bitmap) / 8), FILTER_BOX));
+}
+
+} // namespace
+
+// Every orientation, cleaned losslessly (the default) and with --reencode (the metadata page's
+// copy), read back: the copy shows the picture upright and carries no tag, and --verify passes.
+TEST(CliClean, CopiesOfEveryOrientationAreUprightBothWays)
+{
+    TempDir dir;
+    const Ombrelic::FreeImageBitmap picture = OmbrelicTest::BlockPicture(48, 32);
+    const std::string stored = EncodedJpeg(picture.get(), JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444);
+    OmbrelicTest::WriteBytes(dir.file("stored.jpg"), stored);
+    const Ombrelic::FreeImageBitmap storedPixels = Ombrelic::LoadImageFile(dir.file("stored.jpg"));
+    ASSERT_TRUE(storedPixels);
+    std::vector<std::string> sources;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        sources.push_back(dir.file("o" + std::to_string(orientation) + ".jpg"));
+        OmbrelicTest::WriteBytes(sources.back(),
+                                 OmbrelicTest::JpegWithOrientation(stored, orientation));
+    }
+    for (const bool bReencode : {false, true}) {
+        SCOPED_TRACE(bReencode);
+        TempDir out;
+        std::vector<std::string> args = {"clean", "--verify", "-o", out.path().string()};
+        if (bReencode)
+            args.push_back("--reencode");
+        args.insert(args.end(), sources.begin(), sources.end());
+        const CliTest::CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(orientation);
+            const std::string name = "o" + std::to_string(orientation) + "_Clear.jpg";
+            EXPECT_EQ(run.OutLines().at(static_cast<std::size_t>(orientation - 1)),
+                      std::string("cleaned and verified (") +
+                          (bReencode ? "reencoded" : "lossless") + "): " +
+                          sources[static_cast<std::size_t>(orientation - 1)] + " -> " +
+                          out.file(name));
+            const Ombrelic::FreeImageBitmap copy = Ombrelic::LoadImageFile(out.file(name));
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(OmbrelicTest::TagCountInAllModels(copy.get()), 0u);
+            // The lossless turns round a little differently than the decoder's turn of the
+            // pixels; the page's copies, at the library's default quality, keep the blocks'
+            // means.
+            if (bReencode)
+                EXPECT_TRUE(OmbrelicTest::ShowsUpright(BlockMeans(storedPixels.get()).get(),
+                                                       BlockMeans(copy.get()).get(), orientation,
+                                                       12));
+            else
+                EXPECT_TRUE(
+                    OmbrelicTest::ShowsUpright(storedPixels.get(), copy.get(), orientation, 8));
+        }
+    }
+}
+
+// A size that no lossless turn fits: the copy is re-encoded, and the line and JSON say so.
+TEST(CliClean, ASizeNoLosslessTurnFitsSaysReencoded)
+{
+    TempDir dir, out;
+    const Ombrelic::FreeImageBitmap picture = OmbrelicTest::BlockPicture(41, 25);
+    OmbrelicTest::WriteBytes(
+        dir.file("odd.jpg"),
+        OmbrelicTest::JpegWithOrientation(EncodedJpeg(picture.get(), JPEG_SUBSAMPLING_420), 6));
+    const CliTest::CliRun run =
+        RunCli({"clean", "--json", "--verify", "-o", out.path().string(), dir.file("odd.jpg")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.OutLines().size(), 1u);
+    const Json::Value line = ParseJson(run.OutLines()[0]);
+    EXPECT_EQ(line["result"], "cleaned");
+    EXPECT_EQ(line["copy"], "reencoded");
+    EXPECT_EQ(line["verified"], true);
+    const Ombrelic::FreeImageBitmap copy = Ombrelic::LoadImageFile(out.file("odd_Clear.jpg"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(FreeImage_GetWidth(copy.get()), 25u);
+    EXPECT_EQ(FreeImage_GetHeight(copy.get()), 41u);
 }

@@ -50,6 +50,7 @@ class FakeService
 
     std::atomic<int> total{2};
     std::atomic<int> searchStatus{200};
+    std::atomic<int> rateLimitReset{-1}; // with status 429: the X-RateLimit-Reset it sends
     std::atomic<bool> bPicturesMissing{false}; // the pictures answer 404
 
     CliSetup Setup() const
@@ -65,6 +66,8 @@ class FakeService
         const std::lock_guard lock(m_mutex);
         return m_targets;
     }
+    // The user's answer cache is emptied: the next search asks the service.
+    void ForgetAnswers() const { std::filesystem::remove_all(m_home.dir.file("cache")); }
 
   private:
     void Answer(const httplib::Request& request, httplib::Response& response)
@@ -76,6 +79,8 @@ class FakeService
         if (request.path == "/api/") {
             if (searchStatus != 200) {
                 response.status = searchStatus;
+                if (rateLimitReset >= 0)
+                    response.set_header("X-RateLimit-Reset", std::to_string(rateLimitReset));
                 return;
             }
             const int page = std::stoi(request.get_param_value("page"));
@@ -117,6 +122,8 @@ std::string HitLine(FakeService& service, int id)
            service.Url("/full/" + std::to_string(id) + ".jpg");
 }
 
+const std::string kCreditLine = "# 이미지 제공: Pixabay (https://pixabay.com/)";
+
 } // namespace
 
 TEST(CliSearch, ListsTheHitsOfTheFirstPage)
@@ -124,8 +131,8 @@ TEST(CliSearch, ListsTheHitsOfTheFirstPage)
     FakeService service;
     const CliRun run = RunCli({"search", "blue sky"}, service.Setup());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(),
-              (Lines{"# total 2, page 1, 2 hits", HitLine(service, 17), HitLine(service, 18)}));
+    EXPECT_EQ(run.OutLines(), (Lines{"# total 2, page 1, 2 hits", kCreditLine, HitLine(service, 17),
+                                     HitLine(service, 18)}));
     EXPECT_EQ(service.Targets(),
               (Lines{"/api/?key=31846027-e5c09a7d3b1f46e82a0c95d7b&q=blue%20sky&image_type=photo"
                      "&page=1&per_page=60"}));
@@ -138,6 +145,8 @@ TEST(CliSearch, JsonGivesOneObjectPerHit)
     ASSERT_EQ(run.status, 0) << run.err;
     const Lines lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u) << run.out;
+    // The source is named beside the JSON lines, which keep to the hits.
+    EXPECT_NE(run.err.find(kCreditLine), std::string::npos) << run.err;
     Json::Value hit;
     std::istringstream in(lines[1]);
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &hit, nullptr));
@@ -157,13 +166,14 @@ TEST(CliSearch, LaterPagesFollowThePagingRules)
     service.total = 61;
     const CliRun second = RunCli({"search", "--page", "2", "sky"}, service.Setup());
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.OutLines(),
-              (Lines{"# total 61, page 2, 2 hits", HitLine(service, 27), HitLine(service, 28)}));
+    EXPECT_EQ(second.OutLines(), (Lines{"# total 61, page 2, 2 hits", kCreditLine,
+                                        HitLine(service, 27), HitLine(service, 28)}));
     const Lines targets = service.Targets();
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_NE(targets[1].find("&page=2&"), std::string::npos) << targets[1];
 
     service.total = 60;
+    service.ForgetAnswers();
     const CliRun past = RunCli({"search", "--page", "2", "sky"}, service.Setup());
     EXPECT_EQ(past.status, 1);
     EXPECT_NE(past.err.find("마지막 페이지 입니다"), std::string::npos) << past.err;
@@ -251,4 +261,50 @@ TEST(CliDownload, AHitOnALaterPageAndTheFailures)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("다운로드실패"), std::string::npos) << missing.err;
     EXPECT_EQ(NamesIn(out.path()), Names{"sky_Full_27.jpg"});
+}
+
+// The answers of the last day come from the user's cache folder: asking again, for the same
+// page or one seen on the way, sends no request. The key is written nowhere in it.
+TEST(CliSearch, AnswersOfTheLastDayComeFromTheCache)
+{
+    FakeService service;
+    service.total = 130;
+    const struct {
+        std::vector<std::string> args;
+        std::size_t searchesAfter;
+    } runs[] = {
+        {{"search", "sky"}, 1},
+        {{"search", "sky"}, 1},
+        {{"search", "--page", "2", "sky"}, 2},
+        {{"search", "--json", "--page", "2", "sky"}, 2},
+        {{"search", "sea"}, 3},
+    };
+    for (const auto& r : runs) {
+        const CliRun run = RunCli(r.args, service.Setup());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::size_t searches = 0;
+        for (const std::string& target : service.Targets())
+            searches += target.rfind("/api/", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(searches, r.searchesAfter) << r.args.back() << " " << r.args.size();
+    }
+    const std::string folder = service.Home().dir.file("cache/ombrelic/search");
+    ASSERT_EQ(NamesIn(folder).size(), 3u);
+    for (const std::string& name : NamesIn(folder))
+        EXPECT_EQ(ReadBytes(folder + "/" + name).find("31846027-e5c09a7d3b1f46e82a0c95d7b"),
+                  std::string::npos);
+}
+
+TEST(CliSearch, TooManyRequestsSayHowLongToWait)
+{
+    FakeService service;
+    service.searchStatus = 429;
+    service.rateLimitReset = 42;
+    const CliRun run = RunCli({"search", "sky"}, service.Setup());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("검색 서비스의 요청 한도를 넘었습니다. 42초 후에 다시 검색하세요"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    // Asked once, not again on its own.
+    EXPECT_EQ(service.Targets().size(), 1u);
 }

@@ -160,10 +160,10 @@ TEST(SandboxOutputs, CleanAndVariantCopiesAreByteForByteThoseOfTheInProcessPath)
         TempDir a, b;
         const std::string name = "clean" + path.substr(path.rfind('.'));
         const std::string wanted = CleanCopy(*expected, a, name);
-        // The writers take 16-bit pictures only through their own types, which the copies'
-        // checks refuse: the same refusal either way.
+        // 16-bit pictures are cleaned like the others; the variant's rotation takes only
+        // ordinary bitmaps, so their rotated variants are refused: the same refusal either way.
         const bool deep = FreeImage_GetImageType(expected->bitmap.get()) != FIT_BITMAP;
-        EXPECT_EQ(wanted == "not saved", deep);
+        EXPECT_NE(wanted, "not saved");
         EXPECT_TRUE(wanted == CleanCopy(*got, b, name));
 
         TempDir va, vb;

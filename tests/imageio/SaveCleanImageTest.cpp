@@ -132,3 +132,36 @@ TEST(SaveCleanImage, SavingAgainReplacesTheEarlierFile)
     EXPECT_EQ(ReadBytes(name), first);
     EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"text_Clear.png"});
 }
+
+// 16-bit grey, 48- and 64-bit colour PNGs with a text chunk are cleaned like any other PNG: the
+// copy keeps their image type and pixels and carries no tag.
+TEST(SaveCleanImage, SixteenBitPngsWithTextAreCleaned)
+{
+    for (const FREE_IMAGE_TYPE type : {FIT_UINT16, FIT_RGB16, FIT_RGBA16}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TempDir dir;
+        const FreeImageBitmap deep(FreeImage_AllocateT(type, 9, 5));
+        ASSERT_TRUE(deep);
+        for (unsigned y = 0; y < 5; ++y) {
+            BYTE* line = FreeImage_GetScanLine(deep.get(), static_cast<int>(y));
+            for (unsigned x = 0; x < FreeImage_GetLine(deep.get()); ++x)
+                line[x] = static_cast<BYTE>(x * 37 + y * 11);
+        }
+        ASSERT_TRUE(FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, deep.get(), "Title", "Ombrelic"));
+        const std::string source = dir.file("deep.png");
+        ASSERT_TRUE(FreeImage_Save(FIF_PNG, deep.get(), source.c_str(), 0));
+        const FreeImageBitmap loaded = Ombrelic::LoadImageFile(source);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(FreeImage_GetImageType(loaded.get()), type);
+        ASSERT_GT(OmbrelicTest::TagCountInAllModels(loaded.get()), 0u);
+
+        const FreeImageBitmap clean = Ombrelic::StripMetadata(loaded.get());
+        const std::string name = Ombrelic::MakeClearFileName(dir.path().string(), source);
+        ASSERT_TRUE(SaveCleanImage(clean.get(), name));
+        const FreeImageBitmap readBack = Ombrelic::LoadImageFile(name);
+        ASSERT_TRUE(readBack);
+        EXPECT_EQ(FreeImage_GetImageType(readBack.get()), type);
+        EXPECT_TRUE(OmbrelicTest::SamePixels(readBack.get(), deep.get()));
+        EXPECT_EQ(OmbrelicTest::TagCountInAllModels(readBack.get()), 0u);
+    }
+}

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,22 @@ TEST(TemporaryOutputFile, WritesUnderAHiddenNameAndAppearsWholeOnCommit)
     ASSERT_TRUE(file.Commit(dir.file("out.jpg")));
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"out.jpg"});
     EXPECT_EQ(ReadBytes(dir.file("out.jpg")), std::string("ab\0c", 4));
+}
+
+// Flushed on one thread and put in place on another, as the command line's copies are.
+TEST(TemporaryOutputFile, FlushedOnAnotherThreadThenCommitted)
+{
+    TempDir dir;
+    std::unique_ptr<TemporaryOutputFile> file;
+    std::thread([&] {
+        file = std::make_unique<TemporaryOutputFile>(dir.path().string());
+        EXPECT_TRUE(file->Write("copy") && file->FlushToDisk());
+    }).join();
+    ASSERT_TRUE(file->IsOpen());
+    EXPECT_EQ(ReadBytes(file->Path()), "copy");
+    ASSERT_TRUE(file->Commit(dir.file("out.jpg")));
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"out.jpg"});
+    EXPECT_EQ(ReadBytes(dir.file("out.jpg")), "copy");
 }
 
 TEST(TemporaryOutputFile, ReplacesAnExistingFile)

@@ -38,8 +38,9 @@ TEST(AutoMsgBox, OkBoxClosesItselfAfterTimeout)
     QWidget owner;
     CKV_AutoMsgBox box(&owner);
     bool answered = false;
-    // A safety net in case the box did not close by itself: the test then fails, not hangs.
-    QTimer::singleShot(20000, [&answered] {
+    // A safety net in case the box did not close by itself: the test then fails, not hangs. It
+    // dies with the owner, so it never fires into a later test.
+    QTimer::singleShot(20000, &owner, [&answered] {
         answered = true;
         if (QMessageBox* open = OpenBox())
             open->buttons().front()->click();

@@ -72,6 +72,7 @@ TEST_F(PageDownloadWithHits, BothCommandsWriteThePickedHitIntoThePicturesFolder)
         ClickTile(step.tile);
         m_messages.Clear();
         Click(step.button);
+        ASSERT_TRUE(WaitForRunEnd());
         ASSERT_EQ(m_messages.Messages().size(), 1u);
         ExpectDownloadBox(m_messages, step.message);
         if (step.file != nullptr) {
@@ -88,6 +89,7 @@ TEST_F(PageDownloadWithHits, WithoutAPickedTileNothingIsDownloaded)
     for (int button : {1044, 1046}) {
         m_messages.Clear();
         Click(button);
+        EXPECT_FALSE(m_page->IsRunning());
         const std::vector<MessageRecorder::Message> messages = m_messages.Messages();
         ASSERT_EQ(messages.size(), 1u) << button;
         EXPECT_EQ(messages[0].text, QStringLiteral("선택한 이미지가 없습니다"));
@@ -122,6 +124,7 @@ TEST_F(PageDownloadWithHits, TheNameTakesTheKeywordOfTheLastSearchCommand)
         ClickTile(0);
         m_messages.Clear();
         Click(1044);
+        ASSERT_TRUE(WaitForRunEnd());
         ExpectDownloadBox(m_messages, kDone);
         EXPECT_EQ(OmbrelicTest::ReadBytes(PictureFile(c.file)), "web picture of 7");
     }
@@ -136,6 +139,7 @@ TEST_F(PageDownloadWithHits, WithoutAPicturesFolderTheDownloadFails)
     std::filesystem::remove_all(m_pictures);
     m_messages.Clear();
     Click(1044);
+    ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     ExpectDownloadBox(m_messages, kFailed);
     EXPECT_FALSE(std::filesystem::exists(m_pictures));

@@ -119,6 +119,7 @@ TEST_F(PageMessages, AFailedExchangeShowsItsTextAndKeepsTheList)
 
     m_service.SetAnswer("Server Error", 500);
     Click(5002);
+    ASSERT_TRUE(WaitForRunEnd());
     ExpectMessage(m_messages, QStringLiteral("통신오류발생"), QStringLiteral("Ombrelic-통신오류"),
                   MessageRequest::Icon::Stop);
     EXPECT_FALSE(m_page->IsRunning());
@@ -135,6 +136,7 @@ TEST_F(PageMessages, AFailedExchangeShowsItsTextAndKeepsTheList)
     CreatePage(closed);
     m_messages.Clear();
     Search("sky");
+    ASSERT_TRUE(WaitForRunEnd());
     const std::vector<MessageRecorder::Message> messages = m_messages.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Ombrelic-통신오류"));

@@ -138,6 +138,10 @@ TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
     auto* keyword = Control<QLineEdit>(1032);
     keyword->setText(QStringLiteral("꽃"));
     QTest::keyClick(keyword, Qt::Key_Return);
+    ASSERT_TRUE(m_page->IsRunning());
+    // The request is made off the window's thread; the run then sets its progress range.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_page->ProgressDialog()->ProgressCtrl()->maximum() == 1; }, 60000));
     ASSERT_EQ(m_service.SearchRequests().size(), 1u);
     EXPECT_EQ(m_service.SearchRequests()[0].q, "꽃");
     EXPECT_EQ(counter.count, 0);

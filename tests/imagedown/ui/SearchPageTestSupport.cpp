@@ -62,14 +62,17 @@ FakeService::~FakeService()
 {
     // Held answers go out first, so the server can stop.
     Hold(false);
+    HoldSearch(false);
     m_server.reset();
 }
 
-void FakeService::SetAnswer(std::string body, int status)
+void FakeService::SetAnswer(std::string body, int status,
+                            std::vector<std::pair<std::string, std::string>> headers)
 {
     std::lock_guard lock(m_mutex);
     m_answer = std::move(body);
     m_answerStatus = status;
+    m_answerHeaders = std::move(headers);
 }
 
 void FakeService::SetFile(const std::string& path, std::string body, int status)
@@ -87,6 +90,15 @@ void FakeService::Hold(bool bHold)
     m_released.notify_all();
 }
 
+void FakeService::HoldSearch(bool bHold)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bHoldSearch = bHold;
+    }
+    m_released.notify_all();
+}
+
 std::vector<SearchRequest> FakeService::SearchRequests() const
 {
     std::lock_guard lock(m_mutex);
@@ -97,6 +109,13 @@ int FakeService::SlowRequests() const
 {
     std::lock_guard lock(m_mutex);
     return m_slowRequests;
+}
+
+int FakeService::FileRequests(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_fileRequests.find(path);
+    return found != m_fileRequests.end() ? found->second : 0;
 }
 
 std::string FakeService::Url(const std::string& path) const
@@ -132,10 +151,15 @@ void FakeService::Handle(const httplib::Request& request, httplib::Response& res
     std::unique_lock lock(m_mutex);
     if (request.path == "/api/") {
         m_requests.push_back({request.get_param_value("q"), request.get_param_value("page")});
+        // A guard keeps a broken test from hanging the server for ever.
+        m_released.wait_for(lock, std::chrono::seconds(60), [this] { return !m_bHoldSearch; });
         response.status = m_answerStatus;
+        for (const auto& [name, value] : m_answerHeaders)
+            response.set_header(name, value);
         response.set_content(m_answer, "application/json; charset=utf-8");
         return;
     }
+    ++m_fileRequests[request.path];
     if (request.path.starts_with("/slow/")) {
         ++m_slowRequests;
         // A guard keeps a broken test from hanging the server for ever.
@@ -147,6 +171,22 @@ void FakeService::Handle(const httplib::Request& request, httplib::Response& res
         return;
     }
     response.status = found->second.second;
+    if (request.path.starts_with("/half/")) {
+        // The first half goes out at once, the rest once the test lets it.
+        const std::string body = found->second.first;
+        response.set_content_provider(
+            body.size(), "application/octet-stream",
+            [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                const std::size_t half = body.size() / 2;
+                if (offset < half)
+                    return sink.write(body.data() + offset, half - offset);
+                std::unique_lock held(m_mutex);
+                m_released.wait_for(held, std::chrono::seconds(60), [this] { return !m_bHold; });
+                held.unlock();
+                return sink.write(body.data() + offset, body.size() - offset);
+            });
+        return;
+    }
     response.set_content(found->second.first, "application/octet-stream");
 }
 

@@ -58,21 +58,27 @@ struct SearchRequest {
 std::string Picture(FREE_IMAGE_FORMAT format, unsigned width, unsigned height, QRgb colour);
 
 // The service on a local HTTPS server: "/api/" answers the search with the answer set; every
-// other path gives its file, 404 when it has none. Files under "/slow/" are held back while
-// the test holds them.
+// other path gives its file, 404 when it has none. Files under "/slow/", and with HoldSearch the
+// search answers too, are held back while the test holds them; files under "/half/" send their
+// first half and hold back the rest.
 class FakeService
 {
   public:
     explicit FakeService(const std::filesystem::path& folder);
     ~FakeService();
 
-    void SetAnswer(std::string body, int status = 200);
+    // The search answer, with header lines of its own ("Name", "value").
+    void SetAnswer(std::string body, int status = 200,
+                   std::vector<std::pair<std::string, std::string>> headers = {});
     void SetFile(const std::string& path, std::string body, int status = 200);
     void Hold(bool bHold);
+    void HoldSearch(bool bHold);
 
     std::vector<SearchRequest> SearchRequests() const;
     // Requests for paths under "/slow/" that have come in.
     int SlowRequests() const;
+    // Requests for any path other than the search that have come in.
+    int FileRequests(const std::string& path) const;
 
     // The whole address of a path; a whole address stays as it is.
     std::string Url(const std::string& path) const;
@@ -88,6 +94,9 @@ class FakeService
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_bHold = false;
+    bool m_bHoldSearch = false;
+    std::vector<std::pair<std::string, std::string>> m_answerHeaders;
+    std::map<std::string, int> m_fileRequests;
     std::string m_answer = R"({"total":0,"hits":[]})";
     int m_answerStatus = 200;
     std::map<std::string, std::pair<std::string, int>> m_files;

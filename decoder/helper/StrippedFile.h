@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace OmbrelicHelper
+{
+
+// A picture file's bytes with its metadata segments or chunks left out.
+struct StrippedFile {
+    std::string bytes;
+    unsigned nDropped = 0; // segments or chunks left out
+};
+
+// Whether a JPEG segment with this marker (the byte after 0xFF) and payload (the bytes after
+// its length) is kept in a copy without metadata. Every segment that is not an application
+// segment (APP0 to APP15) or a comment is kept; of those only the ones a decoder needs for the
+// colours: APP0 JFIF, APP2 ICC_PROFILE (each chunk of the profile) and APP14 Adobe.
+bool KeepsJpegSegment(unsigned char marker, std::string_view payload);
+
+// The JPEG from its start marker to its end marker, segments that KeepsJpegSegment refuses left
+// out, everything else (the compressed data among it) byte for byte; bytes after the end marker
+// (appended pictures and trailers) are left out too. Nothing when the bytes are not a JPEG whose
+// segments all fit and that reaches its end marker.
+std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg);
+
+// The whole segments (marker, length, payload) of the JPEG before its first scan that `keep`
+// takes, one after the other.
+template <typename Keep>
+std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep);
+
+// Whether a PNG chunk of this type carries metadata: tEXt, zTXt, iTXt, eXIf and tIME.
+bool IsPngMetadataChunk(std::string_view type);
+
+// The PNG from its signature to its IEND chunk, metadata chunks left out, every other chunk byte
+// for byte (its length, type, data and CRC). Nothing when the bytes are not a PNG that starts
+// with IHDR, whose chunks all fit and that reaches IEND.
+std::optional<StrippedFile> StripPngMetadata(std::string_view png);
+
+template <typename Keep>
+std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep)
+{
+    std::string kept;
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) |
+                                   static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker == 0xDA || length < 2 || at + 2 + length > jpeg.size())
+            break;
+        if (keep(marker, jpeg.substr(at + 4, length - 2)))
+            kept.append(jpeg.substr(at, 2 + length));
+        at += 2 + length;
+    }
+    return kept;
+}
+
+} // namespace OmbrelicHelper

@@ -1,0 +1,310 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "DecoderTestSupport.h"
+#include "OrientedPicture.h"
+#include "TestDecoder.h"
+#include "decoder/helper/CopyAnswer.h"
+#include "decoder/helper/JpegTurn.h"
+#include "decoder/helper/StrippedFile.h"
+
+using Ombrelic::FileCopy;
+using Ombrelic::FreeImageBitmap;
+using OmbrelicTest::BlockPicture;
+using OmbrelicTest::JpegWithOrientation;
+using OmbrelicTest::ShowsUpright;
+
+namespace
+{
+
+// A PNG chunk with a made-up CRC (the walker copies CRCs, it does not check them).
+std::string Chunk(const std::string& type, const std::string& data)
+{
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+    return chunk + type + data + "CRC!";
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+// A JPEG segment with its marker and length.
+std::string Segment(unsigned char marker, const std::string& payload)
+{
+    const std::size_t length = payload.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
+           payload;
+}
+
+// A small RGB display profile: header and an empty tag table.
+std::string IccProfile()
+{
+    std::string profile(132, '\0');
+    auto number = [&profile](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            profile[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    number(0, 132);
+    number(8, 0x02100000);
+    std::memcpy(&profile[12], "mntrRGB XYZ ", 12);
+    std::memcpy(&profile[36], "acsp", 4);
+    number(68, 0x0000F6D6);
+    number(72, 0x00010000);
+    number(76, 0x0000D32D);
+    return profile;
+}
+
+// A JPEG of coloured blocks of `width` x `height` with `flags` (subsampling, quality), an ICC
+// profile when asked, and an EXIF Orientation unless it is 0.
+std::string BlockJpeg(unsigned width, unsigned height, int flags, int orientation, bool icc)
+{
+    const FreeImageBitmap picture = BlockPicture(width, height);
+    if (icc) {
+        std::string profile = IccProfile();
+        FreeImage_CreateICCProfile(picture.get(), profile.data(), static_cast<long>(profile.size()));
+    }
+    const std::string jpeg = DecoderTest::Encode(picture.get(), FIF_JPEG, flags);
+    return orientation == 0 ? jpeg : JpegWithOrientation(jpeg, orientation);
+}
+
+constexpr int kFine = JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444;
+
+FreeImageBitmap Decoded(const std::string& bytes)
+{
+    std::optional<Ombrelic::DecodedImage> image = OmbrelicTest::TestDecoder().DecodeBytes(bytes);
+    return image ? std::move(image->bitmap) : nullptr;
+}
+
+std::string AppSegments(const std::string& jpeg, unsigned char marker)
+{
+    return OmbrelicHelper::JpegSegmentsBeforeScan(
+        jpeg, [marker](unsigned char m, std::string_view) { return m == marker; });
+}
+
+} // namespace
+
+// Which PNG chunks a copy keeps: all but the five that carry metadata, each byte for byte and in
+// order; bytes after IEND are left out.
+TEST(CopyWithoutMetadata, PngChunkTable)
+{
+    const struct {
+        const char* type;
+        bool kept;
+    } table[] = {
+        {"IHDR", true},  {"gAMA", true},  {"cHRM", true},  {"iCCP", true}, {"sRGB", true},
+        {"tEXt", false}, {"zTXt", false}, {"iTXt", false}, {"eXIf", false}, {"tIME", false},
+        {"pHYs", true},  {"PLTE", true},  {"tRNS", true},  {"bKGD", true}, {"vpAg", true},
+        {"IDAT", true},  {"IDAT", true},  {"IEND", true},
+    };
+    std::string png = kPngSignature;
+    std::string expected = kPngSignature;
+    unsigned dropped = 0;
+    for (const auto& row : table) {
+        const std::string chunk = Chunk(row.type, std::string(row.type) + " data");
+        png += chunk;
+        if (row.kept)
+            expected += chunk;
+        else
+            ++dropped;
+        EXPECT_EQ(OmbrelicHelper::IsPngMetadataChunk(row.type), !row.kept) << row.type;
+    }
+    const std::optional<OmbrelicHelper::StrippedFile> stripped =
+        OmbrelicHelper::StripPngMetadata(png + "trailing bytes");
+    ASSERT_TRUE(stripped);
+    EXPECT_TRUE(stripped->bytes == expected);
+    EXPECT_EQ(stripped->nDropped, dropped);
+
+    // Malformed files are refused, not half copied.
+    const std::string ihdr = Chunk("IHDR", "x");
+    for (const std::string& bad :
+         {kPngSignature + ihdr, kPngSignature + Chunk("tEXt", "a") + ihdr + Chunk("IEND", ""),
+          kPngSignature + ihdr + Chunk("IEND", "").substr(0, 10), std::string("\x89PNG", 4),
+          kPngSignature + ihdr + std::string("\x7F\xFF\xFF\xFFIDAT", 8) + Chunk("IEND", ""),
+          kPngSignature + ihdr + Chunk("ID@T", "") + Chunk("IEND", "")})
+        EXPECT_FALSE(OmbrelicHelper::StripPngMetadata(bad)) << bad.size();
+}
+
+// Which JPEG segments a copy keeps: every segment that is not an application segment or a
+// comment, and of those only JFIF, ICC profile chunks and Adobe.
+TEST(CopyWithoutMetadata, JpegSegmentTable)
+{
+    const struct {
+        unsigned char marker;
+        std::string payload;
+        bool kept;
+    } table[] = {
+        {0xE0, std::string("JFIF\0\1\1", 7), true},
+        {0xE0, std::string("JFXX\0\x10", 6), false},
+        {0xE1, std::string("Exif\0\0II*\0", 10), false},
+        {0xE1, "http://ns.adobe.com/xap/1.0/", false},
+        {0xE1, "http://ns.adobe.com/xmp/extension/", false},
+        {0xE2, std::string("ICC_PROFILE\0\1\1", 14), true},
+        {0xE2, std::string("MPF\0II*\0", 8), false},
+        {0xE2, std::string("FPXR\0", 5), false},
+        {0xEC, "Ducky", false},
+        {0xED, "Photoshop 3.0", false},
+        {0xEE, "Adobe\0d", true},
+        {0xEF, "vendor", false},
+        {0xE3, "maker", false},
+        {0xFE, "a comment", false},
+        {0xDB, std::string(65, '\1'), true},
+        {0xDD, std::string("\0\4", 2), true},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(OmbrelicHelper::KeepsJpegSegment(row.marker, row.payload), row.kept)
+            << std::hex << int{row.marker} << " " << row.payload;
+
+    // In a file: the segments dropped wherever they are, before or between the scans, the rest
+    // and the compressed data byte for byte, nothing after the end marker.
+    const std::string plain = BlockJpeg(16, 16, kFine, 0, false);
+    const std::size_t scan = plain.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::string inserted;
+    for (const auto& row : table) {
+        if (row.marker >= 0xE0 && !row.kept)
+            inserted += Segment(row.marker, row.payload);
+    }
+    const std::string source = plain.substr(0, 2) + inserted + plain.substr(2, scan - 2) +
+                               Segment(0xFE, "between") + plain.substr(scan) + "appended picture";
+    const std::optional<OmbrelicHelper::StrippedFile> stripped =
+        OmbrelicHelper::StripJpegMetadata(source);
+    ASSERT_TRUE(stripped);
+    EXPECT_TRUE(stripped->bytes == plain);
+    EXPECT_EQ(stripped->nDropped, 12u);
+    for (const std::string& bad : {plain.substr(0, plain.size() - 2), std::string("\xFF\xD8", 2),
+                                   plain.substr(0, 2) + Segment(0xE1, "x").substr(0, 5)})
+        EXPECT_FALSE(OmbrelicHelper::StripJpegMetadata(bad)) << bad.size();
+}
+
+// The eight orientations, both ways: each copy shows the stored picture turned as the tag says,
+// carries no EXIF and keeps the ICC profile byte for byte. The lossless copies of a picture whose
+// size fits every transform are turned losslessly; re-encoded ones come from the fallback path.
+TEST(CopyWithoutMetadata, EightOrientationsBothWays)
+{
+    const std::string stored = BlockJpeg(48, 32, kFine, 0, true);
+    const FreeImageBitmap storedPixels = Decoded(stored);
+    ASSERT_TRUE(storedPixels);
+    const std::string icc = AppSegments(stored, 0xE2);
+    ASSERT_FALSE(icc.empty());
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        std::string source = JpegWithOrientation(stored, orientation);
+        const std::optional<FileCopy> copy = OmbrelicHelper::MakeCopyWithoutMetadata(source);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->bLossless);
+        EXPECT_EQ(copy->bTurned, orientation != 1);
+        EXPECT_EQ(copy->nDropped, 1u);
+        EXPECT_EQ(copy->width, orientation >= 5 ? 32u : 48u);
+        const std::optional<std::string> reencoded =
+            OmbrelicHelper::TurnJpegByReencoding(stored, orientation);
+        ASSERT_TRUE(reencoded);
+        for (const std::string* made : {&copy->bytes, &*reencoded}) {
+            const FreeImageBitmap pixels = Decoded(*made);
+            ASSERT_TRUE(pixels);
+            EXPECT_TRUE(ShowsUpright(storedPixels.get(), pixels.get(), orientation, 8));
+            EXPECT_TRUE(AppSegments(*made, 0xE2) == icc);
+            EXPECT_TRUE(AppSegments(*made, 0xE1).empty());
+        }
+    }
+}
+
+// A lossless copy of a picture that needs no turn keeps its compressed data byte for byte and
+// decodes to exactly the source's pixels.
+TEST(CopyWithoutMetadata, LosslessCopyKeepsTheDataAndThePixels)
+{
+    std::string source = OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("exif.jpg"));
+    const std::optional<FileCopy> copy = OmbrelicHelper::MakeCopyWithoutMetadata(source);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->bMetaTag, 1);
+    EXPECT_FALSE(copy->exifRows.empty());
+    const std::size_t scan = source.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const std::string data = source.substr(scan);
+    ASSERT_GE(copy->bytes.size(), data.size());
+    EXPECT_TRUE(copy->bytes.compare(copy->bytes.size() - data.size(), data.size(), data) == 0);
+    const FreeImageBitmap a = Decoded(source);
+    const FreeImageBitmap b = Decoded(copy->bytes);
+    EXPECT_EQ(OmbrelicTest::LargestSampleDifference(a.get(), b.get()), 0);
+}
+
+// A 4:2:0 picture whose size is no whole number of blocks: no lossless turn fits it exactly, so
+// it is re-encoded, upright, with its subsampling.
+TEST(CopyWithoutMetadata, ASizeNoLosslessTurnFitsIsReencoded)
+{
+    const std::string stored =
+        BlockJpeg(41, 25, JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_420, 0, false);
+    std::string source = JpegWithOrientation(stored, 6);
+    const std::optional<FileCopy> copy = OmbrelicHelper::MakeCopyWithoutMetadata(source);
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->bLossless);
+    EXPECT_TRUE(copy->bTurned);
+    const FreeImageBitmap pixels = Decoded(copy->bytes);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(FreeImage_GetWidth(pixels.get()), 25u);
+    EXPECT_EQ(FreeImage_GetHeight(pixels.get()), 41u);
+}
+
+namespace
+{
+
+// A 16-bit grey PNG with a text chunk.
+std::string DeepPngWithText()
+{
+    const FreeImageBitmap deep(FreeImage_AllocateT(FIT_UINT16, 7, 5));
+    for (unsigned y = 0; y < 5; ++y) {
+        BYTE* line = FreeImage_GetScanLine(deep.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < FreeImage_GetLine(deep.get()); ++x)
+            line[x] = static_cast<BYTE>(x * 31 + y);
+    }
+    FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, deep.get(), "Title", "Ombrelic");
+    return DecoderTest::Encode(deep.get(), FIF_PNG);
+}
+
+} // namespace
+
+// Through the sandboxed helper: the same copies come back in its answers, and a file without
+// metadata gets none.
+TEST(CopyWithoutMetadata, TheHelperAnswersWithTheCopy)
+{
+    OmbrelicTest::TempDir dir;
+    Ombrelic::SandboxDecoder decoder(OmbrelicTest::HelperOptions());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"turned.jpg", BlockJpeg(48, 32, kFine, 6, true)},
+        {"odd.jpg", JpegWithOrientation(BlockJpeg(41, 25, JPEG_SUBSAMPLING_420, 0, false), 8)},
+        {"text.png", OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("text.png"))},
+        {"plain.png", OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("plain.png"))},
+        {"deep.png", DeepPngWithText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OmbrelicTest::WriteBytes(dir.file(c.name), c.bytes);
+        std::string bytes = c.bytes;
+        const std::optional<FileCopy> here = OmbrelicHelper::MakeCopyWithoutMetadata(bytes);
+        const std::optional<FileCopy> there = decoder.CopyWithoutMetadata(dir.file(c.name));
+        ASSERT_TRUE(here && there);
+        EXPECT_TRUE(there->bytes == here->bytes);
+        EXPECT_EQ(there->bMetaTag, here->bMetaTag);
+        EXPECT_EQ(there->bLossless, here->bLossless);
+        EXPECT_EQ(there->exifRows.size(), here->exifRows.size());
+        if (there->bMetaTag != 0) {
+            // Copies of the PNGs: their pixels exactly, no metadata left.
+            const FreeImageBitmap source = Decoded(c.bytes);
+            const FreeImageBitmap copy = Decoded(there->bytes);
+            ASSERT_TRUE(source && copy);
+            if (std::string(c.name).find(".png") != std::string::npos) {
+                EXPECT_EQ(OmbrelicTest::LargestSampleDifference(source.get(), copy.get()), 0);
+            }
+            std::string again = there->bytes;
+            const std::optional<FileCopy> copyOfCopy =
+                OmbrelicHelper::MakeCopyWithoutMetadata(again);
+            ASSERT_TRUE(copyOfCopy);
+            EXPECT_EQ(copyOfCopy->bMetaTag, 0);
+        }
+    }
+    EXPECT_FALSE(decoder.CopyWithoutMetadata(OmbrelicTest::Fixture("notimage.jpg")));
+}
