@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "controls/LogicalFont.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/PixelBufferReuse.h"
 #include "platform/UserCacheFolder.h"
 
 // Start-up: one copy at a time, then the main window, which may hand over to the updater.
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     if (!instance.Acquire())
         return 0; // another copy runs: end silently
 
+    Ombrelic::KeepPixelBuffersForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ombrelic"));
     // Desktops tie the window to the installed menu entry and its icon.

@@ -3,9 +3,9 @@
 // bounded cache) next to the earlier way (every listed picture decoded and kept), for lists of
 // 24, 100 and 500 camera-like photos of 4000 x 3000 with EXIF. Each measurement runs in a child
 // process of its own, so its resident memory is its own. Prints, for each way and length:
-//   listing ms a photo, resident MiB after listing (and KiB a record beyond the baseline),
-//   showing one picture that is not in the cache, whole-list removal ms a photo (without the
-//   page's pauses between rows).
+//   listing ms a photo, resident MiB after listing (and KiB a record beyond the baseline), the
+//   preview and the whole picture of one photo that is not in the cache, whole-list removal ms a
+//   photo (without the page's pauses between rows).
 // Usage: bench_list_memory [lengths=24,100,500] [earlier way up to=100]
 // Needs the decoder helper beside it (built with it).
 
@@ -28,11 +28,15 @@
 #include "metaclear/MetaTagDeleteRun.h"
 #include "model/FreeImageBitmap.h"
 #include "model/ImageListStore.h"
+#include "platform/PixelBufferReuse.h"
 
 namespace
 {
 
 using Clock = std::chrono::steady_clock;
+
+// The longer side of a page's preview box.
+constexpr unsigned kPreviewSide = 330;
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -88,6 +92,7 @@ struct Figures {
     double listMs = 0;     // a photo
     long residentKiB = 0;  // after listing
     long baselineKiB = 0;  // before listing
+    double previewMs = 0;  // the preview of one photo not in the cache
     double showMs = 0;     // one picture not in the cache
     double removalMs = -1; // a photo, -1 when not measured
 };
@@ -104,6 +109,9 @@ Figures ListNow(const std::vector<std::string>& paths, bool removal, const std::
     store.AddImageFiles(paths);
     figures.listMs = MillisecondsSince(start) / static_cast<double>(paths.size());
     figures.residentKiB = ResidentKiB();
+    start = Clock::now();
+    const Ombrelic::SharedPicture preview = store.PreviewPicture(store.GetAt(1), kPreviewSide);
+    figures.previewMs = MillisecondsSince(start);
     start = Clock::now();
     const Ombrelic::SharedPicture shown = store.Picture(store.GetAt(0));
     figures.showMs = MillisecondsSince(start);
@@ -166,8 +174,8 @@ void Run(const char* way, std::size_t length, const std::vector<std::string>& al
         line.setf(std::ios::fixed);
         line.precision(1);
         line << way << "\t" << length << "\t" << f.listMs << "\t" << f.residentKiB / 1024 << "\t"
-             << (f.residentKiB - f.baselineKiB) / static_cast<long>(length) << "\t" << f.showMs
-             << "\t";
+             << (f.residentKiB - f.baselineKiB) / static_cast<long>(length) << "\t" << f.previewMs
+             << "\t" << f.showMs << "\t";
         if (f.removalMs >= 0)
             line << f.removalMs;
         else
@@ -193,6 +201,8 @@ void Run(const char* way, std::size_t length, const std::vector<std::string>& al
 
 int main(int argc, char** argv)
 {
+    // As the programs do: freed pictures' memory is reused by the next (both ways alike).
+    Ombrelic::KeepPixelBuffersForReuse();
     std::vector<std::size_t> lengths = {24, 100, 500};
     if (argc > 1) {
         lengths.clear();
@@ -219,9 +229,10 @@ int main(int argc, char** argv)
     }
 
     std::printf(
-        "way\tphotos\tlist ms/photo\tresident MiB\tKiB/record\tshow ms\tremoval ms/photo\n");
+        "way\tphotos\tlist ms/photo\tresident MiB\tKiB/record\tpreview ms\twhole picture ms\t"
+        "removal ms/photo\n");
     for (std::size_t length : lengths) {
-        Run("now", length, paths, length <= 100, work, ListNow);
+        Run("now", length, paths, true, work, ListNow);
         if (length <= earlierUpTo)
             Run("earlier", length, paths, length <= 100, work, ListEarlier);
     }
