@@ -342,9 +342,10 @@ bool SandboxDecoder::Receive(DecoderProtocol::Answer& answer, UniqueFd& data, bo
     return true;
 }
 
-bool SandboxDecoder::CollectFacts(std::optional<PictureFacts>& facts)
+template <typename Result, typename Rebuild>
+bool SandboxDecoder::CollectWith(std::optional<Result>& result, const Rebuild& rebuild)
 {
-    facts.reset();
+    result.reset();
     DecoderProtocol::Answer answer;
     UniqueFd data;
     bool refused = false;
@@ -353,52 +354,30 @@ bool SandboxDecoder::CollectFacts(std::optional<PictureFacts>& facts)
     if (refused)
         return true;
     if (data)
-        facts = RebuildFacts(answer, data.get());
+        result = rebuild(answer, data.get());
     // A helper that says something it should not is not trusted with the next picture.
-    if (!facts) {
+    if (!result) {
         StopHelper(false);
         return false;
     }
     return true;
+}
+
+bool SandboxDecoder::CollectFacts(std::optional<PictureFacts>& facts)
+{
+    return CollectWith(facts, RebuildFacts);
 }
 
 bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
 {
-    image.reset();
-    DecoderProtocol::Answer answer;
-    UniqueFd data;
-    bool refused = false;
-    if (!Receive(answer, data, refused))
-        return false;
-    if (refused)
-        return true;
-    if (data)
-        image = RebuildDecodedImage(answer, data.get(), preview);
-    // A helper that says something it should not is not trusted with the next picture.
-    if (!image) {
-        StopHelper(false);
-        return false;
-    }
-    return true;
+    return CollectWith(image, [preview](const DecoderProtocol::Answer& answer, int data) {
+        return RebuildDecodedImage(answer, data, preview);
+    });
 }
 
 bool SandboxDecoder::CollectCopy(std::optional<FileCopy>& copy)
 {
-    copy.reset();
-    DecoderProtocol::Answer answer;
-    UniqueFd data;
-    bool refused = false;
-    if (!Receive(answer, data, refused))
-        return false;
-    if (refused)
-        return true;
-    if (data)
-        copy = RebuildFileCopy(answer, data.get());
-    if (!copy) {
-        StopHelper(false);
-        return false;
-    }
-    return true;
+    return CollectWith(copy, RebuildFileCopy);
 }
 
 bool SandboxDecoder::StartHelper()

@@ -104,6 +104,10 @@ class SandboxDecoder : public ImageDecoder
     bool CollectCopy(std::optional<FileCopy>& copy);
     // The same for the answer to a request for facts.
     bool CollectFacts(std::optional<PictureFacts>& facts);
+    // Takes the next answer and builds its result with `rebuild` (answer, memory file): nothing
+    // when refused. False, with the helper ended, when it was lost or its answer did not fit.
+    template <typename Result, typename Rebuild>
+    bool CollectWith(std::optional<Result>& result, const Rebuild& rebuild);
     // Takes the next answer packet; false, with the helper ended, when none came well. True with
     // `refused` set for a refusal.
     bool Receive(DecoderProtocol::Answer& answer, UniqueFd& data, bool& refused);
