@@ -11,8 +11,8 @@ namespace Ombrelic
 
 // Largest decoded image that LoadImageFile takes, and largest file it reads: 1 GiB. A
 // 200-megapixel photo is 600 MB at 24 bits and still loads; a header claiming 100000 x 100000
-// pixels (30 GB) is refused before any pixel memory is taken. The bound is in bytes because the
-// pages keep every listed image decoded.
+// pixels (30 GB) is refused before any pixel memory is taken. The bound is in bytes because a
+// picture's memory is what a decode costs.
 constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 30;
 
 // Bytes of one line of pixels as FreeImage lays it out: rounded up to whole 4-byte words.

@@ -70,8 +70,8 @@ void PageImageList::AddFiles(const QStringList& paths)
     std::vector<std::string> localPaths;
     for (const QString& path : paths)
         localPaths.push_back(ToLocalPath(path));
-    // Decoded in one go, so the decoder can work on one file while the last one is taken in;
-    // then rows and messages follow in the files' order.
+    // The files' marks and tag rows are read first (no pixels are kept); then rows and messages
+    // follow in the files' order.
     const std::size_t nFirst = static_cast<std::size_t>(m_images.GetCount());
     const std::vector<bool> added = m_images.AddImageFiles(localPaths);
     std::size_t nRecord = nFirst;

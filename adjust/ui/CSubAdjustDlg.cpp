@@ -79,8 +79,8 @@ CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder)
 
 CSubAdjustDlg::~CSubAdjustDlg()
 {
-    // The worker reads the records' bitmaps and drives the progress window: it goes first. Then
-    // the progress window; the image list with its bitmaps and the controls go with the widget.
+    // The worker decodes the listed pictures and drives the progress window: it goes first. Then
+    // the progress window; the image list with its store and the controls go with the widget.
     m_worker.Stop();
     delete m_pProgressDlg;
     m_pProgressDlg = nullptr;

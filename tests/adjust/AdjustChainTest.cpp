@@ -113,7 +113,7 @@ TEST(AdjustChain, WorkingBitmapLosesMetadataOnlyWhenTheRecordIsMarked)
     // Copies of unmarked records are not touched.
     const FreeImageBitmap plainCopy = PrepareWorkingBitmap(source.get(), false, false, false, 0);
     EXPECT_EQ(OmbrelicTest::TagCountInAllModels(plainCopy.get()), tags);
-    // The record's bitmap is never changed.
+    // The listed picture is never changed.
     EXPECT_EQ(OmbrelicTest::TagCountInAllModels(source.get()), tags);
     const FreeImageBitmap reloaded = LoadImageFile(Fixture("exif.jpg"));
     EXPECT_TRUE(SamePixels(source.get(), reloaded.get()));

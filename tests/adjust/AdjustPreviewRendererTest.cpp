@@ -180,7 +180,7 @@ TEST(AdjustPreviewRenderer, PlainPreviewAndNoImage)
     const FreeImageBitmap expected = CopyWholeBitmap(source.get());
     FreeImage_FlipHorizontal(expected.get());
     EXPECT_TRUE(SamePixels(flipped.get(), expected.get()));
-    // The preview copy is the renderer's own: the record's bitmap may go.
+    // The preview copy is the renderer's own: the listed picture may go.
     EXPECT_NE(renderer.Source(), source.get());
 
     renderer.Clear();
