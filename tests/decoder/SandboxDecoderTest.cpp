@@ -151,8 +151,22 @@ TEST(SandboxDecoder, HelperKilledDuringADecodeIsReplacedForTheNextPicture)
     };
     std::vector<int> lost;
     options.afterHelperLost = [&lost](int status) { lost.push_back(status); };
+    // A picture large enough that the helper is still decoding it when the kill lands: a tiny
+    // one could be answered before, on a busy machine.
+    TempDir dir;
+    const std::string large = dir.file("large.jpg");
+    {
+        const Ombrelic::FreeImageBitmap bitmap(FreeImage_Allocate(3000, 2000, 24));
+        ASSERT_TRUE(bitmap);
+        for (unsigned y = 0; y < 2000; ++y) {
+            BYTE* line = FreeImage_GetScanLine(bitmap.get(), static_cast<int>(y));
+            for (unsigned x = 0; x < 3000 * 3; ++x)
+                line[x] = static_cast<BYTE>((x * 7919u + y * 104729u) >> 3);
+        }
+        WriteBytes(large, DecoderTest::Encode(bitmap.get(), FIF_JPEG, JPEG_QUALITYSUPERB));
+    }
     SandboxDecoder sandbox(options);
-    EXPECT_FALSE(sandbox.DecodeFile(Fixture("exif.jpg")));
+    EXPECT_FALSE(sandbox.DecodeFile(large));
     EXPECT_EQ(sandbox.HelperPid(), -1);
     EXPECT_TRUE(sandbox.DecodeFile(Fixture("exif.jpg")));
     EXPECT_GT(sandbox.HelperPid(), 0);
