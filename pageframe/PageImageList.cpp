@@ -18,9 +18,9 @@ namespace KVX::KVX_Frame
 {
 
 PageImageList::PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list,
-                             Ombrelic::ImageDecoder& decoder)
+                             Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes)
     : QObject(page), m_page(page), m_list(list), m_dropFilter(new FileDropFilter(list->viewport())),
-      m_images(decoder)
+      m_images(decoder, cacheBytes)
 {
     connect(m_list, &KVX::KVX_Control::KVX_ListCtrlEx::ItemChanged, this, [this](int nItem, bool) {
         if (!m_bDeletingRows)

@@ -39,10 +39,12 @@ class PageImageList : public QObject
     };
 
     // page owns the boxes and pickers; list is the page's image list, its columns already set
-    // up; decoder decodes the files and must outlive this object. Installs the drop handling on
-    // the list and becomes a child of the page.
+    // up; decoder decodes the files and must outlive this object; cacheBytes bounds the decoded
+    // pictures the store keeps (ImageListStore). Installs the drop handling on the list and
+    // becomes a child of the page.
     PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* list,
-                  Ombrelic::ImageDecoder& decoder);
+                  Ombrelic::ImageDecoder& decoder,
+                  std::uint64_t cacheBytes = Ombrelic::PictureCache::kDefaultBytes);
     ~PageImageList() override;
 
     const Ombrelic::ImageListStore& Images() const { return m_images; }

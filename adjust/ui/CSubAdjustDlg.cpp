@@ -67,11 +67,12 @@ void SetupSlider(QSlider* slider, int nMax, int nPage, int nPos)
 
 } // namespace
 
-CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder)
+CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
+                             std::uint64_t cacheBytes)
     : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubAdjustDlg"));
-    CreateControls(decoder);
+    CreateControls(decoder, cacheBytes);
     SetupInitialStates();
     m_pProgressDlg = new CMetaDelInfoDlg(this);
     m_pProgressDlg->setWindowTitle(QStringLiteral("전체이미지 변경생성"));
@@ -86,7 +87,7 @@ CSubAdjustDlg::~CSubAdjustDlg()
     m_pProgressDlg = nullptr;
 }
 
-void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
+void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes)
 {
     // The controls of the page's 8-point template ("MS Shell Dlg").
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
@@ -186,7 +187,7 @@ void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
     m_btnGenerate = button(1013, Bitmaps::kGenerateBitmap, QRect(806, 482, 90, 26));
 
     // Files dropped from a file manager onto the image list are added like picked ones.
-    m_imageList = new PageImageList(this, m_listImages, decoder);
+    m_imageList = new PageImageList(this, m_listImages, decoder, cacheBytes);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnAddImage);
     connect(m_imageList, &PageImageList::Emptied, this, &CSubAdjustDlg::EmptyCurrentImage);

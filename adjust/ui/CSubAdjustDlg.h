@@ -49,8 +49,10 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
   public:
     static constexpr int kTemplateId = Ombrelic::ResourceId::kAdjustPageTemplate;
 
-    // Files are decoded by `decoder`, which must outlive the page.
-    CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder);
+    // Files are decoded by `decoder`, which must outlive the page; cacheBytes bounds the decoded
+    // pictures the page's list keeps.
+    CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
+                  std::uint64_t cacheBytes = Ombrelic::PictureCache::kDefaultBytes);
     ~CSubAdjustDlg() override;
 
     // The pauses of the batch (1000 ms, then 300 ms an image) and the clock of dated folders,
@@ -93,7 +95,7 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     bool event(QEvent* event) override;
 
   private:
-    void CreateControls(Ombrelic::ImageDecoder& decoder);
+    void CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes);
     void SetupInitialStates();
     // Enables the controls as the page's rules say now.
     void ApplyState();

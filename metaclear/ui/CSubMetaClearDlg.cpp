@@ -53,11 +53,12 @@ void SetupTagListColumns(KVX_ListCtrlEx* list)
 
 } // namespace
 
-CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder)
+CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
+                                   std::uint64_t cacheBytes)
     : KVX_PopupBase(kTemplateId, parent), m_worker(this)
 {
     setObjectName(QStringLiteral("CSubMetaClearDlg"));
-    CreateControls(decoder);
+    CreateControls(decoder, cacheBytes);
     m_pProgressDlg = new CMetaDelInfoDlg(this);
 }
 
@@ -70,7 +71,7 @@ CSubMetaClearDlg::~CSubMetaClearDlg()
     m_pProgressDlg = nullptr;
 }
 
-void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
+void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes)
 {
     // The controls of the page's 8-point template ("MS Shell Dlg").
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
@@ -113,7 +114,7 @@ void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder)
 
     // Files dropped from a file manager onto the image list are added like picked ones; the
     // tag list takes no drops.
-    m_imageList = new PageImageList(this, m_listImages, decoder);
+    m_imageList = new PageImageList(this, m_listImages, decoder, cacheBytes);
 
     connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnAddImage);
     connect(m_imageList, &PageImageList::Emptied, this, &CSubMetaClearDlg::EmptyCurrentImage);

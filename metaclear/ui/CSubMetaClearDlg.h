@@ -40,8 +40,10 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
   public:
     static constexpr int kTemplateId = Ombrelic::ResourceId::kMetaClearPageTemplate;
 
-    // Files are decoded by `decoder`, which must outlive the page.
-    CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder);
+    // Files are decoded by `decoder`, which must outlive the page; cacheBytes bounds the decoded
+    // pictures the page's list keeps.
+    CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
+                     std::uint64_t cacheBytes = Ombrelic::PictureCache::kDefaultBytes);
     ~CSubMetaClearDlg() override;
 
     // The pauses of the whole-list run (1000 ms, then 300 ms a row); tests shorten them.
@@ -69,7 +71,7 @@ class CSubMetaClearDlg : public KVX::KVX_Frame::KVX_PopupBase
     void OnFilesDropped(const QStringList& paths);
 
   private:
-    void CreateControls(Ombrelic::ImageDecoder& decoder);
+    void CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes);
     void EmptyCurrentImage();
     void SetRunning(bool bRunning);
 
