@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <QColor>
 
 #include "MetaPageTestSupport.h"
@@ -112,6 +114,64 @@ TEST_F(SelectImage, TagRowsFollowTheCurrentImage)
         EXPECT_GT(NonWhitePixels(m_page->Preview()->grab().toImage()), 0);
     }
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// A page whose list keeps no decoded picture: every selection decodes its file again.
+class SelectWithoutCache : public PageFixture
+{
+  protected:
+    SelectWithoutCache()
+    {
+        m_cacheBytes = 0;
+        CreatePage();
+    }
+
+    // A copy of a fixture in the test's folder, which the test may spoil.
+    QString Copy(const std::string& fixture)
+    {
+        const std::string path = m_temp.file(fixture);
+        std::filesystem::copy_file(OmbrelicTest::Fixture(fixture), path);
+        return QString::fromStdString(path);
+    }
+};
+
+// Back on an image whose picture left the cache, the page shows it as it did the first time.
+TEST_F(SelectWithoutCache, SelectingAnImageAgainShowsTheSamePreviewAndTagRows)
+{
+    AddFiles({Copy("exif.jpg"), Copy("plain.png"), Copy("gps.jpg")});
+    ASSERT_EQ(ImageList()->GetItemCount(), 3);
+
+    ClickRow(0);
+    const QImage first = m_page->Preview()->grab().toImage();
+    const auto firstRows = ShownTagRows(TagList());
+    ASSERT_FALSE(firstRows.empty());
+    ClickRow(1);
+    EXPECT_NE(m_page->Preview()->grab().toImage(), first);
+    ClickRow(2);
+
+    ClickRow(0);
+    EXPECT_EQ(m_page->SelectedIndex(), 0);
+    EXPECT_EQ(m_page->Preview()->grab().toImage(), first);
+    EXPECT_EQ(ShownTagRows(TagList()), firstRows);
+    EXPECT_EQ(m_page->Images().Pictures().Count(), 0u);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// A file spoiled after it was listed and shown is decoded again when selected, and fails.
+TEST_F(SelectWithoutCache, AFileSpoiledAfterListingCannotBeOpened)
+{
+    const QString spoiled = Copy("exif.jpg");
+    AddFiles({spoiled, Copy("plain.png")});
+    ClickRow(0);
+    ClickRow(1);
+    OmbrelicTest::WriteBytes(spoiled.toStdString(), std::string("\xFF\xD8\xFF", 3) + "garbage");
+    ASSERT_TRUE(m_messages.Messages().empty());
+
+    ClickRow(0);
+    EXPECT_EQ(m_page->SelectedIndex(), 0);
+    EXPECT_EQ(PathText(), spoiled);
+    EXPECT_EQ(m_messages.Texts(), std::vector<QString>{QStringLiteral("파일오픈 실패!")});
+    EXPECT_EQ(NonWhitePixels(m_page->Preview()->grab().toImage()), 0);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ PageFixture::~PageFixture()
 void PageFixture::CreatePage()
 {
     m_page.reset();
-    m_page = std::make_unique<CSubMetaClearDlg>(nullptr, m_decoder);
+    m_page = std::make_unique<CSubMetaClearDlg>(nullptr, m_decoder, m_cacheBytes);
     m_page->resize(904, 518);
     m_page->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
