@@ -35,7 +35,7 @@ AdjustPageFixture::~AdjustPageFixture()
 void AdjustPageFixture::CreatePage()
 {
     m_page.reset();
-    m_page = std::make_unique<CSubAdjustDlg>(nullptr, m_decoder);
+    m_page = std::make_unique<CSubAdjustDlg>(nullptr, m_decoder, m_cacheBytes);
     Ombrelic::AdjustBatchEnvironment environment;
     environment.initialWait = 0ms;
     environment.perImageWait = 0ms;

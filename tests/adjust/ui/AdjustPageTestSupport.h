@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,8 @@ class AdjustPageFixture : public ::testing::Test
     AdjustPageFixture();
     ~AdjustPageFixture() override;
 
-    // Creates (again) the page; the previous one is destroyed first.
+    // Creates (again) the page, its list keeping decoded pictures up to m_cacheBytes; the
+    // previous one is destroyed first.
     void CreatePage();
     void DestroyPage() { m_page.reset(); }
 
@@ -81,6 +83,7 @@ class AdjustPageFixture : public ::testing::Test
     MessageRecorder m_messages;
     DialogScript m_dialogs;
     Ombrelic::SandboxDecoder m_decoder{OmbrelicTest::HelperOptions()}; // outlives the page
+    std::uint64_t m_cacheBytes = Ombrelic::PictureCache::kDefaultBytes;
     std::unique_ptr<CSubAdjustDlg> m_page;
 };
 

@@ -1,4 +1,7 @@
+#include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <FreeImage.h>
 #include <QSlider>
@@ -6,6 +9,7 @@
 #include "AdjustPageTestSupport.h"
 #include "adjust/AdjustPreviewRenderer.h"
 #include "adjust/AdjustSettings.h"
+#include "controls/KVX_ListCtrlEx.h"
 #include "preview/CPreViewWnd.h"
 
 namespace AdjustPageTest
@@ -93,6 +97,68 @@ TEST_F(PreviewFollows, FlipShowsTheFlippedImageUntilASliderMovedAndTheWholeChain
     Click(1044);
     Settle();
     EXPECT_EQ(PreviewImage(), Expected(nullptr, true));
+}
+
+// A page whose list keeps no decoded picture: every selection decodes its file again.
+class SelectWithoutCache : public AdjustPageFixture
+{
+  protected:
+    SelectWithoutCache()
+    {
+        m_cacheBytes = 0;
+        CreatePage();
+    }
+
+    // A copy of a fixture in the test's folder, which the test may spoil.
+    QString Copy(const std::string& fixture)
+    {
+        const std::string path = m_temp.file(fixture);
+        std::filesystem::copy_file(OmbrelicTest::Fixture(fixture), path);
+        return QString::fromStdString(path);
+    }
+};
+
+// Back on an image whose picture left the cache, the preview shows it as it did the first time.
+TEST_F(SelectWithoutCache, SelectingAnImageAgainShowsTheSamePreview)
+{
+    AddFiles({Copy("exif.jpg"), Copy("plain.png"), Copy("gps.jpg")});
+    ASSERT_EQ(ImageList()->GetItemCount(), 3);
+
+    ClickRow(0);
+    Settle();
+    const QImage first = PreviewImage();
+    ClickRow(1);
+    Settle();
+    EXPECT_NE(PreviewImage(), first);
+    ClickRow(2);
+    Settle();
+
+    ClickRow(0);
+    Settle();
+    EXPECT_EQ(m_page->SelectedIndex(), 0);
+    EXPECT_EQ(PreviewImage(), first);
+    EXPECT_EQ(m_page->Images().Pictures().Count(), 0u);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// A file spoiled after it was listed and shown is decoded again when selected, and fails: the
+// page says so with its message for a preview it cannot make and shows an empty box.
+TEST_F(SelectWithoutCache, AFileSpoiledAfterListingCannotBeShown)
+{
+    const QString spoiled = Copy("exif.jpg");
+    AddFiles({spoiled, Copy("plain.png")});
+    ClickRow(0);
+    ClickRow(1);
+    Settle();
+    OmbrelicTest::WriteBytes(spoiled.toStdString(), std::string("\xFF\xD8\xFF", 3) + "garbage");
+    ASSERT_TRUE(m_messages.Messages().empty());
+
+    ClickRow(0);
+    Settle();
+    EXPECT_EQ(m_page->SelectedIndex(), 0);
+    EXPECT_EQ(StaticText(1028), spoiled);
+    EXPECT_EQ(m_messages.Texts(), std::vector<QString>{QStringLiteral("실패")});
+    EXPECT_EQ(OmbrelicTest::NonWhitePixels(PreviewImage()), 0);
 }
 
 } // namespace
