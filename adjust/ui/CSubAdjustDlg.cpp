@@ -286,27 +286,39 @@ void CSubAdjustDlg::OnImageListItemChanged(int nItem)
         return;
     m_stcPath->SetText(FromLocalPath(Images().GetAt(SelectedIndex()).strFilePath));
     ApplyState();
-    if (!ShowCurrentPlain())
+    // A file whose pixels turn out broken, or that went away since it was listed, cannot be
+    // opened; a picture the preview cannot take is the preview's failure.
+    switch (ShowCurrentPlain()) {
+    case PlainShown::Shown:
+        break;
+    case PlainShown::NotDecoded:
+        Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
+        break;
+    case PlainShown::NotTaken:
         Ombrelic::ShowAppMessage(this, QStringLiteral("실패"));
+        break;
+    }
 }
 
-bool CSubAdjustDlg::ShowCurrentPlain()
+CSubAdjustDlg::PlainShown CSubAdjustDlg::ShowCurrentPlain()
 {
     // A render still waiting was asked for with the previous image or the previous values.
     m_previewSlot.Take();
     if (Images().IsEmpty())
-        return false;
+        return PlainShown::NotTaken;
     // Decoded at a scale that still fills the box; the copies decode the whole picture.
     const Ombrelic::SharedPicture picture = Images().PreviewPicture(
         Images().GetAt(SelectedIndex()),
         static_cast<unsigned>(std::max(m_preview->width(), m_preview->height())));
     if (!picture || !m_renderer.SetSource(picture->get())) {
         m_preview->Clear();
-        return false;
+        return picture ? PlainShown::NotTaken : PlainShown::NotDecoded;
     }
     const Ombrelic::FreeImageBitmap plain = m_renderer.RenderPlain(false);
     return plain &&
-           m_preview->SetImage(FreeImage_GetInfo(plain.get()), FreeImage_GetBits(plain.get()));
+                   m_preview->SetImage(FreeImage_GetInfo(plain.get()), FreeImage_GetBits(plain.get()))
+               ? PlainShown::Shown
+               : PlainShown::NotTaken;
 }
 
 void CSubAdjustDlg::ShowPreview(const Ombrelic::FreeImageBitmap& bitmap)

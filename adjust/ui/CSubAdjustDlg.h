@@ -103,9 +103,9 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     void ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFlip);
     void EmptyCurrentImage();
     void SetRunning(bool bRunning);
-    // Makes the preview copy of the current record and shows it unaltered; false when the preview
-    // cannot take it.
-    bool ShowCurrentPlain();
+    // Makes the preview copy of the current record and shows it unaltered.
+    enum class PlainShown { Shown, NotDecoded, NotTaken };
+    PlainShown ShowCurrentPlain();
     // Shows a rendered preview; nothing (a chain that gave no bitmap) empties the box.
     void ShowPreview(const Ombrelic::FreeImageBitmap& bitmap);
     // Renders the preview with the controls' values. Only the latest values of the notifications

@@ -142,7 +142,7 @@ TEST_F(SelectWithoutCache, SelectingAnImageAgainShowsTheSamePreview)
 }
 
 // A file spoiled after it was listed and shown is decoded again when selected, and fails: the
-// page says so with its message for a preview it cannot make and shows an empty box.
+// page says it cannot be opened, as when it is added, and shows an empty box.
 TEST_F(SelectWithoutCache, AFileSpoiledAfterListingCannotBeShown)
 {
     const QString spoiled = Copy("exif.jpg");
@@ -157,7 +157,7 @@ TEST_F(SelectWithoutCache, AFileSpoiledAfterListingCannotBeShown)
     Settle();
     EXPECT_EQ(m_page->SelectedIndex(), 0);
     EXPECT_EQ(StaticText(1028), spoiled);
-    EXPECT_EQ(m_messages.Texts(), std::vector<QString>{QStringLiteral("실패")});
+    EXPECT_EQ(m_messages.Texts(), std::vector<QString>{QStringLiteral("파일오픈 실패!")});
     EXPECT_EQ(OmbrelicTest::NonWhitePixels(PreviewImage()), 0);
 }
 
