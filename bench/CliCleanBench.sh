@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Removing the metadata of a folder of camera-sized JPEGs several ways, in the same run, each on
 # its own copies of the same files, each writing copies into a folder of its own:
-#   ombrelic-cli clean             (lossless, the default: the decoder helper leaves the metadata
-#                                   segments out of the file's bytes; no decoding, no re-encoding;
-#                                   each copy flushed to disk before it is renamed into place)
+#   ombrelic-cli clean             (lossless, the default: the metadata segments are left out of
+#                                   the file's bytes by the program's own walker, on both cores;
+#                                   no decoding, no re-encoding, no decoder helper for pictures
+#                                   that need no turn; each copy renamed into place when whole)
 #   exiftool -all=                 (rewrites the file without metadata segments; no re-encoding)
 #   ombrelic-cli clean --reencode  (the metadata page's copy: sandboxed decode, strip, JPEG
 #                                   re-encode at the library's default quality)
@@ -54,12 +55,13 @@ prepare() {
     sync
 }
 
-# Seconds of one command, as a decimal number.
+# Seconds of one command, as a decimal number. The clock is the shell's own, so no process
+# started to read it counts against a command that takes a few hundredths of a second.
 seconds() {
     local start end
-    start=$(date +%s.%N)
+    start=$EPOCHREALTIME
     "$@" >/dev/null
-    end=$(date +%s.%N)
+    end=$EPOCHREALTIME
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", e - s }'
 }
 
@@ -108,8 +110,8 @@ done
 lossless=$(best "${lossless_times[@]}")
 exif=$(best "${exif_times[@]}")
 echo "$pictures JPEGs of ${width}x${height} ($(du -h "$work/base.jpg" | cut -f1) each), best of $rounds round(s):"
-printf '  ombrelic-cli clean             %8.2f s\n' "$lossless"
-printf '  exiftool -all=                 %8.2f s\n' "$exif"
+printf '  ombrelic-cli clean             %8.3f s\n' "$lossless"
+printf '  exiftool -all=                 %8.3f s\n' "$exif"
 printf '  ombrelic-cli clean --reencode  %8.2f s\n' "$(best "${reencode_times[@]}")"
 if [ "$magick" = yes ]; then
     printf '  mogrify -strip                 %8.2f s\n' "$(best "${magick_times[@]}")"

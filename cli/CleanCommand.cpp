@@ -1,17 +1,18 @@
 #include "cli/CleanCommand.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
 #include "cli/CopyCheck.h"
+#include "cli/DirectCopy.h"
+#include "cli/InOrderWork.h"
 #include "imageio/CFileNameParts.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
@@ -158,66 +159,65 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
     return result;
 }
 
-// A copy on its way to disk: its bytes in a temporary file in the save folder, flushed on a
-// thread of its own; nothing when that failed.
-using PendingWrite = std::future<std::unique_ptr<TemporaryOutputFile>>;
-
-PendingWrite StartWrite(const std::string& folder, std::string bytes)
+// Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
+std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, FileCopy& copy)
 {
-    return std::async(std::launch::async, [folder, bytes = std::move(bytes)] {
-        auto file = std::make_unique<TemporaryOutputFile>(folder);
-        if (!file->IsOpen() || !file->Write(bytes) || !file->FlushToDisk())
-            file.reset();
-        return file;
-    });
+    auto file = std::make_unique<TemporaryOutputFile>(folder);
+    if (!file->IsOpen() || !file->Write(copy.bytes))
+        file.reset();
+    copy.bytes = std::string();
+    return file;
 }
 
-// Lossless copies of the whole list without --verify: the helper copies the next file while
-// this one is written, and a few copies are flushed to disk side by side. Each copy takes its
-// name, and its line is reported, in the files' order.
-void CleanLosslesslyInTurns(const CleanOptions& options, const std::string& saveFolder,
-                            CopyNameLedger& names, ImageDecoder& decoder,
-                            const std::function<void(std::size_t, const CleanResult&)>& report)
+// Lossless copies of the whole list without --verify. The copies that need no library are made
+// in the program, a few files ahead on threads of their own, so both cores read and write; the
+// others (turns, refusals) are the decoder helper's, in their turn. With JSON lines the helper
+// still counts each source's EXIF rows. Each copy takes its name, and its line is reported, in
+// the files' order.
+//
+// Copies are not flushed to disk one by one: like other file tools, the run leaves that to the
+// system. Each copy is still written under a temporary name and renamed when whole, so no
+// program ever sees a part of one; a copy can be made again from its source, which is never
+// changed.
+void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
+                     CopyNameLedger& names, ImageDecoder& decoder,
+                     const std::function<void(std::size_t, const CleanResult&)>& report)
 {
-    constexpr std::size_t kWritesInFlight = 4;
-    struct Pending {
-        std::size_t index;
-        std::optional<FileCopy> copy; // its bytes moved on to the write
-        PendingWrite write;
+    const unsigned nWorkers = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::string> buffers(nWorkers); // each worker's source bytes, reused
+    auto prepare = [&](std::size_t i, unsigned worker) {
+        return PrepareDirectCopy(options.files[i], saveFolder, buffers[worker]);
     };
-    std::deque<Pending> pending;
-    auto finishFirst = [&] {
-        Pending done = std::move(pending.front());
-        pending.pop_front();
-        const std::string& path = options.files[done.index];
-        if (std::optional<CleanResult> result = NothingToWrite(path, done.copy)) {
-            report(done.index, *result);
+    auto finish = [&](std::size_t i, std::optional<PreparedCopy>& prepared) {
+        const std::string& path = options.files[i];
+        if (!prepared) {
+            prepared.emplace();
+            prepared->copy = decoder.CopyWithoutMetadata(path);
+            if (prepared->copy && prepared->copy->bMetaTag != 0)
+                prepared->file = WriteTemporary(saveFolder, *prepared->copy);
+        } else if (options.bJson && prepared->copy->bMetaTag != 0) {
+            // The rows the JSON line counts; a file the decoder refuses is refused here too.
+            std::optional<PictureFacts> facts = decoder.DescribeFile(path);
+            if (facts)
+                prepared->copy->exifRows = std::move(facts->exifRows);
+            else
+                prepared->copy.reset();
+        }
+        if (std::optional<CleanResult> result = NothingToWrite(path, prepared->copy)) {
+            report(i, *result);
             return;
         }
         const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
-        const CleanResult result = Written(path, *done.copy, output, std::nullopt);
-        const std::unique_ptr<TemporaryOutputFile> file = done.write.get();
-        if (!file || !file->Commit(output)) {
-            report(done.index, Refused(result, "the copy could not be written to " + output));
+        const CleanResult result = Written(path, *prepared->copy, output, std::nullopt);
+        if (!prepared->file || !prepared->file->Commit(output, TemporaryOutputFile::Flush::No)) {
+            report(i, Refused(result, "the copy could not be written to " + output));
             return;
         }
         names.Written(output);
-        report(done.index, result);
+        report(i, result);
     };
-    auto ready = [](const Pending& p) {
-        return !p.write.valid() ||
-               p.write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    decoder.CopiesWithoutMetadata(options.files, [&](std::size_t i, std::optional<FileCopy> copy) {
-        Pending next{i, std::move(copy), {}};
-        if (next.copy && next.copy->bMetaTag != 0)
-            next.write = StartWrite(saveFolder, std::move(next.copy->bytes));
-        pending.push_back(std::move(next));
-        while (!pending.empty() && (pending.size() > kWritesInFlight || ready(pending.front())))
-            finishFirst();
-    });
-    while (!pending.empty())
-        finishFirst();
+    RunInOrder<std::optional<PreparedCopy>>(options.files.size(), nWorkers, 2 * nWorkers + 2,
+                                            prepare, finish);
 }
 
 } // namespace
@@ -316,7 +316,7 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.ProgressAdvance(static_cast<int>(i) + 1);
     };
     if (!options.bReencode && !options.bVerify) {
-        CleanLosslesslyInTurns(options, saveFolder, names, decoder, report);
+        CleanLosslessly(options, saveFolder, names, decoder, report);
     } else {
         for (int i = 0; i < nFiles; ++i) {
             const auto index = static_cast<std::size_t>(i);

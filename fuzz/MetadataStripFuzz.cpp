@@ -1,11 +1,14 @@
-// The helper's walk of JPEG segments and PNG chunks that leaves metadata out of a copy, on any
-// bytes: it never reads out of bounds; a copy it makes is no longer than the file, starts as the
-// file does, holds no metadata segment or chunk (walking it again leaves out nothing and gives
-// the same bytes), and counts what it left out.
+// The walk of JPEG segments and PNG chunks that leaves metadata out of a copy, and the reading of
+// their headers (size, depth, EXIF Orientation), on any bytes: neither reads out of bounds; a
+// copy the walk makes is no longer than the file, starts as the file does, holds no metadata
+// segment or chunk (walking it again leaves out nothing and gives the same bytes), and counts
+// what it left out; its pieces lie inside the file; a header read gives a size and depth, and an
+// Orientation from 1 to 8 or none.
 
 #include <string>
 
-#include "decoder/helper/StrippedFile.h"
+#include "imageio/PictureHeader.h"
+#include "imageio/StrippedFile.h"
 #include "support/FuzzInput.h"
 
 namespace
@@ -14,16 +17,38 @@ namespace
 template <typename Strip>
 void CheckStrip(const std::string& bytes, Strip strip, std::size_t start)
 {
-    const std::optional<OmbrelicHelper::StrippedFile> stripped = strip(bytes);
+    const std::optional<Ombrelic::StrippedFile> stripped = strip(bytes);
     if (!stripped)
         return;
     FUZZ_CHECK(stripped->bytes.size() <= bytes.size());
     FUZZ_CHECK(stripped->bytes.compare(0, start, bytes, 0, start) == 0);
-    const std::optional<OmbrelicHelper::StrippedFile> again = strip(stripped->bytes);
+    const std::optional<Ombrelic::StrippedFile> again = strip(stripped->bytes);
     FUZZ_CHECK(again);
     FUZZ_CHECK(again->nDropped == 0);
     FUZZ_CHECK(again->bytes == stripped->bytes);
     FUZZ_CHECK(stripped->nDropped == 0 || stripped->bytes.size() < bytes.size());
+}
+
+template <typename Pieces>
+void CheckPieces(const std::string& bytes, Pieces pieces)
+{
+    const std::optional<Ombrelic::StrippedPieces> kept = pieces(bytes);
+    if (!kept)
+        return;
+    for (const std::string_view piece : kept->pieces)
+        FUZZ_CHECK(piece.data() >= bytes.data() &&
+                   piece.data() + piece.size() <= bytes.data() + bytes.size());
+    FUZZ_CHECK(kept->Size() <= bytes.size());
+}
+
+template <typename Read>
+void CheckHeader(const std::string& bytes, Read read)
+{
+    const std::optional<Ombrelic::PictureHeader> header = read(bytes);
+    if (!header)
+        return;
+    FUZZ_CHECK(header->width != 0 && header->height != 0 && header->bitsPerPixel != 0);
+    FUZZ_CHECK(!header->orientation || (*header->orientation >= 1 && *header->orientation <= 8));
 }
 
 } // namespace
@@ -31,7 +56,11 @@ void CheckStrip(const std::string& bytes, Strip strip, std::size_t start)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    CheckStrip(bytes, OmbrelicHelper::StripJpegMetadata, 2);
-    CheckStrip(bytes, OmbrelicHelper::StripPngMetadata, 8);
+    CheckStrip(bytes, Ombrelic::StripJpegMetadata, 2);
+    CheckStrip(bytes, Ombrelic::StripPngMetadata, 8);
+    CheckPieces(bytes, Ombrelic::StripJpegPieces);
+    CheckPieces(bytes, Ombrelic::StripPngPieces);
+    CheckHeader(bytes, Ombrelic::ReadJpegHeader);
+    CheckHeader(bytes, Ombrelic::ReadPngHeader);
     return 0;
 }

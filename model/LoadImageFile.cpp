@@ -156,14 +156,26 @@ std::optional<std::string> ReadWholeFile(int fd)
 
 std::optional<std::string> ReadFileStart(int fd, std::uint64_t size)
 {
+    std::string bytes;
+    const std::optional<std::string_view> read = ReadFileStartInto(fd, size, bytes);
+    if (!read)
+        return std::nullopt;
+    bytes.resize(read->size());
+    return bytes;
+}
+
+std::optional<std::string_view> ReadFileStartInto(int fd, std::uint64_t size, std::string& buffer)
+{
     if (size > kMaxImageBytes)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (buffer.size() < size)
+        buffer.resize(static_cast<std::size_t>(size));
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < size) {
         // pread leaves the descriptor's offset alone: the file may be shared with another process.
         const ssize_t got =
-            pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            pread(fd, buffer.data() + done, static_cast<std::size_t>(size) - done,
+                  static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -172,8 +184,16 @@ std::optional<std::string> ReadFileStart(int fd, std::uint64_t size)
             break; // the file shrank meanwhile: take what is there
         done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
-    return bytes;
+    return std::string_view(buffer.data(), done);
+}
+
+std::optional<std::string_view> ReadWholeFileInto(int fd, std::string& buffer)
+{
+    struct stat info {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+        return std::nullopt;
+    return ReadFileStartInto(fd, static_cast<std::uint64_t>(info.st_size), buffer);
 }
 
 FreeImageBitmap DecodeImageBytes(std::string& bytes)

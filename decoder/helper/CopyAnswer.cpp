@@ -5,7 +5,7 @@
 #include <FreeImage.h>
 
 #include "JpegTurn.h"
-#include "StrippedFile.h"
+#include "imageio/StrippedFile.h"
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
 #include "decoder/HelperAnswer.h"
@@ -58,8 +58,8 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes)
 
     // The walk refuses a file that stops short of its end marker or last chunk, as the decoder
     // refuses an incomplete JPEG.
-    std::optional<StrippedFile> stripped =
-        format == FIF_JPEG ? StripJpegMetadata(bytes) : StripPngMetadata(bytes);
+    std::optional<Ombrelic::StrippedFile> stripped =
+        format == FIF_JPEG ? Ombrelic::StripJpegMetadata(bytes) : Ombrelic::StripPngMetadata(bytes);
     if (!stripped)
         return std::nullopt;
     Ombrelic::FileCopy copy;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "StrippedFile.h"
+#include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
 
 namespace OmbrelicHelper
@@ -97,13 +97,13 @@ void TurnPixels(const std::vector<unsigned char>& stored, int width, int height,
 // `encoded` with the ICC segments of `source` put right after its own leading segments.
 std::string WithIccOf(std::string_view source, std::string_view encoded)
 {
-    const std::string icc = JpegSegmentsBeforeScan(source, [](unsigned char marker,
+    const std::string icc = Ombrelic::JpegSegmentsBeforeScan(source, [](unsigned char marker,
                                                                 std::string_view payload) {
-        return marker == 0xE2 && KeepsJpegSegment(marker, payload);
+        return marker == 0xE2 && Ombrelic::KeepsJpegSegment(marker, payload);
     });
     if (icc.empty())
         return std::string(encoded);
-    const std::string leading = JpegSegmentsBeforeScan(
+    const std::string leading = Ombrelic::JpegSegmentsBeforeScan(
         encoded, [](unsigned char marker, std::string_view) { return marker >= 0xE0 && marker <= 0xEF; });
     // The encoder writes its own application segments first, right after the start marker.
     const std::size_t at = 2 + leading.size();

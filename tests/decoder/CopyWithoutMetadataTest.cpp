@@ -7,7 +7,7 @@
 #include "TestDecoder.h"
 #include "decoder/helper/CopyAnswer.h"
 #include "decoder/helper/JpegTurn.h"
-#include "decoder/helper/StrippedFile.h"
+#include "imageio/StrippedFile.h"
 
 using Ombrelic::FileCopy;
 using Ombrelic::FreeImageBitmap;
@@ -79,7 +79,7 @@ FreeImageBitmap Decoded(const std::string& bytes)
 
 std::string AppSegments(const std::string& jpeg, unsigned char marker)
 {
-    return OmbrelicHelper::JpegSegmentsBeforeScan(
+    return Ombrelic::JpegSegmentsBeforeScan(
         jpeg, [marker](unsigned char m, std::string_view) { return m == marker; });
 }
 
@@ -108,10 +108,10 @@ TEST(CopyWithoutMetadata, PngChunkTable)
             expected += chunk;
         else
             ++dropped;
-        EXPECT_EQ(OmbrelicHelper::IsPngMetadataChunk(row.type), !row.kept) << row.type;
+        EXPECT_EQ(Ombrelic::IsPngMetadataChunk(row.type), !row.kept) << row.type;
     }
-    const std::optional<OmbrelicHelper::StrippedFile> stripped =
-        OmbrelicHelper::StripPngMetadata(png + "trailing bytes");
+    const std::optional<Ombrelic::StrippedFile> stripped =
+        Ombrelic::StripPngMetadata(png + "trailing bytes");
     ASSERT_TRUE(stripped);
     EXPECT_TRUE(stripped->bytes == expected);
     EXPECT_EQ(stripped->nDropped, dropped);
@@ -123,7 +123,7 @@ TEST(CopyWithoutMetadata, PngChunkTable)
           kPngSignature + ihdr + Chunk("IEND", "").substr(0, 10), std::string("\x89PNG", 4),
           kPngSignature + ihdr + std::string("\x7F\xFF\xFF\xFFIDAT", 8) + Chunk("IEND", ""),
           kPngSignature + ihdr + Chunk("ID@T", "") + Chunk("IEND", "")})
-        EXPECT_FALSE(OmbrelicHelper::StripPngMetadata(bad)) << bad.size();
+        EXPECT_FALSE(Ombrelic::StripPngMetadata(bad)) << bad.size();
 }
 
 // Which JPEG segments a copy keeps: every segment that is not an application segment or a
@@ -153,7 +153,7 @@ TEST(CopyWithoutMetadata, JpegSegmentTable)
         {0xDD, std::string("\0\4", 2), true},
     };
     for (const auto& row : table)
-        EXPECT_EQ(OmbrelicHelper::KeepsJpegSegment(row.marker, row.payload), row.kept)
+        EXPECT_EQ(Ombrelic::KeepsJpegSegment(row.marker, row.payload), row.kept)
             << std::hex << int{row.marker} << " " << row.payload;
 
     // In a file: the segments dropped wherever they are, before or between the scans, the rest
@@ -168,14 +168,14 @@ TEST(CopyWithoutMetadata, JpegSegmentTable)
     }
     const std::string source = plain.substr(0, 2) + inserted + plain.substr(2, scan - 2) +
                                Segment(0xFE, "between") + plain.substr(scan) + "appended picture";
-    const std::optional<OmbrelicHelper::StrippedFile> stripped =
-        OmbrelicHelper::StripJpegMetadata(source);
+    const std::optional<Ombrelic::StrippedFile> stripped =
+        Ombrelic::StripJpegMetadata(source);
     ASSERT_TRUE(stripped);
     EXPECT_TRUE(stripped->bytes == plain);
     EXPECT_EQ(stripped->nDropped, 12u);
     for (const std::string& bad : {plain.substr(0, plain.size() - 2), std::string("\xFF\xD8", 2),
                                    plain.substr(0, 2) + Segment(0xE1, "x").substr(0, 5)})
-        EXPECT_FALSE(OmbrelicHelper::StripJpegMetadata(bad)) << bad.size();
+        EXPECT_FALSE(Ombrelic::StripJpegMetadata(bad)) << bad.size();
 }
 
 // The eight orientations, both ways: each copy shows the stored picture turned as the tag says,

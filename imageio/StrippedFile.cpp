@@ -1,8 +1,8 @@
-#include "StrippedFile.h"
+#include "imageio/StrippedFile.h"
 
 #include <cstdint>
 
-namespace OmbrelicHelper
+namespace Ombrelic
 {
 
 namespace
@@ -38,6 +38,19 @@ bool IsChunkType(std::string_view type)
     return true;
 }
 
+// The pieces one after the other.
+std::optional<StrippedFile> Joined(const std::optional<StrippedPieces>& stripped)
+{
+    if (!stripped)
+        return std::nullopt;
+    StrippedFile file;
+    file.bytes.reserve(stripped->Size());
+    for (const std::string_view piece : stripped->pieces)
+        file.bytes.append(piece);
+    file.nDropped = stripped->nDropped;
+    return file;
+}
+
 } // namespace
 
 bool KeepsJpegSegment(unsigned char marker, std::string_view payload)
@@ -57,14 +70,13 @@ bool KeepsJpegSegment(unsigned char marker, std::string_view payload)
     }
 }
 
-std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg)
+std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg)
 {
     if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF ||
         static_cast<unsigned char>(jpeg[1]) != 0xD8)
         return std::nullopt;
-    StrippedFile out;
-    out.bytes.reserve(jpeg.size());
-    out.bytes.append(jpeg.substr(0, 2));
+    StrippedPieces out;
+    out.Keep(jpeg.substr(0, 2));
     std::size_t at = 2;
     bool inScan = false; // compressed data follows until the next marker
     for (;;) {
@@ -86,25 +98,26 @@ std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg)
                     break;
                 }
             }
-            out.bytes.append(jpeg.substr(start, at - start));
+            out.Keep(jpeg.substr(start, at - start));
             inScan = false;
         }
         if (at >= jpeg.size() || static_cast<unsigned char>(jpeg[at]) != 0xFF)
             return std::nullopt;
         while (at < jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF)
-            ++at; // fill bytes
+            ++at; // fill bytes, left out
         if (at >= jpeg.size())
             return std::nullopt;
         const auto marker = static_cast<unsigned char>(jpeg[at++]);
+        // The marker as it stands in the source: its last 0xFF and the marker byte.
+        const std::string_view markerBytes = jpeg.substr(at - 2, 2);
         if (marker == kEndOfImage) {
-            out.bytes.append("\xFF\xD9", 2);
+            out.Keep(markerBytes);
             return out;
         }
         if (marker == 0xD8 || marker == 0x00)
             return std::nullopt;
         if (IsStandalone(marker)) {
-            out.bytes.push_back('\xFF');
-            out.bytes.push_back(static_cast<char>(marker));
+            out.Keep(markerBytes);
             continue;
         }
         if (at + 2 > jpeg.size())
@@ -113,16 +126,18 @@ std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg)
                                    static_cast<unsigned char>(jpeg[at + 1]);
         if (length < 2 || at + length > jpeg.size())
             return std::nullopt;
-        if (KeepsJpegSegment(marker, jpeg.substr(at + 2, length - 2))) {
-            out.bytes.push_back('\xFF');
-            out.bytes.push_back(static_cast<char>(marker));
-            out.bytes.append(jpeg.substr(at, length));
-        } else {
+        if (KeepsJpegSegment(marker, jpeg.substr(at + 2, length - 2)))
+            out.Keep(jpeg.substr(at - 2, 2 + length));
+        else
             ++out.nDropped;
-        }
         at += length;
         inScan = marker == kStartOfScan;
     }
+}
+
+std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg)
+{
+    return Joined(StripJpegPieces(jpeg));
 }
 
 bool IsPngMetadataChunk(std::string_view type)
@@ -130,14 +145,13 @@ bool IsPngMetadataChunk(std::string_view type)
     return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "eXIf" || type == "tIME";
 }
 
-std::optional<StrippedFile> StripPngMetadata(std::string_view png)
+std::optional<StrippedPieces> StripPngPieces(std::string_view png)
 {
     constexpr std::string_view kSignature("\x89PNG\r\n\x1A\n", 8);
     if (!StartsWith(png, kSignature))
         return std::nullopt;
-    StrippedFile out;
-    out.bytes.reserve(png.size());
-    out.bytes.append(kSignature);
+    StrippedPieces out;
+    out.Keep(png.substr(0, kSignature.size()));
     std::size_t at = kSignature.size();
     for (bool first = true;; first = false) {
         if (png.size() - at < 12)
@@ -151,11 +165,32 @@ std::optional<StrippedFile> StripPngMetadata(std::string_view png)
         if (IsPngMetadataChunk(type))
             ++out.nDropped;
         else
-            out.bytes.append(png.substr(at, whole));
+            out.Keep(png.substr(at, whole));
         at += whole;
         if (type == "IEND")
             return out;
     }
 }
 
-} // namespace OmbrelicHelper
+std::optional<StrippedFile> StripPngMetadata(std::string_view png)
+{
+    return Joined(StripPngPieces(png));
+}
+
+void StrippedPieces::Keep(std::string_view piece)
+{
+    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == piece.data())
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + piece.size());
+    else
+        pieces.push_back(piece);
+}
+
+std::size_t StrippedPieces::Size() const
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+} // namespace Ombrelic

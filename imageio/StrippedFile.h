@@ -3,14 +3,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace OmbrelicHelper
+namespace Ombrelic
 {
 
 // A picture file's bytes with its metadata segments or chunks left out.
 struct StrippedFile {
     std::string bytes;
     unsigned nDropped = 0; // segments or chunks left out
+};
+
+// The same, as the pieces of the source that stay, in order: views into the source's bytes, pieces
+// that follow each other there joined into one.
+struct StrippedPieces {
+    std::vector<std::string_view> pieces;
+    unsigned nDropped = 0;
+
+    void Keep(std::string_view piece);
+    std::size_t Size() const;
 };
 
 // Whether a JPEG segment with this marker (the byte after 0xFF) and payload (the bytes after
@@ -24,6 +35,7 @@ bool KeepsJpegSegment(unsigned char marker, std::string_view payload);
 // (appended pictures and trailers) are left out too. Nothing when the bytes are not a JPEG whose
 // segments all fit and that reaches its end marker.
 std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg);
+std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg);
 
 // The whole segments (marker, length, payload) of the JPEG before its first scan that `keep`
 // takes, one after the other.
@@ -37,6 +49,7 @@ bool IsPngMetadataChunk(std::string_view type);
 // for byte (its length, type, data and CRC). Nothing when the bytes are not a PNG that starts
 // with IHDR, whose chunks all fit and that reaches IEND.
 std::optional<StrippedFile> StripPngMetadata(std::string_view png);
+std::optional<StrippedPieces> StripPngPieces(std::string_view png);
 
 template <typename Keep>
 std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep)
@@ -56,4 +69,4 @@ std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep)
     return kept;
 }
 
-} // namespace OmbrelicHelper
+} // namespace Ombrelic

@@ -1,0 +1,73 @@
+#include "cli/DirectCopy.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "imageio/PictureHeader.h"
+#include "model/LoadImageFile.h"
+
+namespace Ombrelic::Cli
+{
+
+namespace
+{
+
+// The deepest pixel layout the decoder may give a JPEG or PNG (16-bit RGBA): a picture that fits
+// the bound at this depth fits it at the one the decoder picks.
+constexpr unsigned kDeepestBitsPerPixel = 64;
+
+std::optional<std::string_view> ReadPicture(const std::string& path, std::string& buffer)
+{
+    const int fd = OpenPictureFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<std::string_view> bytes = ReadWholeFileInto(fd, buffer);
+    close(fd);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source)
+{
+    const bool bJpeg = source.substr(0, 2) == "\xFF\xD8";
+    const std::optional<PictureHeader> header =
+        bJpeg ? ReadJpegHeader(source) : ReadPngHeader(source);
+    if (!header || header->orientation != 1 ||
+        !FitsDecodeBound(header->width, header->height,
+                         std::max(header->bitsPerPixel, kDeepestBitsPerPixel)))
+        return std::nullopt;
+    std::optional<StrippedPieces> kept = bJpeg ? StripJpegPieces(source) : StripPngPieces(source);
+    if (!kept)
+        return std::nullopt;
+    DirectCopyPlan plan;
+    plan.facts.bMetaTag = kept->nDropped != 0 ? 1 : 0;
+    plan.facts.nDropped = kept->nDropped;
+    plan.facts.width = header->width;
+    plan.facts.height = header->height;
+    plan.kept = std::move(*kept);
+    return plan;
+}
+
+std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
+                                              std::string& buffer)
+{
+    const std::optional<std::string_view> source = ReadPicture(path, buffer);
+    std::optional<DirectCopyPlan> plan = source ? PlanDirectCopy(*source) : std::nullopt;
+    if (!plan)
+        return std::nullopt;
+    PreparedCopy prepared;
+    prepared.copy = std::move(plan->facts);
+    if (prepared.copy->bMetaTag == 0)
+        return prepared;
+    prepared.file = std::make_unique<TemporaryOutputFile>(folder);
+    bool bWritten = prepared.file->IsOpen();
+    for (const std::string_view piece : plan->kept.pieces)
+        bWritten = bWritten && prepared.file->Write(piece);
+    if (!bWritten)
+        prepared.file.reset();
+    return prepared;
+}
+
+} // namespace Ombrelic::Cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "imageio/StrippedFile.h"
+#include "model/ImageDecoder.h"
+#include "platform/TemporaryOutputFile.h"
+
+namespace Ombrelic::Cli
+{
+
+// A lossless copy without metadata that the program makes by our own walkers, without the
+// decoder helper, for the files that need no library to copy: a JPEG or PNG the walkers read
+// whole, whose picture fits the decoder's bound and that needs no turn (a JPEG whose EXIF
+// Orientation is plainly 1, or a PNG). The copy holds the bytes the helper would make; its facts
+// hold no EXIF rows, which only the decoder reads.
+struct DirectCopyPlan {
+    FileCopy facts;       // without bytes
+    StrippedPieces kept;  // the copy: pieces of the source
+};
+
+// The plan for a file's bytes; nothing when the file is for the helper to copy or refuse:
+// anything else, a JPEG to be turned, a file the walkers refuse.
+std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source);
+
+// A copy on its way to its name: the facts of the file's copy and the temporary file in the save
+// folder that holds its bytes; no file when nothing was to be written (no copy, or no metadata)
+// or writing failed.
+struct PreparedCopy {
+    std::optional<FileCopy> copy;
+    std::unique_ptr<TemporaryOutputFile> file;
+};
+
+// Reads the file into `buffer` (which keeps its memory for the next file), plans its copy and
+// writes it to a temporary file in `folder`. Nothing when the file cannot be opened and read
+// whole, or when PlanDirectCopy leaves it to the helper.
+std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
+                                              std::string& buffer);
+
+} // namespace Ombrelic::Cli
