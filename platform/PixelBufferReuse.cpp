@@ -9,6 +9,7 @@ void KeepPixelBuffersForReuse()
 {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace Ombrelic
