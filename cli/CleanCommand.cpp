@@ -184,7 +184,7 @@ void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
                      const std::function<void(std::size_t, const CleanResult&)>& report)
 {
     const unsigned nWorkers = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::string> buffers(nWorkers); // each worker's source bytes, reused
+    std::vector<ReadBuffer> buffers(nWorkers); // each worker's source bytes, reused
     auto prepare = [&](std::size_t i, unsigned worker) {
         return PrepareDirectCopy(options.files[i], saveFolder, buffers[worker]);
     };

@@ -17,7 +17,7 @@ namespace
 // the bound at this depth fits it at the one the decoder picks.
 constexpr unsigned kDeepestBitsPerPixel = 64;
 
-std::optional<std::string_view> ReadPicture(const std::string& path, std::string& buffer)
+std::optional<std::string_view> ReadPicture(const std::string& path, ReadBuffer& buffer)
 {
     const int fd = OpenPictureFile(path);
     if (fd < 0)
@@ -51,7 +51,7 @@ std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source)
 }
 
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
-                                              std::string& buffer)
+                                              ReadBuffer& buffer)
 {
     const std::optional<std::string_view> source = ReadPicture(path, buffer);
     std::optional<DirectCopyPlan> plan = source ? PlanDirectCopy(*source) : std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "imageio/StrippedFile.h"
 #include "model/ImageDecoder.h"
+#include "model/ReadBuffer.h"
 #include "platform/TemporaryOutputFile.h"
 
 namespace Ombrelic::Cli
@@ -38,6 +39,6 @@ struct PreparedCopy {
 // writes it to a temporary file in `folder`. Nothing when the file cannot be opened and read
 // whole, or when PlanDirectCopy leaves it to the helper.
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
-                                              std::string& buffer);
+                                              ReadBuffer& buffer);
 
 } // namespace Ombrelic::Cli

@@ -154,28 +154,17 @@ std::optional<std::string> ReadWholeFile(int fd)
     return ReadFileStart(fd, static_cast<std::uint64_t>(info.st_size));
 }
 
-std::optional<std::string> ReadFileStart(int fd, std::uint64_t size)
+namespace
 {
-    std::string bytes;
-    const std::optional<std::string_view> read = ReadFileStartInto(fd, size, bytes);
-    if (!read)
-        return std::nullopt;
-    bytes.resize(read->size());
-    return bytes;
-}
 
-std::optional<std::string_view> ReadFileStartInto(int fd, std::uint64_t size, std::string& buffer)
+// Reads up to `size` bytes from the file's start into `data`: how many it read (fewer when the
+// file shrank meanwhile), or nothing when reading failed.
+std::optional<std::size_t> ReadStart(int fd, char* data, std::size_t size)
 {
-    if (size > kMaxImageBytes)
-        return std::nullopt;
-    if (buffer.size() < size)
-        buffer.resize(static_cast<std::size_t>(size));
     std::size_t done = 0;
     while (done < size) {
         // pread leaves the descriptor's offset alone: the file may be shared with another process.
-        const ssize_t got =
-            pread(fd, buffer.data() + done, static_cast<std::size_t>(size) - done,
-                  static_cast<off_t>(done));
+        const ssize_t got = pread(fd, data + done, size - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -184,16 +173,38 @@ std::optional<std::string_view> ReadFileStartInto(int fd, std::uint64_t size, st
             break; // the file shrank meanwhile: take what is there
         done += static_cast<std::size_t>(got);
     }
-    return std::string_view(buffer.data(), done);
+    return done;
 }
 
-std::optional<std::string_view> ReadWholeFileInto(int fd, std::string& buffer)
+} // namespace
+
+std::optional<std::string> ReadFileStart(int fd, std::uint64_t size)
+{
+    if (size > kMaxImageBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const std::optional<std::size_t> done = ReadStart(fd, bytes.data(), bytes.size());
+    if (!done)
+        return std::nullopt;
+    bytes.resize(*done);
+    return bytes;
+}
+
+std::optional<std::string_view> ReadWholeFileInto(int fd, ReadBuffer& buffer)
 {
     struct stat info {
     };
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
         return std::nullopt;
-    return ReadFileStartInto(fd, static_cast<std::uint64_t>(info.st_size), buffer);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    char* data = buffer.Reserve(size);
+    if (data == nullptr)
+        return std::nullopt;
+    const std::optional<std::size_t> done = ReadStart(fd, data, size);
+    if (!done)
+        return std::nullopt;
+    return std::string_view(data, *done);
 }
 
 FreeImageBitmap DecodeImageBytes(std::string& bytes)

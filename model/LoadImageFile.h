@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/FreeImageBitmap.h"
+#include "model/ReadBuffer.h"
 
 namespace Ombrelic
 {
@@ -49,10 +50,9 @@ std::optional<std::string> ReadWholeFile(int fd);
 // caller that knows the size already; nothing when it cannot be read or `size` is over
 // kMaxImageBytes.
 std::optional<std::string> ReadFileStart(int fd, std::uint64_t size);
-// ReadFileStart and ReadWholeFile into `buffer`, which keeps its memory from one file to the next:
-// it only grows, and what it held is not cleared first. The bytes read, seen in `buffer`.
-std::optional<std::string_view> ReadFileStartInto(int fd, std::uint64_t size, std::string& buffer);
-std::optional<std::string_view> ReadWholeFileInto(int fd, std::string& buffer);
+// ReadWholeFile into `buffer`, which keeps its memory from one file to the next: the bytes read,
+// seen in `buffer`.
+std::optional<std::string_view> ReadWholeFileInto(int fd, ReadBuffer& buffer);
 // Decodes a JPEG or PNG held in memory with the checks above, or gives null.
 FreeImageBitmap DecodeImageBytes(std::string& bytes);
 // What the list needs of a picked file, with the checks above: a JPEG read without its pixels

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs that run work on threads of their own (the background runs, the preview
-# fetchers, the update check, the decoder client and its helper) with ThreadSanitizer and runs
-# their tests offscreen. Any data race or lock-order report fails the run.
+# fetchers, the update check, the decoder client and its helper, the command line's copies made
+# on several threads) with ThreadSanitizer and runs their tests offscreen. Any data race or
+# lock-order report fails the run.
 # Usage: scripts/tsan.sh [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ build=build-tsan
 # The core tests of each worker, the page tests that drive the same workers from Qt and the
 # tests of the queue that carries the workers' calls to the user-interface thread.
 programs=(test_metaclear test_metaclear_ui test_adjust test_adjust_ui test_imagedown
-          test_imagedown_ui test_updatecheck test_pageframe test_decoder)
+          test_imagedown_ui test_updatecheck test_pageframe test_decoder test_cli)
 
 # -O1 keeps the checked programs quick enough and their stacks readable; assertions stay on.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -146,3 +146,23 @@ TEST(LoadImageFile, DamagedScanDataInAWholeJpegLoads)
     WriteBytes(path, bytes.substr(0, bytes.size() - 40));
     EXPECT_FALSE(LoadImageFile(path));
 }
+
+// Whole files read one after the other into one buffer: each file's bytes and nothing more, a
+// shorter file after a longer one and an empty file among them.
+TEST(ReadWholeFileInto, ReadsEachFileWholeIntoTheReusedBuffer)
+{
+    OmbrelicTest::TempDir dir;
+    Ombrelic::ReadBuffer buffer;
+    for (const std::string& contents :
+         {OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("exif.jpg")), std::string("short"),
+          std::string(), std::string(3u << 20, 'x')}) {
+        const std::string path = dir.file("file");
+        OmbrelicTest::WriteBytes(path, contents);
+        const int fd = Ombrelic::OpenPictureFile(path);
+        ASSERT_GE(fd, 0);
+        const std::optional<std::string_view> read = Ombrelic::ReadWholeFileInto(fd, buffer);
+        close(fd);
+        ASSERT_TRUE(read) << contents.size();
+        EXPECT_EQ(*read, contents);
+    }
+}
