@@ -19,8 +19,8 @@ namespace Ombrelic::Cli
 // Orientation is plainly 1, or a PNG). The copy holds the bytes the helper would make; its facts
 // hold no EXIF rows, which only the decoder reads.
 struct DirectCopyPlan {
-    FileCopy facts;       // without bytes
-    StrippedPieces kept;  // the copy: pieces of the source
+    FileCopy facts;      // without bytes
+    StrippedPieces kept; // the copy: pieces of the source
 };
 
 // The plan for a file's bytes; nothing when the file is for the helper to copy or refuse:

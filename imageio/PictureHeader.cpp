@@ -66,7 +66,8 @@ std::optional<int> TiffOrientation(std::string_view tiff)
         const std::size_t entry = ifd + 2 + std::size_t{12} * i;
         if (reader.Read(entry, 2) != kOrientationTag)
             continue;
-        if (orientation || reader.Read(entry + 2, 2) != kShortType || reader.Read(entry + 4, 4) != 1)
+        if (orientation || reader.Read(entry + 2, 2) != kShortType ||
+            reader.Read(entry + 4, 4) != 1)
             return std::nullopt;
         const std::uint32_t value = reader.Read(entry + 8, 2);
         // The decoder takes a value outside 1 to 8 as 1.

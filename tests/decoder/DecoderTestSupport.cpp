@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrientedPicture.h"
 #include "decoder/HelperCommand.h"
 #include "decoder/UniqueFd.h"
 
@@ -85,16 +86,7 @@ std::string JpegWithRationalCount(std::uint32_t count)
 
 std::string Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags)
 {
-    FIMEMORY* memory = FreeImage_OpenMemory();
-    std::string bytes;
-    if (FreeImage_SaveToMemory(format, bitmap, memory, flags)) {
-        BYTE* data = nullptr;
-        DWORD size = 0;
-        FreeImage_AcquireMemory(memory, &data, &size);
-        bytes.assign(reinterpret_cast<const char*>(data), size);
-    }
-    FreeImage_CloseMemory(memory);
-    return bytes;
+    return OmbrelicTest::EncodedPicture(bitmap, format, flags);
 }
 
 std::string FakeHelper(const OmbrelicTest::TempDir& dir, const std::string& mode)

@@ -15,23 +15,10 @@ using OmbrelicTest::JpegWithOrientation;
 namespace
 {
 
-std::string Encoded(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0)
-{
-    FIMEMORY* memory = FreeImage_OpenMemory();
-    std::string bytes;
-    if (FreeImage_SaveToMemory(format, bitmap, memory, flags)) {
-        BYTE* data = nullptr;
-        DWORD size = 0;
-        FreeImage_AcquireMemory(memory, &data, &size);
-        bytes.assign(reinterpret_cast<const char*>(data), size);
-    }
-    FreeImage_CloseMemory(memory);
-    return bytes;
-}
-
 const std::string& RgbJpeg()
 {
-    static const std::string jpeg = Encoded(BlockPicture(40, 24).get(), FIF_JPEG);
+    static const std::string jpeg =
+        OmbrelicTest::EncodedPicture(BlockPicture(40, 24).get(), FIF_JPEG);
     return jpeg;
 }
 
@@ -76,7 +63,8 @@ TEST(ReadJpegHeader, FrameSizeAndDepth)
     EXPECT_EQ(rgb->orientation, 1);
 
     const FreeImageBitmap grey(FreeImage_ConvertToGreyscale(BlockPicture(16, 8).get()));
-    const std::optional<PictureHeader> header = ReadJpegHeader(Encoded(grey.get(), FIF_JPEG));
+    const std::optional<PictureHeader> header =
+        ReadJpegHeader(OmbrelicTest::EncodedPicture(grey.get(), FIF_JPEG));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->bitsPerPixel, 8u);
 }
@@ -131,15 +119,15 @@ TEST(ReadJpegHeader, NothingWithoutAWholeHeaderAndFrame)
     noFrame[frame + 1] = '\xC4'; // a table marker where the frame stood
     std::string noHeight = jpeg;
     noHeight[frame + 5] = noHeight[frame + 6] = '\0';
-    for (const std::string& bad : {std::string(), std::string("\xFF\xD8"), jpeg.substr(0, scan),
-                                   jpeg.substr(0, frame + 6), noFrame, noHeight,
-                                   std::string("\x89PNG\r\n\x1A\n")})
+    for (const std::string& bad :
+         {std::string(), std::string("\xFF\xD8"), jpeg.substr(0, scan), jpeg.substr(0, frame + 6),
+          noFrame, noHeight, std::string("\x89PNG\r\n\x1A\n")})
         EXPECT_FALSE(ReadJpegHeader(bad)) << bad.size();
 }
 
 TEST(ReadPngHeader, SizeAndDepthOfEachColourType)
 {
-    const std::string png = Encoded(BlockPicture(40, 24).get(), FIF_PNG);
+    const std::string png = OmbrelicTest::EncodedPicture(BlockPicture(40, 24).get(), FIF_PNG);
     const std::optional<PictureHeader> rgb = ReadPngHeader(png);
     ASSERT_TRUE(rgb);
     EXPECT_EQ(rgb->width, 40u);
@@ -151,9 +139,9 @@ TEST(ReadPngHeader, SizeAndDepthOfEachColourType)
         char colourType;
         char depth;
         std::optional<unsigned> bitsPerPixel;
-    } cases[] = {{0, 16, 16u}, {2, 16, 48u}, {3, 4, 4u}, {4, 8, 16u}, {6, 16, 64u},
-                 {0, 1, 1u},
-                 {1, 8, std::nullopt}, {2, 3, std::nullopt}, {2, 4, std::nullopt},
+    } cases[] = {{0, 16, 16u},          {2, 16, 48u},         {3, 4, 4u},
+                 {4, 8, 16u},           {6, 16, 64u},         {0, 1, 1u},
+                 {1, 8, std::nullopt},  {2, 3, std::nullopt}, {2, 4, std::nullopt},
                  {3, 16, std::nullopt}, {7, 8, std::nullopt}};
     for (const auto& c : cases) {
         std::string changed = png;

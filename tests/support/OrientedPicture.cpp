@@ -35,6 +35,20 @@ Ombrelic::FreeImageBitmap BlockPicture(unsigned width, unsigned height)
     return bitmap;
 }
 
+std::string EncodedPicture(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags)
+{
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    std::string bytes;
+    if (FreeImage_SaveToMemory(format, bitmap, memory, flags)) {
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        FreeImage_AcquireMemory(memory, &data, &size);
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+    }
+    FreeImage_CloseMemory(memory);
+    return bytes;
+}
+
 std::string JpegWithOrientation(const std::string& jpeg, int orientation)
 {
     // APP1 "Exif": a little-endian TIFF header and one directory with one SHORT entry.

@@ -11,6 +11,9 @@ namespace OmbrelicTest
 // so that every turn and mirror of it looks different.
 Ombrelic::FreeImageBitmap BlockPicture(unsigned width, unsigned height);
 
+// A bitmap made by a test, encoded in memory (empty when FreeImage cannot write it so).
+std::string EncodedPicture(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0);
+
 // The JPEG with an EXIF block holding only Orientation `orientation` put right after its start
 // marker.
 std::string JpegWithOrientation(const std::string& jpeg, int orientation);
