@@ -162,9 +162,7 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
 // Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
 std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, FileCopy& copy)
 {
-    auto file = std::make_unique<TemporaryOutputFile>(folder);
-    if (!file->IsOpen() || !file->Write(copy.bytes))
-        file.reset();
+    std::unique_ptr<TemporaryOutputFile> file = WrittenTemporary(folder, {copy.bytes});
     copy.bytes = std::string();
     return file;
 }

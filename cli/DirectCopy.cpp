@@ -61,13 +61,20 @@ std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std
     prepared.copy = std::move(plan->facts);
     if (prepared.copy->bMetaTag == 0)
         return prepared;
-    prepared.file = std::make_unique<TemporaryOutputFile>(folder);
-    bool bWritten = prepared.file->IsOpen();
-    for (const std::string_view piece : plan->kept.pieces)
-        bWritten = bWritten && prepared.file->Write(piece);
-    if (!bWritten)
-        prepared.file.reset();
+    prepared.file = WrittenTemporary(folder, plan->kept.pieces);
     return prepared;
+}
+
+std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
+                                                      const std::vector<std::string_view>& pieces)
+{
+    auto file = std::make_unique<TemporaryOutputFile>(folder);
+    bool bWritten = file->IsOpen();
+    for (const std::string_view piece : pieces)
+        bWritten = bWritten && file->Write(piece);
+    if (!bWritten)
+        file.reset();
+    return file;
 }
 
 } // namespace Ombrelic::Cli

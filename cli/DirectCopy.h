@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imageio/StrippedFile.h"
 #include "model/ImageDecoder.h"
@@ -40,5 +41,10 @@ struct PreparedCopy {
 // whole, or when PlanDirectCopy leaves it to the helper.
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
                                               ReadBuffer& buffer);
+
+// A temporary file in `folder` holding the pieces one after the other; null when it could not be
+// made or written (it is then gone).
+std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
+                                                      const std::vector<std::string_view>& pieces);
 
 } // namespace Ombrelic::Cli

@@ -193,15 +193,6 @@ void SandboxDecoder::DecodeFiles(const std::vector<std::string>& paths, const Ea
         [this](std::optional<DecodedImage>& image) { return Collect(image); }, each);
 }
 
-void SandboxDecoder::CopiesWithoutMetadata(const std::vector<std::string>& paths,
-                                           const EachCopy& each)
-{
-    const std::lock_guard lock(m_mutex);
-    InTurns<FileCopy>(
-        paths, DecoderProtocol::Task::CopyWithoutMetadata,
-        [this](std::optional<FileCopy>& copy) { return CollectCopy(copy); }, each);
-}
-
 template <typename Result, typename CollectOne, typename Each>
 void SandboxDecoder::InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
                              CollectOne collect, const Each& each)

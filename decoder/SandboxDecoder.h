@@ -68,9 +68,6 @@ class SandboxDecoder : public ImageDecoder
     std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
-    // Likewise: the helper copies the next file while the program writes the last copy.
-    void CopiesWithoutMetadata(const std::vector<std::string>& paths,
-                               const EachCopy& each) override;
 
     // The helper beside the running program (a build folder, a self-contained deployment), else
     // the one in the installation's libexec folder.
@@ -85,7 +82,7 @@ class SandboxDecoder : public ImageDecoder
   private:
     enum class Walls { Untried, Namespaces, FilterOnly };
 
-    // DecodeFiles and CopiesWithoutMetadata: two requests at a time in the helper's hands.
+    // DecodeFiles: two requests at a time in the helper's hands.
     template <typename Result, typename CollectOne, typename Each>
     void InTurns(const std::vector<std::string>& paths, DecoderProtocol::Task task,
                  CollectOne collect, const Each& each);

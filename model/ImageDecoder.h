@@ -94,16 +94,6 @@ class ImageDecoder
         return std::nullopt;
     }
 
-    // Copies of several files (CopyWithoutMetadata), giving `each` every result in the files'
-    // order. A decoder may work on the next file while `each` runs, so `each` must not call
-    // the decoder; this one takes them one after another.
-    using EachCopy = std::function<void(std::size_t index, std::optional<FileCopy> copy)>;
-    virtual void CopiesWithoutMetadata(const std::vector<std::string>& paths, const EachCopy& each)
-    {
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            each(i, CopyWithoutMetadata(paths[i]));
-    }
-
     // Decodes several files, giving `each` every result in the files' order. A decoder may work
     // on the next file while `each` runs; this one takes them one after another.
     using EachDecoded = std::function<void(std::size_t index, std::optional<DecodedImage> image)>;
