@@ -3,8 +3,9 @@
 #include <QDialog>
 
 // The about box: program icon, name and version line, and an OK button.
-class CAboutDlg : public QDialog {
+class CAboutDlg : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };

@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include "adjust/ui/CSubAdjustDlg.h"
-#include "updatecheck/UpdateCheck.h"
 #include "app/CAboutDlg.h"
 #include "app/DrawTextWithFont.h"
 #include "controls/CXPTabCtrl.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "res/ResourceIds.h"
 #include "res/ResourceLoader.h"
+#include "updatecheck/UpdateCheck.h"
 
 namespace
 {
@@ -137,8 +137,10 @@ void COmbrelicDlg::SetupControls()
         int bitmap;
         int x;
     };
-    for (const CaptionButton& spec : {CaptionButton{&m_btnMinimize, kMinimizeId, Ombrelic::ResourceId::kMinimizeButtonBitmap, 895},
-                                      CaptionButton{&m_btnClose, kCloseId, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
+    for (const CaptionButton& spec :
+         {CaptionButton{&m_btnMinimize, kMinimizeId, Ombrelic::ResourceId::kMinimizeButtonBitmap,
+                        895},
+          CaptionButton{&m_btnClose, kCloseId, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
         auto* button = new KVX::KVX_Control::KVX_Button(this);
         button->setObjectName(QString::number(spec.id));
         button->SetStyle(4);
@@ -159,7 +161,8 @@ void COmbrelicDlg::SetupControls()
     } else {
         m_tabPages->setGeometry(12, 114, 924, 562);
     }
-    m_tabPages->SetImageList(Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kTabImagesBitmap), 15, QColor(255, 0, 255));
+    m_tabPages->SetImageList(Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kTabImagesBitmap),
+                             15, QColor(255, 0, 255));
     m_tabPages->SetItemSize(QSize(100, 24));
     connect(m_tabPages, &CXPTabCtrl::selChanged, this, &COmbrelicDlg::OnTabChanged);
 }

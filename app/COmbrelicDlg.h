@@ -16,19 +16,22 @@ class CSubImageDownDlg;
 class CSubMetaClearDlg;
 class CSubAdjustDlg;
 class CXPTabCtrl;
-namespace KVX::KVX_Control {
+namespace KVX::KVX_Control
+{
 class KVX_Button;
 }
-namespace KVX::KVX_Frame {
+namespace KVX::KVX_Frame
+{
 class KVX_PopupBase;
 }
 
 // The captionless main window: background picture with the title band and the version text,
 // its own minimise and close buttons, and the tab control that hosts the three tool pages.
 // It can be dragged by any spot of its background, and Enter or Escape never close it.
-class COmbrelicDlg : public QWidget {
+class COmbrelicDlg : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     // What the window reaches outside itself, replaceable by tests.
     struct Services {
         // Runs the update check; returns 1 when another version is published and stores the
@@ -59,7 +62,7 @@ public:
     // Opens the about box (the system menu's last item).
     void ShowAbout();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,7 +70,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     void HandOverToUpdater();
     void SetupControls();
     void CreatePages();

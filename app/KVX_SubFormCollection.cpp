@@ -2,7 +2,8 @@
 
 #include "pageframe/KVX_PopupBase.h"
 
-namespace KVX::KVX_Util {
+namespace KVX::KVX_Util
+{
 
 int KVX_SubFormCollection::AddForm(KVX::KVX_Frame::KVX_PopupBase* page)
 {

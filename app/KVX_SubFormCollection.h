@@ -2,16 +2,19 @@
 
 #include <vector>
 
-namespace KVX::KVX_Frame {
+namespace KVX::KVX_Frame
+{
 class KVX_PopupBase;
 }
 
-namespace KVX::KVX_Util {
+namespace KVX::KVX_Util
+{
 
 // The tool pages in tab order; shows one at a time. The pages are not owned: the main window
 // creates and deletes them.
-class KVX_SubFormCollection {
-public:
+class KVX_SubFormCollection
+{
+  public:
     // Appends a page and returns its index (= its tab index).
     int AddForm(KVX::KVX_Frame::KVX_PopupBase* page);
 
@@ -23,7 +26,7 @@ public:
     int GetCount() const { return static_cast<int>(m_arrForms.size()); }
     int GetCurForm() const { return m_nCurForm; }
 
-private:
+  private:
     std::vector<KVX::KVX_Frame::KVX_PopupBase*> m_arrForms;
     int m_nCurForm = -1;
 };

@@ -9,8 +9,9 @@ class QLockFile;
 // Keeps a second copy of the program from running: the first copy holds a lock file named
 // after the program in the user's runtime folder for as long as it runs. A lock left behind
 // by a copy that died is taken over.
-class SingleInstance {
-public:
+class SingleInstance
+{
+  public:
     explicit SingleInstance(const QString& name = QStringLiteral("Ombrelic"));
     ~SingleInstance();
 
@@ -20,7 +21,7 @@ public:
 
     QString LockPath() const { return m_path; }
 
-private:
+  private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };

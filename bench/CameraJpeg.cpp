@@ -65,8 +65,10 @@ int main(int argc, char* argv[])
             const bool bar = x > width * 2 / 3 && x < width * 3 / 4;
             const int red = x * 200 / width + 30 + grain(noise);
             const int green = y * 180 / height + 40 + grain(noise);
-            const int blue =
-                (disc ? 220 : bar ? 20 : (x + y) * 120 / (width + height) + 60) + grain(noise);
+            const int blue = (disc  ? 220
+                              : bar ? 20
+                                    : (x + y) * 120 / (width + height) + 60) +
+                             grain(noise);
             line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(std::clamp(red, 0, 255));
             line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(green, 0, 255));
             line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(blue, 0, 255));

@@ -17,7 +17,8 @@
 #include "model/FreeImageBitmap.h"
 #include "model/LoadImageFile.h"
 
-namespace {
+namespace
+{
 
 long PeakResidentMiB()
 {
@@ -31,8 +32,10 @@ void Measure(const char* step, int repetitions, const std::function<void()>& wor
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < repetitions; ++i)
         work();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%-12s %10.1f ms %8ld MiB\n", step, elapsed.count() / repetitions, PeakResidentMiB());
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    std::printf("%-12s %10.1f ms %8ld MiB\n", step, elapsed.count() / repetitions,
+                PeakResidentMiB());
 }
 
 // A photo-like picture (smooth gradients with noise) with an EXIF comment, as a camera JPEG.

@@ -38,7 +38,7 @@ struct CleanResult {
     // Rows of the tag list the copy no longer carries: the decoder reports the EXIF rows (main
     // EXIF and EXIF models) and, for every other model, only the presence mark.
     int nExifRowsRemoved = 0;
-    std::optional<bool> verified; // nothing without --verify or when nothing was written
+    std::optional<bool> verified;     // nothing without --verify or when nothing was written
     std::optional<CopyKind> copyKind; // nothing when no copy was written
 };
 
@@ -53,9 +53,8 @@ struct CleanResult {
 // takes its name: a page's copy must decode without a tag, a lossless or re-encoded one must
 // pass CopyProblem. One that fails is removed and the file refused, and whatever had that name
 // stays as it was.
-CleanResult CleanFile(const std::string& path, const std::string& saveFolder,
-                      CopyNameLedger& names, ImageDecoder& decoder, bool bVerify,
-                      bool bReencode = false);
+CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
+                      ImageDecoder& decoder, bool bVerify, bool bReencode = false);
 
 // "cleaned (lossless): SRC -> OUT", "cleaned and verified (reencoded): SRC -> OUT",
 // "no metadata: SRC" or "refused: SRC: REASON".

@@ -94,10 +94,11 @@ void AddClean(CLI::App& app, Commands& c)
     c.clean->add_flag("--reencode", o.bReencode,
                       "Write the metadata page's copy instead: decoded, upright, encoded again "
                       "with the format's defaults");
-    c.clean->add_flag("--verify", o.bVerify,
-                      "Read each copy back through the decoder: no metadata left, it decodes, and a "
-                      "lossless copy shows the source's pixels; one that fails is removed and its "
-                      "file refused");
+    c.clean->add_flag(
+        "--verify", o.bVerify,
+        "Read each copy back through the decoder: no metadata left, it decodes, and a "
+        "lossless copy shows the source's pixels; one that fails is removed and its "
+        "file refused");
     c.clean->add_flag("--json", o.bJson,
                       "One JSON object per file: source, result, copy (lossless or reencoded), "
                       "output, had_metadata, "

@@ -2,7 +2,8 @@
 
 #include <QFontMetrics>
 
-namespace KVX::KVX_Draw {
+namespace KVX::KVX_Draw
+{
 
 void InstallFontSubstitutions()
 {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "updatecheck/BlockTextReader.h"
 #include "support/FuzzInput.h"
+#include "updatecheck/BlockTextReader.h"
 
 namespace
 {

@@ -14,8 +14,7 @@
 namespace
 {
 
-template <typename Strip>
-void CheckStrip(const std::string& bytes, Strip strip, std::size_t start)
+template <typename Strip> void CheckStrip(const std::string& bytes, Strip strip, std::size_t start)
 {
     const std::optional<Ombrelic::StrippedFile> stripped = strip(bytes);
     if (!stripped)
@@ -29,8 +28,7 @@ void CheckStrip(const std::string& bytes, Strip strip, std::size_t start)
     FUZZ_CHECK(stripped->nDropped == 0 || stripped->bytes.size() < bytes.size());
 }
 
-template <typename Pieces>
-void CheckPieces(const std::string& bytes, Pieces pieces)
+template <typename Pieces> void CheckPieces(const std::string& bytes, Pieces pieces)
 {
     const std::optional<Ombrelic::StrippedPieces> kept = pieces(bytes);
     if (!kept)
@@ -41,8 +39,7 @@ void CheckPieces(const std::string& bytes, Pieces pieces)
     FUZZ_CHECK(kept->Size() <= bytes.size());
 }
 
-template <typename Read>
-void CheckHeader(const std::string& bytes, Read read)
+template <typename Read> void CheckHeader(const std::string& bytes, Read read)
 {
     const std::optional<Ombrelic::PictureHeader> header = read(bytes);
     if (!header)

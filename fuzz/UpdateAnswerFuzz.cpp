@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "updatecheck/UpdateCheck.h"
 #include "support/FuzzInput.h"
+#include "updatecheck/UpdateCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -71,8 +71,8 @@ int HttpRequestText(const DeploymentSettings& settings, const std::string& url, 
         (result.ok() || result.code == CURLE_WRITE_ERROR)) {
         // Told to wait, the user learns for how long; nothing asks again on its own.
         answer = result.status == kTooManyRequestsStatus
-                     ? RateLimitText(RateLimitWaitSeconds(result.headers,
-                                                          std::chrono::system_clock::now()))
+                     ? RateLimitText(
+                           RateLimitWaitSeconds(result.headers, std::chrono::system_clock::now()))
                      : kCommunicationErrorText;
         return static_cast<int>(result.status);
     }

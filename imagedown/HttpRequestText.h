@@ -32,7 +32,7 @@ bool IsUtf8Answer(const std::string& rawHeaders);
 // the answer names. A failure of the client (no connection, time-out, TLS, a body cut short, an
 // answer over kMaxAnswerBytes, a stop request): -1, `answer` = curl's message for it, at most 254
 // bytes. A stop request ends the exchange within about a second, also while the server is silent.
-int HttpRequestText(const DeploymentSettings& settings, const std::string& url,
-                    std::string& answer, std::stop_token cancel = {});
+int HttpRequestText(const DeploymentSettings& settings, const std::string& url, std::string& answer,
+                    std::stop_token cancel = {});
 
 } // namespace Ombrelic

@@ -11,8 +11,8 @@ namespace Ombrelic
 PreviewFetchPool::PreviewFetchPool(const DeploymentSettings& settings,
                                    std::vector<std::string> urls, int nConcurrent,
                                    std::stop_token stop)
-    : m_urls(std::move(urls)), m_cache(settings), m_concurrent(static_cast<std::size_t>(std::max(nConcurrent, 1))),
-      m_slots(m_urls.size())
+    : m_urls(std::move(urls)), m_cache(settings),
+      m_concurrent(static_cast<std::size_t>(std::max(nConcurrent, 1))), m_slots(m_urls.size())
 {
     const std::size_t threads = std::min(m_urls.size(), m_concurrent);
     for (std::size_t i = 0; i < threads; ++i) {

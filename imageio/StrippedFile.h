@@ -39,8 +39,7 @@ std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg);
 
 // The whole segments (marker, length, payload) of the JPEG before its first scan that `keep`
 // takes, one after the other.
-template <typename Keep>
-std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep);
+template <typename Keep> std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep);
 
 // Whether a PNG chunk of this type carries metadata: tEXt, zTXt, iTXt, eXIf and tIME.
 bool IsPngMetadataChunk(std::string_view type);
@@ -51,8 +50,7 @@ bool IsPngMetadataChunk(std::string_view type);
 std::optional<StrippedFile> StripPngMetadata(std::string_view png);
 std::optional<StrippedPieces> StripPngPieces(std::string_view png);
 
-template <typename Keep>
-std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep)
+template <typename Keep> std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep)
 {
     std::string kept;
     std::size_t at = 2;

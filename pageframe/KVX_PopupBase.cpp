@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-namespace KVX::KVX_Frame {
+namespace KVX::KVX_Frame
+{
 
 KVX_PopupBase::KVX_PopupBase(int templateId, QWidget* parent)
     : QWidget(parent), m_nTemplateId(templateId)
@@ -17,9 +18,7 @@ KVX_PopupBase::KVX_PopupBase(int templateId, QWidget* parent)
     setAutoFillBackground(true);
 }
 
-void KVX_PopupBase::OnFormActivate(bool)
-{
-}
+void KVX_PopupBase::OnFormActivate(bool) {}
 
 void KVX_PopupBase::keyPressEvent(QKeyEvent* event)
 {

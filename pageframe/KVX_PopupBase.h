@@ -2,15 +2,17 @@
 
 #include <QWidget>
 
-namespace KVX::KVX_Frame {
+namespace KVX::KVX_Frame
+{
 
 // Base of every tool page: a child widget hosted in the main window's tab control. It paints
 // itself and every label, group box and check box on it on white, never uses Enter or Escape
 // (they travel up to the main window, which swallows them), and is told by the page
 // collection when it is hidden or shown.
-class KVX_PopupBase : public QWidget {
+class KVX_PopupBase : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     // The template id names the page's dialog template; the page lays out its controls from it.
     KVX_PopupBase(int templateId, QWidget* parent);
 
@@ -19,10 +21,10 @@ public:
     // Called right after the page was hidden (false) or shown (true).
     virtual void OnFormActivate(bool active);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     int m_nTemplateId;
 };
 

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "pageframe/FileDropFilter.h"
-#include "pageframe/LocalPath.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/ImageList.h"
+#include "pageframe/FileDropFilter.h"
+#include "pageframe/LocalPath.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StandardFolders.h"

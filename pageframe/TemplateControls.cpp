@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-#include "pageframe/PageControlLooks.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"
+#include "pageframe/PageControlLooks.h"
 #include "res/ResourceLoader.h"
 
 namespace KVX::KVX_Frame

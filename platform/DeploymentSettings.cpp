@@ -11,9 +11,11 @@
 #define OMBRELIC_SYSTEM_CONFIG_DIR "/etc/xdg"
 #endif
 
-namespace Ombrelic {
+namespace Ombrelic
+{
 
-namespace {
+namespace
+{
 
 std::string Trim(const std::string& s)
 {

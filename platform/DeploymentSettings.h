@@ -3,17 +3,18 @@
 #include <string>
 #include <vector>
 
-namespace Ombrelic {
+namespace Ombrelic
+{
 
 // Settings of one deployment, read from ombrelic.conf: where the services are and the key the
 // search service expects. Values that the file leaves out keep the defaults below.
 struct DeploymentSettings {
     std::string searchHost = "pixabay.com";
     std::string apiKey;
-    std::string updateUrl;      // empty: no update request at all
+    std::string updateUrl; // empty: no update request at all
     std::string updater = "Update";
-    std::string caFile;         // extra CA certificate trusted besides the system store
-    long timeoutSeconds = 10;   // connect and overall time-out of every HTTP exchange
+    std::string caFile;       // extra CA certificate trusted besides the system store
+    long timeoutSeconds = 10; // connect and overall time-out of every HTTP exchange
     // Where search answers and previews are cached; empty: nothing is cached. Not read from the
     // file: the programs set it to the user's cache folder (UserCacheFolder).
     std::string cacheFolder;

@@ -28,8 +28,7 @@ constexpr std::size_t kNameLength = 16;
 
 bool IsEntryName(const std::string& name)
 {
-    return name.size() == kNameLength &&
-           std::all_of(name.begin(), name.end(), [](char c) {
+    return name.size() == kNameLength && std::all_of(name.begin(), name.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
 }
@@ -46,7 +45,8 @@ struct FileDescriptor {
 
 std::optional<std::string> ReadWhole(int fd)
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) > kMaxEntryBytes)
         return std::nullopt;
@@ -73,7 +73,8 @@ bool MakeUserFolder(const std::string& folder)
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat info {};
+    struct stat info {
+    };
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -156,8 +157,7 @@ bool FileCache::Put(const std::string& key, std::string_view bytes)
         return false;
     TemporaryOutputFile file(m_folder, 0600);
     const std::string name = EntryName(key);
-    if (!file.Write(entry) ||
-        !file.Commit(m_folder + "/" + name, TemporaryOutputFile::Flush::No))
+    if (!file.Write(entry) || !file.Commit(m_folder + "/" + name, TemporaryOutputFile::Flush::No))
         return false;
     if (m_limits.maxBytes > 0)
         Evict(name);

@@ -68,10 +68,10 @@ constexpr long kWholeExchangeSeconds = 3600;
 // One client for the HTTP exchanges of a run: one libcurl handle, reused so that connections
 // and TLS sessions can be kept between requests. Every exchange gives up when connecting takes
 // longer than the settings' time-out or when no byte arrives for that long, and after
-// kWholeExchangeSeconds in all; it trusts the system store plus the settings' CA file, takes proxies
-// from the environment (http_proxy, https_proxy, no_proxy) and follows redirects only when the
-// request asks for it, and then only over http and https.
-// A session serves one thread at a time; threads that fetch side by side each use their own.
+// kWholeExchangeSeconds in all; it trusts the system store plus the settings' CA file, takes
+// proxies from the environment (http_proxy, https_proxy, no_proxy) and follows redirects only when
+// the request asks for it, and then only over http and https. A session serves one thread at a
+// time; threads that fetch side by side each use their own.
 class HttpSession
 {
   public:

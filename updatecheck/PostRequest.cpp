@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "updatecheck/BlockTextReader.h"
 #include "platform/HttpHeaderBlock.h"
 #include "platform/HttpSession.h"
+#include "updatecheck/BlockTextReader.h"
 
 namespace Ombrelic
 {

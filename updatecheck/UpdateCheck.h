@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "updatecheck/FileVersionText.h"
 #include "platform/DeploymentSettings.h"
+#include "updatecheck/FileVersionText.h"
 
 namespace Ombrelic
 {

@@ -315,8 +315,8 @@ CSubAdjustDlg::PlainShown CSubAdjustDlg::ShowCurrentPlain()
         return picture ? PlainShown::NotTaken : PlainShown::NotDecoded;
     }
     const Ombrelic::FreeImageBitmap plain = m_renderer.RenderPlain(false);
-    return plain &&
-                   m_preview->SetImage(FreeImage_GetInfo(plain.get()), FreeImage_GetBits(plain.get()))
+    return plain && m_preview->SetImage(FreeImage_GetInfo(plain.get()),
+                                        FreeImage_GetBits(plain.get()))
                ? PlainShown::Shown
                : PlainShown::NotTaken;
 }

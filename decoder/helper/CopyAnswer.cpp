@@ -5,12 +5,12 @@
 #include <FreeImage.h>
 
 #include "JpegTurn.h"
-#include "imageio/StrippedFile.h"
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
 #include "decoder/HelperAnswer.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/UprightBitmap.h"
+#include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -89,8 +89,7 @@ bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
     Protocol::Answer answer;
     bool copied = false;
     std::optional<std::string> bytes = Ombrelic::ReadRequestInput(input);
-    std::optional<Ombrelic::FileCopy> copy =
-        bytes ? MakeCopyWithoutMetadata(*bytes) : std::nullopt;
+    std::optional<Ombrelic::FileCopy> copy = bytes ? MakeCopyWithoutMetadata(*bytes) : std::nullopt;
     bytes.reset();
     if (copy) {
         const std::string rows = Protocol::EncodeRows(copy->exifRows);
@@ -100,9 +99,9 @@ bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
         answer.bMetaTag = static_cast<std::uint32_t>(copy->bMetaTag);
         answer.rowCount = static_cast<std::uint32_t>(copy->exifRows.size());
         answer.rowsSize = static_cast<std::uint32_t>(rows.size());
-        answer.copyKind = copy->bytes.empty()   ? Protocol::CopyKind::None
-                          : copy->bLossless     ? Protocol::CopyKind::Lossless
-                                                : Protocol::CopyKind::Reencoded;
+        answer.copyKind = copy->bytes.empty() ? Protocol::CopyKind::None
+                          : copy->bLossless   ? Protocol::CopyKind::Lossless
+                                              : Protocol::CopyKind::Reencoded;
         answer.copySize = static_cast<std::uint32_t>(copy->bytes.size());
         answer.copyTurned = copy->bTurned ? 1 : 0;
         answer.droppedCount = copy->nDropped;

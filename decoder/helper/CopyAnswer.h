@@ -11,10 +11,10 @@ namespace OmbrelicHelper
 
 // The helper's copy of a JPEG or PNG file without its metadata (Ombrelic::FileCopy): the file is
 // checked as the decoder checks it (JPEG or PNG by its contents, within the decode bound, complete
-// to its end marker or IEND chunk), its header and metadata are read without its pixels for the mark, the tag rows and
-// the Orientation, its metadata segments or chunks are left out, and a JPEG whose Orientation is
-// not 1 is turned upright (TurnJpeg). A file that carries no metadata at all gets no copy
-// (bMetaTag 0, no bytes). Nothing when the file is refused or cannot be copied.
+// to its end marker or IEND chunk), its header and metadata are read without its pixels for the
+// mark, the tag rows and the Orientation, its metadata segments or chunks are left out, and a JPEG
+// whose Orientation is not 1 is turned upright (TurnJpeg). A file that carries no metadata at all
+// gets no copy (bMetaTag 0, no bytes). Nothing when the file is refused or cannot be copied.
 std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes);
 
 // Answers a request for such a copy: Copied with the rows and the copy in the shared file, or

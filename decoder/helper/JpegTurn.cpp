@@ -36,14 +36,22 @@ unsigned char* Input(std::string_view bytes)
 int TransformOf(int orientation)
 {
     switch (orientation) {
-    case 2: return TJXOP_HFLIP;
-    case 3: return TJXOP_ROT180;
-    case 4: return TJXOP_VFLIP;
-    case 5: return TJXOP_TRANSPOSE;
-    case 6: return TJXOP_ROT90;
-    case 7: return TJXOP_TRANSVERSE;
-    case 8: return TJXOP_ROT270;
-    default: return TJXOP_NONE;
+    case 2:
+        return TJXOP_HFLIP;
+    case 3:
+        return TJXOP_ROT180;
+    case 4:
+        return TJXOP_VFLIP;
+    case 5:
+        return TJXOP_TRANSPOSE;
+    case 6:
+        return TJXOP_ROT90;
+    case 7:
+        return TJXOP_TRANSVERSE;
+    case 8:
+        return TJXOP_ROT270;
+    default:
+        return TJXOP_NONE;
     }
 }
 
@@ -58,8 +66,8 @@ std::optional<std::string> LosslessTurn(std::string_view jpeg, int orientation)
     transform.options = TJXOPT_PERFECT;
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    const int result = tjTransform(handle.get(), Input(jpeg), jpeg.size(), 1, &out, &outSize,
-                                   &transform, 0);
+    const int result =
+        tjTransform(handle.get(), Input(jpeg), jpeg.size(), 1, &out, &outSize, &transform, 0);
     const Buffer owned(out);
     if (result != 0 || out == nullptr || outSize == 0)
         return std::nullopt;
@@ -79,14 +87,34 @@ void TurnPixels(const std::vector<unsigned char>& stored, int width, int height,
             int sx = x;
             int sy = y;
             switch (orientation) {
-            case 2: sx = width - 1 - x; break;
-            case 3: sx = width - 1 - x; sy = height - 1 - y; break;
-            case 4: sy = height - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = height - 1 - x; break;
-            case 7: sx = width - 1 - y; sy = height - 1 - x; break;
-            case 8: sx = width - 1 - y; sy = x; break;
-            default: break;
+            case 2:
+                sx = width - 1 - x;
+                break;
+            case 3:
+                sx = width - 1 - x;
+                sy = height - 1 - y;
+                break;
+            case 4:
+                sy = height - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = height - 1 - x;
+                break;
+            case 7:
+                sx = width - 1 - y;
+                sy = height - 1 - x;
+                break;
+            case 8:
+                sx = width - 1 - y;
+                sy = x;
+                break;
+            default:
+                break;
             }
             std::memcpy(&upright[(std::size_t(y) * outWidth + x) * channels],
                         &stored[(std::size_t(sy) * width + sx) * channels], channels);
@@ -97,14 +125,16 @@ void TurnPixels(const std::vector<unsigned char>& stored, int width, int height,
 // `encoded` with the ICC segments of `source` put right after its own leading segments.
 std::string WithIccOf(std::string_view source, std::string_view encoded)
 {
-    const std::string icc = Ombrelic::JpegSegmentsBeforeScan(source, [](unsigned char marker,
-                                                                std::string_view payload) {
-        return marker == 0xE2 && Ombrelic::KeepsJpegSegment(marker, payload);
-    });
+    const std::string icc = Ombrelic::JpegSegmentsBeforeScan(
+        source, [](unsigned char marker, std::string_view payload) {
+            return marker == 0xE2 && Ombrelic::KeepsJpegSegment(marker, payload);
+        });
     if (icc.empty())
         return std::string(encoded);
-    const std::string leading = Ombrelic::JpegSegmentsBeforeScan(
-        encoded, [](unsigned char marker, std::string_view) { return marker >= 0xE0 && marker <= 0xEF; });
+    const std::string leading =
+        Ombrelic::JpegSegmentsBeforeScan(encoded, [](unsigned char marker, std::string_view) {
+            return marker >= 0xE0 && marker <= 0xEF;
+        });
     // The encoder writes its own application segments first, right after the start marker.
     const std::size_t at = 2 + leading.size();
     return std::string(encoded.substr(0, at)) + icc + std::string(encoded.substr(at));
@@ -139,8 +169,8 @@ std::optional<std::string> TurnJpegByReencoding(std::string_view jpeg, int orien
         subsampling = grey ? TJSAMP_GRAY : TJSAMP_444;
 
     std::vector<unsigned char> stored(std::size_t(width) * height * channels);
-    if (tjDecompress2(decompressor.get(), Input(jpeg), jpeg.size(), stored.data(), width, 0,
-                      height, format, TJFLAG_ACCURATEDCT) != 0)
+    if (tjDecompress2(decompressor.get(), Input(jpeg), jpeg.size(), stored.data(), width, 0, height,
+                      format, TJFLAG_ACCURATEDCT) != 0)
         return std::nullopt;
     std::vector<unsigned char> upright;
     TurnPixels(stored, width, height, channels, orientation, upright);

@@ -6,8 +6,9 @@ class QWidget;
 
 // A modal message box that can close itself after a time-out, for short notices that need no
 // click (the end of a download). Construct, call Show once, let it go out of scope.
-class CKV_AutoMsgBox {
-public:
+class CKV_AutoMsgBox
+{
+  public:
     // Box types: one button set plus at most one icon.
     enum Type : unsigned {
         MB_OK = 0x00,
@@ -30,7 +31,7 @@ public:
 
     const QString& Caption() const { return m_strCaption; }
 
-private:
+  private:
     QWidget* m_pParent;
     QString m_strCaption;
 };

@@ -8,12 +8,6 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include "imagedown/ui/CKV_AutoMsgBox.h"
-#include "imagedown/ui/CThumbImg_InfoDlg.h"
-#include "pageframe/LocalPath.h"
-#include "pageframe/PageControlLooks.h"
-#include "pageframe/ProgressDialogReport.h"
-#include "pageframe/TemplateControls.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/ControlLooks.h"
 #include "controls/KVX_ButtonEx.h"
@@ -23,6 +17,12 @@
 #include "imagedown/MakePreviewDecoder.h"
 #include "imagedown/SearchServiceCredit.h"
 #include "imagedown/ThumbnailTile.h"
+#include "imagedown/ui/CKV_AutoMsgBox.h"
+#include "imagedown/ui/CThumbImg_InfoDlg.h"
+#include "pageframe/LocalPath.h"
+#include "pageframe/PageControlLooks.h"
+#include "pageframe/ProgressDialogReport.h"
+#include "pageframe/TemplateControls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StandardFolders.h"
 #include "res/ResourceLoader.h"
@@ -372,8 +372,8 @@ void CSubImageDownDlg::Download(Ombrelic::DownloadKind kind)
     DownloadThread::Job job;
     job.settings = m_settings;
     job.picturesFolder = KVX::KVX_Frame::ToLocalPath(Ombrelic::PicturesFolder());
-    job.url = kind == Ombrelic::DownloadKind::Web ? record.strWebformatURL
-                                                  : record.strLargeImageURL;
+    job.url =
+        kind == Ombrelic::DownloadKind::Web ? record.strWebformatURL : record.strLargeImageURL;
     job.name = Ombrelic::MakeDownloadName(kind, m_state.m_strKeyword, record.nId);
 
     DownloadThread::UiCalls calls;

@@ -5,7 +5,6 @@
 
 #include <QImage>
 
-#include "pageframe/KVX_PopupBase.h"
 #include "imagedown/DownloadFileName.h"
 #include "imagedown/ImageDown.h"
 #include "imagedown/ImageSearchRun.h"
@@ -15,6 +14,7 @@
 #include "imagedown/ui/ImageSearchThread.h"
 #include "model/ImageDecoder.h"
 #include "model/KVX_SyncArray.h"
+#include "pageframe/KVX_PopupBase.h"
 #include "platform/DeploymentSettings.h"
 #include "res/ResourceIds.h"
 
@@ -115,7 +115,7 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     KVX::KVX_Util::KVX_SyncArray<Ombrelic::_IMAGEDOWN> m_arrImageDown;
     std::int32_t m_nSelectedIndex = -1;
     bool m_bRequesting = false; // the request of a search is out: the list is about to change
-    bool m_bClearing = false; // the list is being emptied: its selection changes are not picks
+    bool m_bClearing = false;   // the list is being emptied: its selection changes are not picks
 
     KVX::KVX_Control::CXPGroupBox* m_grpSearch = nullptr;
     KVX::KVX_Control::KVX_FontStatic* m_stcKeywordLabel = nullptr;

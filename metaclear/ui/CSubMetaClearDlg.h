@@ -5,12 +5,12 @@
 
 #include <QStringList>
 
-#include "pageframe/KVX_PopupBase.h"
-#include "pageframe/PageImageList.h"
-#include "pageframe/SaveFolderField.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "metaclear/ui/MetaDelWorker.h"
 #include "model/ImageListStore.h"
+#include "pageframe/KVX_PopupBase.h"
+#include "pageframe/PageImageList.h"
+#include "pageframe/SaveFolderField.h"
 #include "res/ResourceIds.h"
 
 class CMetaDelInfoDlg;

@@ -9,9 +9,11 @@
 #include <QThread>
 #include <QTimer>
 
-namespace Ombrelic {
+namespace Ombrelic
+{
 
-namespace {
+namespace
+{
 
 std::mutex g_hookMutex;
 MessageHook g_hook;
@@ -25,11 +27,16 @@ MessageHook CurrentHook()
 QMessageBox::Icon ToQtIcon(MessageRequest::Icon icon)
 {
     switch (icon) {
-    case MessageRequest::Icon::Information: return QMessageBox::Information;
-    case MessageRequest::Icon::Exclamation: return QMessageBox::Warning;
-    case MessageRequest::Icon::Stop: return QMessageBox::Critical;
-    case MessageRequest::Icon::Question: return QMessageBox::Question;
-    case MessageRequest::Icon::None: break;
+    case MessageRequest::Icon::Information:
+        return QMessageBox::Information;
+    case MessageRequest::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageRequest::Icon::Stop:
+        return QMessageBox::Critical;
+    case MessageRequest::Icon::Question:
+        return QMessageBox::Question;
+    case MessageRequest::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -78,7 +85,8 @@ MessageAnswer ShowOnScreen(const MessageRequest& request)
         return MessageAnswer::Cancel;
     if (clicked == box.button(QMessageBox::Ok))
         return MessageAnswer::Ok;
-    return request.buttons == MessageRequest::Buttons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    return request.buttons == MessageRequest::Buttons::Ok ? MessageAnswer::Ok
+                                                          : MessageAnswer::Cancel;
 }
 
 } // namespace

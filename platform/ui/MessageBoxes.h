@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace Ombrelic {
+namespace Ombrelic
+{
 
 // One message box request, as the program's four kinds of box describe it.
 struct MessageRequest {

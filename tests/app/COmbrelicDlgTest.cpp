@@ -7,17 +7,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "updatecheck/UpdateCheck.h"
+#include "LocalHttpServer.h"
+#include "TestFiles.h"
 #include "app/COmbrelicDlg.h"
 #include "controls/CXPTabCtrl.h"
 #include "pageframe/KVX_PopupBase.h"
-#include "LocalHttpServer.h"
 #include "platform/ui/MessageBoxes.h"
-#include "TestFiles.h"
+#include "updatecheck/UpdateCheck.h"
 
 using Ombrelic::MessageRequest;
 
-namespace {
+namespace
+{
 
 struct Launch {
     QString program;
@@ -26,8 +27,9 @@ struct Launch {
 };
 
 // A main window whose outside world is recorded: update answer, launches and message boxes.
-class MainWindowTest : public ::testing::Test {
-protected:
+class MainWindowTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         Ombrelic::SetMessageHook([this](const MessageRequest& request) {
@@ -49,7 +51,8 @@ protected:
             launches.push_back({program, args, folder});
             return true;
         };
-        services.makePage = [missingPages](int index, QWidget* tab) -> KVX::KVX_Frame::KVX_PopupBase* {
+        services.makePage = [missingPages](int index,
+                                           QWidget* tab) -> KVX::KVX_Frame::KVX_PopupBase* {
             for (int missing : missingPages)
                 if (missing == index)
                     return nullptr;
@@ -172,7 +175,8 @@ TEST_F(MainWindowTest, AnotherPublishedVersionHandsOverToTheUpdater)
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("업데이트 처리.."));
-    EXPECT_EQ(messages[0].title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    EXPECT_EQ(messages[0].title,
+              QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     EXPECT_EQ(messages[0].buttons, MessageRequest::Buttons::Ok);
 
     const QString folder = QCoreApplication::applicationDirPath();
@@ -251,7 +255,9 @@ TEST_F(MainWindowTest, RealUpdateCheckAgainstLocalServer)
         live.updateUrl = server.url("/cs/update/Vistolan/update.xml");
         live.timeoutSeconds = 20;
         COmbrelicDlg::Services services = Services(0);
-        services.checkUpdate = [&live](std::string& own) { return Ombrelic::CheckUpdate(live, own); };
+        services.checkUpdate = [&live](std::string& own) {
+            return Ombrelic::CheckUpdate(live, own);
+        };
         launches.clear();
         COmbrelicDlg window(live, services);
         EXPECT_EQ(window.OnInitDialog(), c.startsNormally) << c.answer;

@@ -6,14 +6,16 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-#include "pageframe/KVX_PopupBase.h"
 #include "app/KVX_SubFormCollection.h"
+#include "pageframe/KVX_PopupBase.h"
 
-namespace {
+namespace
+{
 
 // A page that records the activation calls it gets, into a log shared by all pages.
-class RecordingPage : public KVX::KVX_Frame::KVX_PopupBase {
-public:
+class RecordingPage : public KVX::KVX_Frame::KVX_PopupBase
+{
+  public:
     RecordingPage(int id, QWidget* parent, std::vector<std::string>& log)
         : KVX_PopupBase(141, parent), m_id(id), m_log(log)
     {
@@ -23,13 +25,14 @@ public:
         m_log.push_back(std::to_string(m_id) + (active ? "+" : "-"));
     }
 
-private:
+  private:
     int m_id;
     std::vector<std::string>& m_log;
 };
 
-class SubFormCollectionTest : public ::testing::Test {
-protected:
+class SubFormCollectionTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         host.resize(300, 200);

@@ -6,23 +6,26 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/COmbrelicDlg.h"
 #include "LocalHttpServer.h"
-#include "platform/ui/MessageBoxes.h"
 #include "TestFiles.h"
+#include "app/COmbrelicDlg.h"
+#include "platform/ui/MessageBoxes.h"
 
-namespace {
+namespace
+{
 
 // The real program, offscreen, with its own runtime folder and a settings file without update.
-class ProgramStart : public ::testing::Test {
-protected:
+class ProgramStart : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         const std::string conf = dir.file("ombrelic.conf");
         OmbrelicTest::WriteBytes(conf, "update_url=\n");
         // The runtime folder must belong to the user alone, or Qt refuses it.
         QDir().mkpath(RuntimeFolder());
-        QFile::setPermissions(RuntimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(RuntimeFolder(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
@@ -96,8 +99,8 @@ TEST_F(ProgramStart, LockLeftByADeadCopyIsTakenOver)
     ASSERT_TRUE(dead.waitForFinished(30000));
     QFile lock(LockFile());
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(deadPid) + "\nombrelic\n" +
-               QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.write(QByteArray::number(deadPid) + "\nombrelic\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
     lock.close();
 
     QProcess& program = Start();
@@ -111,13 +114,14 @@ TEST(UpdaterHandOver, StartsTheUpdaterFromTheProgramFolderWithVistolan)
     const QString record = QString::fromStdString(dir.file("updater-ran.txt"));
     // The updater stands in the program's folder; this one notes its argument and folder.
     const QString folder = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral("ombrelic-test-updater-%1").arg(QCoreApplication::applicationPid());
+    const QString name =
+        QStringLiteral("ombrelic-test-updater-%1").arg(QCoreApplication::applicationPid());
     const QString updater = folder + QLatin1Char('/') + name;
-    OmbrelicTest::WriteBytes(updater.toStdString(),
-                             // written whole, then renamed: the test reads it as soon as it is there
-                             "#!/bin/sh\nprintf '%s|%s' \"$*\" \"$PWD\" > '" + record.toStdString() +
-                                 ".part' && mv '" + record.toStdString() + ".part' '" +
-                                 record.toStdString() + "'\n");
+    OmbrelicTest::WriteBytes(
+        updater.toStdString(),
+        // written whole, then renamed: the test reads it as soon as it is there
+        "#!/bin/sh\nprintf '%s|%s' \"$*\" \"$PWD\" > '" + record.toStdString() + ".part' && mv '" +
+            record.toStdString() + ".part' '" + record.toStdString() + "'\n");
     QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     OmbrelicTest::LocalHttpServer server(

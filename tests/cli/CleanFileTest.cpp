@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "OrientedPicture.h"
 #include "TestFiles.h"
 #include "cli/CleanCommand.h"
-#include "OrientedPicture.h"
 #include "decoder/InProcessDecoder.h"
 
+using Ombrelic::CopyNameLedger;
 using Ombrelic::DecodedImage;
 using Ombrelic::Cli::CleanFile;
 using Ombrelic::Cli::CleanStatus;
-using Ombrelic::CopyNameLedger;
 using OmbrelicTest::Fixture;
 using OmbrelicTest::NamesIn;
 using OmbrelicTest::TempDir;
@@ -180,6 +180,6 @@ TEST(CleanFile, ALosslessCopyIsCheckedSegmentsAndPixels)
         EXPECT_EQ(result.verified, c.reason.empty());
         EXPECT_EQ(result.status, c.reason.empty() ? CleanStatus::Cleaned : CleanStatus::Refused);
         EXPECT_EQ(NamesIn(out.path()), c.reason.empty() ? std::set<std::string>{"exif_Clear.jpg"}
-                                                         : std::set<std::string>{});
+                                                        : std::set<std::string>{});
     }
 }

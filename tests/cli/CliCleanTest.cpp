@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "BitmapCompare.h"
 #include "CliRunner.h"
+#include "OrientedPicture.h"
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
-#include "OrientedPicture.h"
 
 using CliTest::CliHome;
 using CliTest::RunCli;
@@ -96,7 +96,8 @@ TEST(CliClean, ARefusedFileAmongGoodOnesFailsTheRunButNotTheOthers)
                "refused: " + missing + ": no such file",
                "refused: " + out.path().string() + ": is a folder, not a file",
                "refused: " + Fixture("truncated.png") + ": not a JPEG or PNG picture, or damaged",
-               "cleaned (lossless): " + Fixture("text.png") + " -> " + out.file("text_Clear.png")}));
+               "cleaned (lossless): " + Fixture("text.png") + " -> " +
+                   out.file("text_Clear.png")}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png"}));
 }
 
@@ -155,8 +156,8 @@ TEST(CliClean, VerifiedLinesSayVerified)
     const CliTest::CliRun run =
         RunCli({"clean", "--verify", "-o", out.path().string(), Fixture("iptc.jpg")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(), (Lines{"cleaned and verified (lossless): " + Fixture("iptc.jpg") + " -> " +
-                                     out.file("iptc_Clear.jpg")}));
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned and verified (lossless): " + Fixture("iptc.jpg") +
+                                     " -> " + out.file("iptc_Clear.jpg")}));
 }
 
 TEST(CliClean, NoCopyReplacesASourceFile)
@@ -186,10 +187,11 @@ TEST(CliClean, ASecondFileOfTheSameTitleDoesNotReplaceTheFirstOnesCopy)
     const CliTest::CliRun run = RunCli(
         {"clean", "-o", out.path().string(), a.file("x.jpg"), b.file("x.png"), b.file("x.jpg")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned (lossless): " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
-                     "cleaned (lossless): " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
-                     "cleaned (lossless): " + b.file("x.jpg") + " -> " + out.file("x_Clear(2).jpg")}));
+    EXPECT_EQ(
+        run.OutLines(),
+        (Lines{"cleaned (lossless): " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
+               "cleaned (lossless): " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
+               "cleaned (lossless): " + b.file("x.jpg") + " -> " + out.file("x_Clear(2).jpg")}));
     // Each copy is its own file's: the same as that file cleaned alone.
     for (const auto& [source, copy] : {std::pair{a.file("x.jpg"), "x_Clear.jpg"},
                                        std::pair{b.file("x.jpg"), "x_Clear(2).jpg"}}) {
@@ -211,9 +213,10 @@ TEST(CliClean, BareAndRelativeFileNames)
     const CliTest::CliRun run =
         RunCli({"clean", "-o", out.path().string(), "b.jpg", "./b.jpg", "../a.jpg"}, setup);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(), (Lines{"cleaned (lossless): b.jpg -> " + out.file("b_Clear.jpg"),
-                                     "cleaned (lossless): ./b.jpg -> " + out.file("b_Clear(2).jpg"),
-                                     "cleaned (lossless): ../a.jpg -> " + out.file("a_Clear.jpg")}));
+    EXPECT_EQ(run.OutLines(),
+              (Lines{"cleaned (lossless): b.jpg -> " + out.file("b_Clear.jpg"),
+                     "cleaned (lossless): ./b.jpg -> " + out.file("b_Clear(2).jpg"),
+                     "cleaned (lossless): ../a.jpg -> " + out.file("a_Clear.jpg")}));
 }
 
 TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)
@@ -268,9 +271,9 @@ std::string EncodedJpeg(FIBITMAP* bitmap, int flags)
 // One pixel for each 8 x 8 block, its mean: what a lossy copy keeps of a picture of blocks.
 Ombrelic::FreeImageBitmap BlockMeans(FIBITMAP* bitmap)
 {
-    return Ombrelic::FreeImageBitmap(FreeImage_Rescale(
-        bitmap, static_cast<int>(FreeImage_GetWidth(bitmap) / 8),
-        static_cast<int>(FreeImage_GetHeight(bitmap) / 8), FILTER_BOX));
+    return Ombrelic::FreeImageBitmap(
+        FreeImage_Rescale(bitmap, static_cast<int>(FreeImage_GetWidth(bitmap) / 8),
+                          static_cast<int>(FreeImage_GetHeight(bitmap) / 8), FILTER_BOX));
 }
 
 } // namespace
@@ -281,7 +284,8 @@ TEST(CliClean, CopiesOfEveryOrientationAreUprightBothWays)
 {
     TempDir dir;
     const Ombrelic::FreeImageBitmap picture = OmbrelicTest::BlockPicture(48, 32);
-    const std::string stored = EncodedJpeg(picture.get(), JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444);
+    const std::string stored =
+        EncodedJpeg(picture.get(), JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444);
     OmbrelicTest::WriteBytes(dir.file("stored.jpg"), stored);
     const Ombrelic::FreeImageBitmap storedPixels = Ombrelic::LoadImageFile(dir.file("stored.jpg"));
     ASSERT_TRUE(storedPixels);
@@ -305,8 +309,8 @@ TEST(CliClean, CopiesOfEveryOrientationAreUprightBothWays)
             const std::string name = "o" + std::to_string(orientation) + "_Clear.jpg";
             EXPECT_EQ(run.OutLines().at(static_cast<std::size_t>(orientation - 1)),
                       std::string("cleaned and verified (") +
-                          (bReencode ? "reencoded" : "lossless") + "): " +
-                          sources[static_cast<std::size_t>(orientation - 1)] + " -> " +
+                          (bReencode ? "reencoded" : "lossless") +
+                          "): " + sources[static_cast<std::size_t>(orientation - 1)] + " -> " +
                           out.file(name));
             const Ombrelic::FreeImageBitmap copy = Ombrelic::LoadImageFile(out.file(name));
             ASSERT_TRUE(copy);

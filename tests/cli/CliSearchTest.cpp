@@ -50,7 +50,7 @@ class FakeService
 
     std::atomic<int> total{2};
     std::atomic<int> searchStatus{200};
-    std::atomic<int> rateLimitReset{-1}; // with status 429: the X-RateLimit-Reset it sends
+    std::atomic<int> rateLimitReset{-1};       // with status 429: the X-RateLimit-Reset it sends
     std::atomic<bool> bPicturesMissing{false}; // the pictures answer 404
 
     CliSetup Setup() const

@@ -63,7 +63,8 @@ std::string BlockJpeg(unsigned width, unsigned height, int flags, int orientatio
     const FreeImageBitmap picture = BlockPicture(width, height);
     if (icc) {
         std::string profile = IccProfile();
-        FreeImage_CreateICCProfile(picture.get(), profile.data(), static_cast<long>(profile.size()));
+        FreeImage_CreateICCProfile(picture.get(), profile.data(),
+                                   static_cast<long>(profile.size()));
     }
     const std::string jpeg = DecoderTest::Encode(picture.get(), FIF_JPEG, flags);
     return orientation == 0 ? jpeg : JpegWithOrientation(jpeg, orientation);
@@ -93,9 +94,9 @@ TEST(CopyWithoutMetadata, PngChunkTable)
         const char* type;
         bool kept;
     } table[] = {
-        {"IHDR", true},  {"gAMA", true},  {"cHRM", true},  {"iCCP", true}, {"sRGB", true},
+        {"IHDR", true},  {"gAMA", true},  {"cHRM", true},  {"iCCP", true},  {"sRGB", true},
         {"tEXt", false}, {"zTXt", false}, {"iTXt", false}, {"eXIf", false}, {"tIME", false},
-        {"pHYs", true},  {"PLTE", true},  {"tRNS", true},  {"bKGD", true}, {"vpAg", true},
+        {"pHYs", true},  {"PLTE", true},  {"tRNS", true},  {"bKGD", true},  {"vpAg", true},
         {"IDAT", true},  {"IDAT", true},  {"IEND", true},
     };
     std::string png = kPngSignature;
@@ -168,8 +169,7 @@ TEST(CopyWithoutMetadata, JpegSegmentTable)
     }
     const std::string source = plain.substr(0, 2) + inserted + plain.substr(2, scan - 2) +
                                Segment(0xFE, "between") + plain.substr(scan) + "appended picture";
-    const std::optional<Ombrelic::StrippedFile> stripped =
-        Ombrelic::StripJpegMetadata(source);
+    const std::optional<Ombrelic::StrippedFile> stripped = Ombrelic::StripJpegMetadata(source);
     ASSERT_TRUE(stripped);
     EXPECT_TRUE(stripped->bytes == plain);
     EXPECT_EQ(stripped->nDropped, 12u);

@@ -36,7 +36,8 @@ TEST(Orientation, EveryValueDecodesUpright)
 {
     const std::string stored = StoredJpeg();
     Ombrelic::SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
-    const std::optional<Ombrelic::DecodedImage> plain = OmbrelicTest::TestDecoder().DecodeBytes(stored);
+    const std::optional<Ombrelic::DecodedImage> plain =
+        OmbrelicTest::TestDecoder().DecodeBytes(stored);
     ASSERT_TRUE(plain);
     for (Ombrelic::ImageDecoder* decoder :
          {static_cast<Ombrelic::ImageDecoder*>(&OmbrelicTest::TestDecoder()),
@@ -57,14 +58,16 @@ TEST(Orientation, EveryValueDecodesUpright)
 TEST(Orientation, OneAndUnknownValuesLeaveThePicture)
 {
     const std::string stored = StoredJpeg();
-    const std::optional<Ombrelic::DecodedImage> plain = OmbrelicTest::TestDecoder().DecodeBytes(stored);
+    const std::optional<Ombrelic::DecodedImage> plain =
+        OmbrelicTest::TestDecoder().DecodeBytes(stored);
     ASSERT_TRUE(plain);
     for (int orientation : {1, 0, 9}) {
         SCOPED_TRACE(orientation);
         const std::optional<Ombrelic::DecodedImage> image =
             OmbrelicTest::TestDecoder().DecodeBytes(JpegWithOrientation(stored, orientation));
         ASSERT_TRUE(image);
-        EXPECT_EQ(OmbrelicTest::LargestSampleDifference(plain->bitmap.get(), image->bitmap.get()), 0);
+        EXPECT_EQ(OmbrelicTest::LargestSampleDifference(plain->bitmap.get(), image->bitmap.get()),
+                  0);
     }
 }
 

@@ -172,18 +172,10 @@ TEST(DownloadImage, AFailedDownloadLeavesNoFileAndKeepsAnEarlierOne)
     OmbrelicTest::WriteBytes(pictures.file("sky_Full_7.jpg"), "an older download");
 
     const std::string cases[] = {
-        server.url("/missing.jpg"),
-        server.url("/error.jpg"),
-        server.url("/cut.jpg"),
-        server.url("/no-length.jpg"),
-        server.url("/chunked.jpg"),
-        server.url("/empty.jpg"),
-        server.url("/to-file.jpg"),
-        silent.url("/x.jpg"),
-        endless.url("/x.jpg"),
-        "file:///etc/hostname",
-        "ftp://127.0.0.1/x.jpg",
-        "",
+        server.url("/missing.jpg"),   server.url("/error.jpg"),   server.url("/cut.jpg"),
+        server.url("/no-length.jpg"), server.url("/chunked.jpg"), server.url("/empty.jpg"),
+        server.url("/to-file.jpg"),   silent.url("/x.jpg"),       endless.url("/x.jpg"),
+        "file:///etc/hostname",       "ftp://127.0.0.1/x.jpg",    "",
     };
     for (const std::string& url : cases) {
         EXPECT_FALSE(DownloadImage(setup.settings, pictures.path.string(), url,

@@ -71,8 +71,7 @@ TEST(PreviewCache, ASecondRunTakesThePreviewsFromTheCache)
     settings.cacheFolder = dir.file("cache/ombrelic");
     const std::vector<std::string> urls = {
         previews.server.url("/a.jpg"), previews.server.url("/b.jpg"),
-        previews.server.url("/missing.jpg"),
-        previews.server.url("/k.jpg?key=" + settings.apiKey)};
+        previews.server.url("/missing.jpg"), previews.server.url("/k.jpg?key=" + settings.apiKey)};
 
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);

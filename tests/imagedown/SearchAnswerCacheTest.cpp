@@ -96,8 +96,8 @@ TEST(RequestSearchPage, AnswersFromTheCacheForADay)
         const char* keyword;
         int page;
         int requestsAfter;
-    } steps[] = {{"sky", 1, 1}, {"sky", 2, 2}, {"sky", 1, 2}, {"sky", 2, 2}, {"꽃", 1, 3},
-                 {"sky", 1, 3}};
+    } steps[] = {{"sky", 1, 1}, {"sky", 2, 2}, {"sky", 1, 2},
+                 {"sky", 2, 2}, {"꽃", 1, 3},  {"sky", 1, 3}};
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.keyword) + " " + std::to_string(step.page));
         std::string answer;
@@ -118,15 +118,15 @@ TEST(RequestSearchPage, AnswersFromTheCacheForADay)
     EXPECT_EQ(files.find("key="), std::string::npos) << files;
 
     // A day later the entry is stale: the service is asked again and the entry renewed.
-    const std::string entry =
-        settings.cacheFolder + "/search/" +
-        Ombrelic::FileCache::EntryName(
-            SearchCacheKey(Ombrelic::BuildSearchUrl(settings, "sky", 1)));
+    const std::string entry = settings.cacheFolder + "/search/" +
+                              Ombrelic::FileCache::EntryName(
+                                  SearchCacheKey(Ombrelic::BuildSearchUrl(settings, "sky", 1)));
     std::string text = OmbrelicTest::ReadBytes(entry);
     const std::size_t stamp = text.find('\n', text.find('\n') + 1) + 1;
-    const auto dayAgo = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch() - std::chrono::hours(24))
-                            .count();
+    const auto dayAgo =
+        std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch() - std::chrono::hours(24))
+            .count();
     text.replace(stamp, text.find('\n', stamp) - stamp, std::to_string(dayAgo - 1));
     OmbrelicTest::WriteBytes(entry, text);
     service.SetBody(R"({"total":2,"hits":[]})");

@@ -7,11 +7,10 @@ namespace
 using OmbrelicTest::DialogCase;
 using OmbrelicTest::ProgressWindow;
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, ProgressWindow,
-    ::testing::Values(DialogCase{"CMetaDelInfoDlg",
-                                 [](QWidget* p) { return new CMetaDelInfoDlg(p); },
-                                 "메타정보삭제 진행"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, ProgressWindow,
+                         ::testing::Values(DialogCase{
+                             "CMetaDelInfoDlg", [](QWidget* p) { return new CMetaDelInfoDlg(p); },
+                             "메타정보삭제 진행"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

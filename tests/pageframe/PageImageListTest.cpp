@@ -10,9 +10,9 @@
 #include "PageTestSupport.h"
 #include "TestDecoder.h"
 #include "TestFiles.h"
+#include "controls/KVX_ListCtrlEx.h"
 #include "pageframe/PageControlLooks.h"
 #include "pageframe/PageImageList.h"
-#include "controls/KVX_ListCtrlEx.h"
 
 namespace
 {
@@ -62,8 +62,8 @@ TEST_F(ImageListHandling, PickedAndDroppedFilesBecomeRowsAndRecordsAndBrokenOnes
 {
     Pick({Fixture("exif.jpg"), Fixture("notimage.jpg")});
     // A dropped file that is no JPEG or PNG is reported like one that cannot be opened.
-    EXPECT_TRUE(OmbrelicTest::DropFilesOn(m_list->viewport(),
-                                          {Fixture("huge.bmp"), Fixture("plain.png")}));
+    EXPECT_TRUE(
+        OmbrelicTest::DropFilesOn(m_list->viewport(), {Fixture("huge.bmp"), Fixture("plain.png")}));
 
     EXPECT_EQ(ColumnTexts(m_list, 0), QStringList({"1", "2"}));
     EXPECT_EQ(ColumnTexts(m_list, 1), QStringList({"exif.jpg", "plain.png"}));

@@ -15,7 +15,8 @@ TEST(SaveFolderField, ALongFolderShowsItsBeginning)
 {
     OmbrelicTest::TempDir temp;
     const std::string home = (temp.path() / "home").string();
-    const std::string deep = home + "/Pictures/" + std::string(60, 'a') + "/" + std::string(60, 'b');
+    const std::string deep =
+        home + "/Pictures/" + std::string(60, 'a') + "/" + std::string(60, 'b');
     std::filesystem::create_directories(deep);
     const OmbrelicTest::ScopedHome scopedHome(home);
     OmbrelicTest::DialogScript dialogs;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DeploymentSettings.h"
 #include "TestFiles.h"
+#include "platform/DeploymentSettings.h"
 
 using Ombrelic::DeploymentSettings;
 
@@ -50,7 +50,8 @@ TEST(DeploymentSettings, EnvironmentNamesTheFile)
     OmbrelicTest::WriteBytes(path, "updater=MyUpdater\n");
     setenv("OMBRELIC_CONFIG", path.c_str(), 1);
     EXPECT_EQ(Ombrelic::DeploymentSettingsPath(), path);
-    EXPECT_EQ(Ombrelic::LoadDeploymentSettings(Ombrelic::DeploymentSettingsPath()).updater, "MyUpdater");
+    EXPECT_EQ(Ombrelic::LoadDeploymentSettings(Ombrelic::DeploymentSettingsPath()).updater,
+              "MyUpdater");
     unsetenv("OMBRELIC_CONFIG");
     EXPECT_NE(Ombrelic::DeploymentSettingsPath(), path);
 }

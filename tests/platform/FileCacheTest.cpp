@@ -36,7 +36,8 @@ struct TestClock {
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -69,7 +70,8 @@ TEST(FileCache, KeepsBytesUnderTheirKeyForTheirAge)
         if (c.hit) {
             EXPECT_EQ(*got, bytes);
         } else {
-            EXPECT_FALSE(std::filesystem::exists(cache.Folder() + "/" + FileCache::EntryName("sky")));
+            EXPECT_FALSE(
+                std::filesystem::exists(cache.Folder() + "/" + FileCache::EntryName("sky")));
         }
     }
 }

@@ -52,13 +52,42 @@ std::string EncodedPicture(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags
 std::string JpegWithOrientation(const std::string& jpeg, int orientation)
 {
     // APP1 "Exif": a little-endian TIFF header and one directory with one SHORT entry.
-    const char segment[] = {
-        '\xFF', '\xE1', 0, 34, 'E', 'x', 'i', 'f', 0, 0,   // marker, length, name
-        'I', 'I', 42, 0, 8, 0, 0, 0,                       // TIFF header, directory at 8
-        1, 0,                                              // one entry
-        0x12, 0x01, 3, 0, 1, 0, 0, 0,                      // Orientation, SHORT, 1 value
-        static_cast<char>(orientation), 0, 0, 0,           // the value
-        0, 0, 0, 0};                                       // no next directory
+    const char segment[] = {'\xFF',
+                            '\xE1',
+                            0,
+                            34,
+                            'E',
+                            'x',
+                            'i',
+                            'f',
+                            0,
+                            0, // marker, length, name
+                            'I',
+                            'I',
+                            42,
+                            0,
+                            8,
+                            0,
+                            0,
+                            0, // TIFF header, directory at 8
+                            1,
+                            0, // one entry
+                            0x12,
+                            0x01,
+                            3,
+                            0,
+                            1,
+                            0,
+                            0,
+                            0, // Orientation, SHORT, 1 value
+                            static_cast<char>(orientation),
+                            0,
+                            0,
+                            0, // the value
+                            0,
+                            0,
+                            0,
+                            0}; // no next directory
     return jpeg.substr(0, 2) + std::string(segment, sizeof segment) + jpeg.substr(2);
 }
 
@@ -79,14 +108,34 @@ bool ShowsUpright(FIBITMAP* stored, FIBITMAP* upright, int orientation, int tole
             unsigned sx = x;
             unsigned sy = y;
             switch (orientation) {
-            case 2: sx = w - 1 - x; break;
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-            case 4: sy = h - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = h - 1 - x; break;
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-            case 8: sx = w - 1 - y; sy = x; break;
-            default: break;
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            case 8:
+                sx = w - 1 - y;
+                sy = x;
+                break;
+            default:
+                break;
             }
             const BYTE* want = PixelAt(stored, sx, sy);
             const BYTE* got = PixelAt(upright, x, y);

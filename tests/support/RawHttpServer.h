@@ -17,9 +17,9 @@ class RawHttpServer
 {
   public:
     enum class Behaviour {
-        Answer, // read the request, write the canned answer as it stands, close
-        HangUp, // accept and close at once, reading nothing
-        Ignore, // listen but never accept: the connection opens and nothing ever comes back
+        Answer,  // read the request, write the canned answer as it stands, close
+        HangUp,  // accept and close at once, reading nothing
+        Ignore,  // listen but never accept: the connection opens and nothing ever comes back
         Trickle, // as Answer, but the answer goes out in twenty pieces, kTricklePause apart
         Endless, // as Answer, then `repeat` again and again until the client goes away
     };

@@ -5,11 +5,13 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace OmbrelicTest {
+namespace OmbrelicTest
+{
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ombrelic-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ombrelic-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary folder");
     m_path = pattern;

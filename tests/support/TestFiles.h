@@ -4,12 +4,14 @@
 #include <set>
 #include <string>
 
-namespace OmbrelicTest {
+namespace OmbrelicTest
+{
 
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes away.
-class TempDir {
-public:
+class TempDir
+{
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,7 +20,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

@@ -5,7 +5,8 @@
 
 #include "platform/DeploymentSettings.h"
 
-namespace OmbrelicTest {
+namespace OmbrelicTest
+{
 
 // Deployment settings for a test's own servers: a time-out and, for HTTPS, the test's
 // certificate as the extra trusted one.

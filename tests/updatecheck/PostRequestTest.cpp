@@ -75,8 +75,9 @@ TEST(SendPostRequest, ReturnsAnErrorPageLikeAnyOtherAnswer)
     OmbrelicTest::LocalHttpServer server(
         OmbrelicTest::FixedAnswer("<html><body>Server Error</body></html>", 500, "text/html"));
     std::string answer;
-    EXPECT_EQ(SendPostRequest(TestSettings(), server.url("/cs/update/Vistolan/update.xml"), "", answer),
-              0);
+    EXPECT_EQ(
+        SendPostRequest(TestSettings(), server.url("/cs/update/Vistolan/update.xml"), "", answer),
+        0);
     EXPECT_EQ(answer, "<html><body>Server Error</body></html>");
 }
 
@@ -87,9 +88,9 @@ TEST(SendPostRequest, TalksHttpsToAServerTrustedThroughTheCaFile)
     OmbrelicTest::LocalHttpServer server(OmbrelicTest::FixedAnswer("<u><VER>1</VER></u>"),
                                          certificate);
     std::string answer;
-    EXPECT_EQ(
-        SendPostRequest(TestSettings(10, certificate.certFile), server.url("/u.xml"), "a=1", answer),
-        0);
+    EXPECT_EQ(SendPostRequest(TestSettings(10, certificate.certFile), server.url("/u.xml"), "a=1",
+                              answer),
+              0);
     EXPECT_EQ(answer, "<u><VER>1</VER></u>");
 }
 

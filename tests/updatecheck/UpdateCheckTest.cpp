@@ -102,9 +102,9 @@ TEST(CheckUpdate, AnswersThatAreNotWellFormedMeanNoUpdate)
     EXPECT_EQ(Ombrelic::CompareUpdateAnswer(
                   "<?xml version=\"1.0\"?><!DOCTYPE u><u><VER>1,0,0,5</VER></u>", "1,0,0,5"),
               0);
-    EXPECT_EQ(Ombrelic::CompareUpdateAnswer("<u><VER>1,0,0,5</VER></u>\r\n<!-- end -->\r\n",
-                                            "1,0,0,4"),
-              1);
+    EXPECT_EQ(
+        Ombrelic::CompareUpdateAnswer("<u><VER>1,0,0,5</VER></u>\r\n<!-- end -->\r\n", "1,0,0,4"),
+        1);
     EXPECT_EQ(Ombrelic::CompareUpdateAnswer("<html><body/></html>", "1,0,0,4"), 1);
 }
 

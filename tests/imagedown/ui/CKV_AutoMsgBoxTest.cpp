@@ -8,7 +8,8 @@
 #include "imagedown/ui/CKV_AutoMsgBox.h"
 #include "platform/ui/MessageBoxes.h"
 
-namespace {
+namespace
+{
 
 QMessageBox* OpenBox()
 {

@@ -4,8 +4,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "SearchPageTestSupport.h"
 #include "controls/KVX_FontStatic.h"
@@ -38,8 +38,8 @@ struct Ticks {
 void ExpectCommands(const CSubImageDownDlg& page, bool bSearch, bool bDownload)
 {
     const auto enabled = [&page](int id) {
-        const auto* button = page.findChild<QAbstractButton*>(QString::number(id),
-                                                              Qt::FindDirectChildrenOnly);
+        const auto* button =
+            page.findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
         return button != nullptr && button->isEnabled();
     };
     for (int id : {1033, 5001, 5002})
@@ -101,8 +101,8 @@ TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
 
     Ticks ticks;
     Click(1044);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service.SlowRequests() == 1 && ticks.count >= 5; },
-                                60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_service.SlowRequests() == 1 && ticks.count >= 5; }, 60000));
     EXPECT_TRUE(m_page->IsRunning());
     EXPECT_TRUE(m_page->ProgressDialog()->isVisible());
     ExpectCommands(*m_page, false, false);
@@ -207,8 +207,11 @@ TEST_F(PageNetwork, RepeatedSearchesAndPagingBackComeFromTheCache)
         int button; // 1033: search "sky"
         std::size_t requests;
         const char* label;
-    } steps[] = {{1033, 1, "< 1 >"}, {5002, 2, "< 2 >"}, {5001, 2, "< 1 >"},
-                 {5002, 2, "< 2 >"}, {1033, 2, "< 1 >"}};
+    } steps[] = {{1033, 1, "< 1 >"},
+                 {5002, 2, "< 2 >"},
+                 {5001, 2, "< 1 >"},
+                 {5002, 2, "< 2 >"},
+                 {1033, 2, "< 1 >"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.button) + " " + step.label);
         if (step.button == 1033)

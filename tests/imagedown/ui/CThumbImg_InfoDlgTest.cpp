@@ -1,5 +1,5 @@
-#include "ProgressWindowTests.h"
 #include "imagedown/ui/CThumbImg_InfoDlg.h"
+#include "ProgressWindowTests.h"
 
 namespace
 {
@@ -7,11 +7,11 @@ namespace
 using OmbrelicTest::DialogCase;
 using OmbrelicTest::ProgressWindow;
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, ProgressWindow,
-    ::testing::Values(DialogCase{"CThumbImg_InfoDlg",
-                                 [](QWidget* p) { return new CThumbImg_InfoDlg(p); },
-                                 "이미지수집 진행"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, ProgressWindow,
+                         ::testing::Values(DialogCase{
+                             "CThumbImg_InfoDlg",
+                             [](QWidget* p) { return new CThumbImg_InfoDlg(p); },
+                             "이미지수집 진행"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,9 +17,9 @@
 #include "PageTestSupport.h"
 #include "TestCertificate.h"
 #include "TestFiles.h"
-#include "imagedown/ui/CThumbImg_InfoDlg.h"
 #include "decoder/InProcessDecoder.h"
 #include "imagedown/ui/CSubImageDownDlg.h"
+#include "imagedown/ui/CThumbImg_InfoDlg.h"
 #include "platform/DeploymentSettings.h"
 
 class QListWidget;

@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "BitmapCompare.h"
 #include "MetaPageTestSupport.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
 
 namespace MetaPageTest
 {

@@ -8,11 +8,11 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "BitmapCompare.h"
 #include "MetaPageTestSupport.h"
-#include "pageframe/CMetaDelInfoDlg.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "model/LoadImageFile.h"
-#include "BitmapCompare.h"
+#include "pageframe/CMetaDelInfoDlg.h"
 
 namespace MetaPageTest
 {
