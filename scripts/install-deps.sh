@@ -12,7 +12,8 @@ case "${1:-build}" in
   # The install check also makes the package and checks it, the AppStream metadata, the manual
   # pages (man) and the completion (bash-completion).
   test) packages+=(googletest libgtest-dev libcpp-httplib-dev libssl-dev openssl libimage-exiftool-perl
-                   desktop-file-utils dpkg-dev file lintian appstream man-db bash-completion) ;;
+                   desktop-file-utils dpkg-dev file lintian appstream man-db bash-completion
+                   clang-format) ;; # the sources' formatting is checked too
   # dpkg-shlibdeps finds the package's dependencies; lintian checks the package.
   package) packages+=(dpkg-dev file lintian) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;; # libFuzzer and the sanitizer runtimes of clang
