@@ -94,7 +94,8 @@ int main(int argc, char* argv[])
         files.push_back((folder / ("camera" + std::to_string(i) + ".jpg")).string());
         std::ofstream(files.back(), std::ios::binary) << jpeg;
     }
-    std::printf("%d JPEGs of %u x %u (%.1f MB each)\n", pictures, width, height, jpeg.size() / 1e6);
+    std::printf("%d JPEGs of %u x %u (%.1f MB each)\n", pictures, width, height,
+                static_cast<double>(jpeg.size()) / 1e6);
 
     Ombrelic::InProcessDecoder inProcess;
     Ombrelic::SandboxDecoder::Options options;
