@@ -54,7 +54,7 @@ std::string ExifSegment(const std::string& cameraJpeg)
     const std::size_t app1 = bytes.find("\xFF\xE1");
     if (app1 == std::string::npos)
         return {};
-    const std::size_t length = (static_cast<unsigned char>(bytes[app1 + 2]) << 8) |
+    const std::size_t length = (std::size_t{static_cast<unsigned char>(bytes[app1 + 2])} << 8) |
                                static_cast<unsigned char>(bytes[app1 + 3]);
     return bytes.substr(app1, 2 + length);
 }
