@@ -79,12 +79,4 @@ FreeImageBitmap MakeAdjustedBitmap(FIBITMAP* picture, bool bMarked, const Adjust
     return cropped;
 }
 
-FreeImageBitmap RenderPreviewChain(FIBITMAP* source, const AdjustSettings& settings)
-{
-    FreeImageBitmap working =
-        FlipAndRotate(CopyWholeBitmap(source), settings.bFlip, settings.bRotate, settings.dAngle);
-    ToneBitmap(working.get(), settings.dGamma, settings.dBrightness, settings.dContrast);
-    return working;
-}
-
 } // namespace Ombrelic

@@ -47,8 +47,4 @@ void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dCon
 // The whole chain of a written copy from a listed picture: working bitmap, crop, tones.
 FreeImageBitmap MakeAdjustedBitmap(FIBITMAP* picture, bool bMarked, const AdjustSettings& settings);
 
-// The preview chain at whatever size the source has: copy, flip, rotation, tones. No crop and no
-// metadata removal. The source is not changed.
-FreeImageBitmap RenderPreviewChain(FIBITMAP* source, const AdjustSettings& settings);
-
 } // namespace Ombrelic

@@ -54,7 +54,7 @@ std::string ExifSegment(const std::string& cameraJpeg)
     const std::size_t app1 = bytes.find("\xFF\xE1");
     if (app1 == std::string::npos)
         return {};
-    const std::size_t length = (static_cast<unsigned char>(bytes[app1 + 2]) << 8) |
+    const std::size_t length = (std::size_t{static_cast<unsigned char>(bytes[app1 + 2])} << 8) |
                                static_cast<unsigned char>(bytes[app1 + 3]);
     return bytes.substr(app1, 2 + length);
 }
@@ -94,7 +94,8 @@ int main(int argc, char* argv[])
         files.push_back((folder / ("camera" + std::to_string(i) + ".jpg")).string());
         std::ofstream(files.back(), std::ios::binary) << jpeg;
     }
-    std::printf("%d JPEGs of %u x %u (%.1f MB each)\n", pictures, width, height, jpeg.size() / 1e6);
+    std::printf("%d JPEGs of %u x %u (%.1f MB each)\n", pictures, width, height,
+                static_cast<double>(jpeg.size()) / 1e6);
 
     Ombrelic::InProcessDecoder inProcess;
     Ombrelic::SandboxDecoder::Options options;

@@ -89,12 +89,12 @@ void CXPTabCtrl::DeleteAllItems()
 
 QString CXPTabCtrl::GetItemText(int index) const
 {
-    return index >= 0 && index < GetItemCount() ? m_items[index].text : QString();
+    return index >= 0 && index < GetItemCount() ? ItemAt(index).text : QString();
 }
 
 int CXPTabCtrl::GetItemImage(int index) const
 {
-    return index >= 0 && index < GetItemCount() ? m_items[index].image : -1;
+    return index >= 0 && index < GetItemCount() ? ItemAt(index).image : -1;
 }
 
 int CXPTabCtrl::SetCurSel(int index)
@@ -212,9 +212,9 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
 
     // The contents stay where they are on the normal tab, whether or not it is selected.
     int textLeft = normal.left() + kImageInset;
-    const int image = m_items[index].image;
+    const int image = ItemAt(index).image;
     if (image >= 0 && image < GetImageCount()) {
-        const QPixmap& pixmap = m_images[image];
+        const QPixmap& pixmap = ImageAt(image);
         painter.drawPixmap(
             normal.left() + kImageInset,
             normal.top() + (normal.height() - pixmap.height()) / 2 + (selected ? 1 : 0), pixmap);
@@ -225,7 +225,7 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
     painter.setFont(font());
     painter.setPen(look.text);
     const QString text =
-        painter.fontMetrics().elidedText(m_items[index].text, Qt::ElideRight, textBox.width());
+        painter.fontMetrics().elidedText(ItemAt(index).text, Qt::ElideRight, textBox.width());
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 

@@ -82,6 +82,10 @@ class CXPTabCtrl : public QWidget
         int image = -1;
     };
 
+    // The tab and the image at an index already checked against the count.
+    const Item& ItemAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
+    const QPixmap& ImageAt(int image) const { return m_images[static_cast<std::size_t>(image)]; }
+
     void SelectByUser(int index);
     void SetHot(int index);
     void DrawTab(QPainter& painter, int index) const;

@@ -168,13 +168,15 @@ bool CDIBSectionLite::SetImage(const BITMAPINFO* info, const void* bits)
     const int height = std::abs(header.biHeight);
     // Rows are padded to 32 bits. The size follows from the header's dimensions alone, so a
     // stated image size cannot make the copy read past the rows the giver holds.
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
+    // Width and depth are both positive here.
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 31) / 32 * 4;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return false;
     const auto* pixels = static_cast<const std::uint8_t*>(bits);
     for (int y = 0; y < height; ++y) {
-        const std::size_t sourceRow = bottomUp ? height - 1 - y : y;
+        const auto sourceRow = static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
         ConvertRow(pixels + sourceRow * rowBytes, reinterpret_cast<QRgb*>(image.scanLine(y)), width,
                    bitCount, palette, masks);
     }

@@ -40,7 +40,8 @@ std::optional<DialogTemplate> LoadDialogTemplate(int id)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    auto dialog = ParseDialogTemplate(std::string_view(bytes.constData(), bytes.size()));
+    auto dialog = ParseDialogTemplate(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     // A table filed under the wrong name would hand a page someone else's controls.
     if (dialog && dialog->id != id)
         return std::nullopt;

@@ -2,12 +2,14 @@
 
 #include "AdjustTestSupport.h"
 #include "BitmapCompare.h"
+#include "LiteralPreviewChain.h"
 #include "TestFiles.h"
 #include "adjust/AdjustChain.h"
 #include "model/LoadImageFile.h"
 
 using namespace Ombrelic;
 using OmbrelicTest::Fixture;
+using OmbrelicTest::LiteralPreviewChain;
 using OmbrelicTest::SamePixels;
 
 TEST(AdjustChain, CropKeepsTheSizeAndZeroIsAPlainCopy)
@@ -50,7 +52,10 @@ TEST(AdjustChain, CropOfSmallPicturesFollowsTheLibrary)
                           {6, 6, 3, false}, {4, 4, 2, false},  {3, 4, 2, false},  {2, 2, 1, false},
                           {3, 3, 4, false}, {9, 9, 10, false}, {9, 40, 10, false}};
     for (const Case& c : cases) {
-        const FreeImageBitmap source(FreeImage_Allocate(c.width, c.height, 24));
+        // The library's calls take sizes as int.
+        const int width = static_cast<int>(c.width);
+        const int height = static_cast<int>(c.height);
+        const FreeImageBitmap source(FreeImage_Allocate(width, height, 24));
         ASSERT_TRUE(source);
         for (unsigned y = 0; y < c.height; ++y)
             for (unsigned x = 0; x < c.width; ++x) {
@@ -63,9 +68,9 @@ TEST(AdjustChain, CropOfSmallPicturesFollowsTheLibrary)
             continue;
         EXPECT_EQ(FreeImage_GetWidth(cropped.get()), c.width);
         EXPECT_EQ(FreeImage_GetHeight(cropped.get()), c.height);
-        const FreeImageBitmap literal(FreeImage_RescaleRect(
-            source.get(), c.width, c.height, c.crop, c.crop, static_cast<int>(c.width) - c.crop,
-            static_cast<int>(c.height) - c.crop, FILTER_CATMULLROM, 0));
+        const FreeImageBitmap literal(FreeImage_RescaleRect(source.get(), width, height, c.crop,
+                                                            c.crop, width - c.crop, height - c.crop,
+                                                            FILTER_CATMULLROM, 0));
         EXPECT_TRUE(SamePixels(cropped.get(), literal.get())) << c.width << " crop " << c.crop;
     }
 }
@@ -90,7 +95,7 @@ TEST(AdjustChain, RotationKeepsTheSizeAndTakesOnlyWhatTheLibraryRotates)
     EXPECT_FALSE(PrepareWorkingBitmap(fourBits.get(), false, false, true, 5.0));
     AdjustSettings rotate;
     rotate.bRotate = true;
-    EXPECT_FALSE(RenderPreviewChain(fourBits.get(), rotate));
+    EXPECT_FALSE(LiteralPreviewChain(fourBits.get(), rotate));
     EXPECT_TRUE(PrepareWorkingBitmap(fourBits.get(), false, true, false, 5.0));
 }
 
@@ -151,7 +156,7 @@ TEST(AdjustChain, PreviewChainIsTheWrittenChainWithoutCropAndLeavesItsSourceAlon
     settings.dGamma = 1.4;
     settings.dBrightness = -20.0;
     settings.dContrast = 25.0;
-    const FreeImageBitmap preview = RenderPreviewChain(source.get(), settings);
+    const FreeImageBitmap preview = LiteralPreviewChain(source.get(), settings);
     AdjustSettings uncropped = settings;
     uncropped.nCrop = 0;
     const FreeImageBitmap written = MakeAdjustedBitmap(source.get(), true, uncropped);

@@ -4,6 +4,7 @@
 
 #include "AdjustTestSupport.h"
 #include "BitmapCompare.h"
+#include "LiteralPreviewChain.h"
 #include "TestFiles.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/AdjustPreviewRenderer.h"
@@ -13,6 +14,7 @@
 
 using namespace Ombrelic;
 using OmbrelicTest::Fixture;
+using OmbrelicTest::LiteralPreviewChain;
 using OmbrelicTest::SamePixels;
 
 namespace
@@ -96,7 +98,7 @@ TEST(AdjustPreviewRenderer, ImagesTheBoxDoesNotReduceShowExactlyTheFullChain)
         AdjustPreviewRenderer renderer;
         ASSERT_TRUE(renderer.SetSource(source.get())) << fixture;
         const FreeImageBitmap preview = renderer.Render(EveryStep());
-        const FreeImageBitmap literal = RenderPreviewChain(source.get(), EveryStep());
+        const FreeImageBitmap literal = LiteralPreviewChain(source.get(), EveryStep());
         ASSERT_TRUE(preview) << fixture;
         EXPECT_TRUE(SamePixels(preview.get(), literal.get())) << fixture;
     }
@@ -109,7 +111,7 @@ TEST(AdjustPreviewRenderer, ReducedPreviewMatchesTheFullChainFittedIntoTheBox)
     ASSERT_TRUE(renderer.SetSource(photo.get()));
     for (const AdjustSettings& settings : {EveryStep(-7.0), EveryStep(15.0), AdjustSettings{}}) {
         const FreeImageBitmap preview = renderer.Render(settings);
-        const FreeImageBitmap full = RenderPreviewChain(photo.get(), settings);
+        const FreeImageBitmap full = LiteralPreviewChain(photo.get(), settings);
         const FreeImageBitmap fitted = MakePreviewCopy(full.get(), 276, 198);
         ASSERT_TRUE(preview);
         ASSERT_TRUE(fitted);
@@ -132,7 +134,7 @@ TEST(AdjustPreviewRenderer, FailsWhereTheFullChainFails)
     for (FIBITMAP* source : {fourBits.get(), palette.get()}) {
         AdjustPreviewRenderer renderer;
         ASSERT_TRUE(renderer.SetSource(source));
-        const FreeImageBitmap full = RenderPreviewChain(source, rotate);
+        const FreeImageBitmap full = LiteralPreviewChain(source, rotate);
         const FreeImageBitmap preview = renderer.Render(rotate);
         EXPECT_EQ(static_cast<bool>(preview), static_cast<bool>(full));
         if (full) {

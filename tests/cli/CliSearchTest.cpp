@@ -283,8 +283,10 @@ TEST(CliSearch, AnswersOfTheLastDayComeFromTheCache)
         const CliRun run = RunCli(r.args, service.Setup());
         ASSERT_EQ(run.status, 0) << run.err;
         std::size_t searches = 0;
-        for (const std::string& target : service.Targets())
-            searches += target.rfind("/api/", 0) == 0 ? 1 : 0;
+        for (const std::string& target : service.Targets()) {
+            if (target.rfind("/api/", 0) == 0)
+                ++searches;
+        }
         EXPECT_EQ(searches, r.searchesAfter) << r.args.back() << " " << r.args.size();
     }
     const std::string folder = service.Home().dir.file("cache/ombrelic/search");

@@ -46,7 +46,8 @@ struct ImageList {
         int index = 0;
         for (const auto& c : columns) {
             const QString heading = QString::fromUtf8(c.heading);
-            list.InsertColumn(index, heading, c.format, 8 * heading.toUtf8().size());
+            list.InsertColumn(index, heading, c.format,
+                              8 * static_cast<int>(heading.toUtf8().size()));
             list.SetColumnWidth(index, c.width);
             ++index;
         }

@@ -29,20 +29,20 @@ struct ExifDirectory {
     std::size_t ifd0 = 0; // offset of the first directory in the file
 };
 
-std::uint32_t Read(const std::string& bytes, std::size_t at, int size, bool little)
+std::uint32_t Read(const std::string& bytes, std::size_t at, unsigned size, bool little)
 {
     std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) {
+    for (unsigned i = 0; i < size; ++i) {
         const std::uint32_t byte = static_cast<unsigned char>(bytes.at(at + i));
         value |= little ? byte << (8 * i) : byte << (8 * (size - 1 - i));
     }
     return value;
 }
 
-void Write(std::string& bytes, std::size_t at, int size, bool little, std::uint32_t value)
+void Write(std::string& bytes, std::size_t at, unsigned size, bool little, std::uint32_t value)
 {
-    for (int i = 0; i < size; ++i) {
-        const int shift = little ? 8 * i : 8 * (size - 1 - i);
+    for (unsigned i = 0; i < size; ++i) {
+        const unsigned shift = little ? 8 * i : 8 * (size - 1 - i);
         bytes.at(at + i) = static_cast<char>((value >> shift) & 0xFF);
     }
 }

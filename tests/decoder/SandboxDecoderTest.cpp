@@ -184,7 +184,8 @@ TEST(SandboxDecoder, HelperThatDiedWhileIdleIsReplacedWithoutLosingThePicture)
     // Reaped by the decoder only; wait until the kernel has ended it.
     for (int i = 0; i < 500 && kill(first, 0) == 0; ++i) {
         siginfo_t info{};
-        if (waitid(P_PID, first, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first)
+        if (waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == first)
             break;
         std::this_thread::sleep_for(10ms);
     }

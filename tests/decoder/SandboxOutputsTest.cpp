@@ -46,7 +46,7 @@ void AddIcc(FIBITMAP* bitmap)
     std::string profile(132, '\0');
     auto put = [&profile](std::size_t at, const char* text) { std::memcpy(&profile[at], text, 4); };
     auto number = [&profile](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             profile[at + i] = static_cast<char>(value >> (24 - 8 * i));
     };
     number(0, 132);

@@ -94,8 +94,9 @@ bool LimitAddressSpace(std::uint64_t room)
 // address sanitizer a limit on the address space makes an allocation beyond it fail; the
 // sanitizer reserves terabytes of address space, so there the growth of the resident memory is
 // measured instead (with the sanitizer's quarantine of freed blocks emptied, since it would
-// hold on to freed pictures). `growthKiB` is the growth seen, where measured.
-int ListAndShowAll(const std::vector<std::string>& paths, long& growthKiB)
+// hold on to freed pictures). `growthKiB` is the growth seen, where measured (left alone under
+// the limit).
+int ListAndShowAll(const std::vector<std::string>& paths, [[maybe_unused]] long& growthKiB)
 {
     try {
 #ifdef OMBRELIC_TEST_ADDRESS_SANITIZER
@@ -155,7 +156,7 @@ void WritePictures(const OmbrelicTest::TempDir& temp, std::vector<std::string>& 
     for (int n = 0; n < kPictures; ++n) {
         for (unsigned y = 0; y < 64; ++y) {
             BYTE* line = FreeImage_GetScanLine(bitmap.get(), static_cast<int>(y));
-            for (unsigned x = 0; x < 64 * 3; ++x)
+            for (int x = 0; x < 64 * 3; ++x)
                 line[x] = static_cast<BYTE>(n * 37 + x);
         }
         paths.push_back(temp.file("photo" + std::to_string(n) + ".jpg"));

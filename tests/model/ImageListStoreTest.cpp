@@ -26,14 +26,14 @@ void Add(ImageListStore& store, const char* fixture)
 }
 
 // A 24-bit PNG of its own pattern.
-void WritePng(const std::string& path, unsigned width, unsigned height, int seed)
+void WritePng(const std::string& path, int width, int height, int seed)
 {
     const Ombrelic::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
     ASSERT_TRUE(bitmap);
-    for (unsigned y = 0; y < height; ++y) {
-        BYTE* line = FreeImage_GetScanLine(bitmap.get(), static_cast<int>(y));
-        for (unsigned x = 0; x < width * 3; ++x)
-            line[x] = static_cast<BYTE>(x * 7 + y * 13 + static_cast<unsigned>(seed) * 31);
+    for (int y = 0; y < height; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
+        for (int x = 0; x < width * 3; ++x)
+            line[x] = static_cast<BYTE>(x * 7 + y * 13 + seed * 31);
     }
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap.get(), path.c_str(), 0));
 }

@@ -34,7 +34,7 @@ std::vector<int> Contents(const KVX_SyncArray<int>& array)
 // Counts live instances, so tests can see when the array destroys its elements.
 struct Tracked {
     static inline int live = 0;
-    explicit Tracked(int value) : value(value) { ++live; }
+    explicit Tracked(int v) : value(v) { ++live; }
     Tracked(const Tracked& other) : value(other.value) { ++live; }
     Tracked& operator=(const Tracked&) = default;
     ~Tracked() { --live; }
@@ -44,7 +44,7 @@ struct Tracked {
 // Its copy fails like an allocation that the system refuses, when told to.
 struct FailingCopy {
     static inline bool fail = false;
-    explicit FailingCopy(int value) : value(value) {}
+    explicit FailingCopy(int v) : value(v) {}
     FailingCopy(const FailingCopy& other) : value(other.value)
     {
         if (fail)

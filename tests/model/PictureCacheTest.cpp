@@ -16,7 +16,7 @@ namespace
 {
 
 // A 24-bit picture of this width and height 1, and the bytes FreeImage counts for it.
-SharedPicture Picture(unsigned width)
+SharedPicture Picture(int width)
 {
     return std::make_shared<const Ombrelic::FreeImageBitmap>(FreeImage_Allocate(width, 1, 24));
 }
@@ -78,7 +78,7 @@ TEST(PictureAhead, GivesEachPictureOnceAndDecodesTheNextAhead)
     auto source = [&](const Ombrelic::_IMAGELIST& record) -> SharedPicture {
         const int i = record.strFilePath[1] - '0';
         ++decodes[i];
-        return i == 2 ? nullptr : Picture(10 + static_cast<unsigned>(i));
+        return i == 2 ? nullptr : Picture(10 + i);
     };
     {
         PictureAhead ahead(source);

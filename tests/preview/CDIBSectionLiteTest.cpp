@@ -20,7 +20,7 @@ constexpr int kHeight = 3;
 
 // A colour for each pixel of the 24-bit source, none of them grey; the top row (FreeImage's
 // last) starts red, green, blue.
-QRgb SourceColour(int x, int y)
+QRgb SourceColour(unsigned x, unsigned y)
 {
     static const QRgb colours[] = {
         qRgb(255, 0, 0),   qRgb(0, 255, 0),    qRgb(0, 0, 255),    qRgb(255, 255, 0),
@@ -34,8 +34,8 @@ QRgb SourceColour(int x, int y)
 Bitmap TrueColourSource()
 {
     Bitmap bitmap(FreeImage_Allocate(kWidth, kHeight, 24));
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (unsigned y = 0; y < kHeight; ++y) {
+        for (unsigned x = 0; x < kWidth; ++x) {
             const QRgb c = SourceColour(x, y);
             RGBQUAD value{};
             value.rgbRed = static_cast<BYTE>(qRed(c));
@@ -59,8 +59,8 @@ Bitmap PaletteBitmap(unsigned bitCount)
         palette[i].rgbGreen = static_cast<BYTE>((i * 97) % 256);
         palette[i].rgbBlue = static_cast<BYTE>(i * 255 / (entries - 1));
     }
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (unsigned y = 0; y < kHeight; ++y) {
+        for (unsigned x = 0; x < kWidth; ++x) {
             BYTE index = static_cast<BYTE>((7 * x + 3 * y + 1) % entries);
             if (x == kWidth - 1 && y == 0)
                 index = static_cast<BYTE>(entries - 1);
@@ -71,7 +71,7 @@ Bitmap PaletteBitmap(unsigned bitCount)
 }
 
 // What FreeImage itself says the pixel at (x, y), counted from the bottom row, looks like.
-QRgb FreeImageColour(FIBITMAP* bitmap, int x, int y)
+QRgb FreeImageColour(FIBITMAP* bitmap, unsigned x, unsigned y)
 {
     RGBQUAD value{};
     if (FreeImage_GetBPP(bitmap) <= 8) {
@@ -117,9 +117,9 @@ TEST(DIBSectionLite, EveryDepthKeepsItsColoursAndRowOrder)
         Bitmap bitmap = c.make();
         ASSERT_TRUE(bitmap);
         std::vector<QRgb> expected; // top row first
-        for (int y = kHeight - 1; y >= 0; --y)
-            for (int x = 0; x < kWidth; ++x)
-                expected.push_back(FreeImageColour(bitmap.get(), x, y));
+        for (unsigned row = 0; row < kHeight; ++row)
+            for (unsigned x = 0; x < kWidth; ++x)
+                expected.push_back(FreeImageColour(bitmap.get(), x, kHeight - 1 - row));
 
         CDIBSectionLite dib;
         ASSERT_TRUE(dib.SetImage(FreeImage_GetInfo(bitmap.get()), FreeImage_GetBits(bitmap.get())));
@@ -137,9 +137,10 @@ TEST(DIBSectionLite, EveryDepthKeepsItsColoursAndRowOrder)
         QPainter painter(&canvas);
         ASSERT_TRUE(dib.DrawStretched(painter, 0, 0, canvas.width(), canvas.height()));
         painter.end();
+        std::size_t next = 0; // `expected` holds the pixels in this order
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const QRgb want = expected[y * kWidth + x];
+                const QRgb want = expected[next++];
                 EXPECT_EQ(QColor(canvas.pixel(3 * x + 1, 3 * y + 1)), QColor(want))
                     << "pixel " << x << "," << y;
             }

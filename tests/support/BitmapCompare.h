@@ -21,7 +21,8 @@ inline bool SamePixels(FIBITMAP* a, FIBITMAP* b)
         return false;
     const unsigned lineBytes = FreeImage_GetLine(a);
     for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y) {
-        if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), lineBytes) != 0)
+        if (std::memcmp(FreeImage_GetScanLine(a, static_cast<int>(y)),
+                        FreeImage_GetScanLine(b, static_cast<int>(y)), lineBytes) != 0)
             return false;
     }
     return true;

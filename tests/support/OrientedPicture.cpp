@@ -1,6 +1,7 @@
 #include "OrientedPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace OmbrelicTest
@@ -15,6 +16,21 @@ const BYTE* PixelAt(FIBITMAP* bitmap, unsigned x, unsigned y)
     const unsigned bytes = FreeImage_GetBPP(bitmap) / 8;
     return FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap) - 1 - y)) +
            std::size_t{x} * bytes;
+}
+
+// A step or a place in the stored picture "ABC/DEF", in pixels.
+struct Cell {
+    long x = 0;
+    long y = 0;
+
+    Cell operator-(const Cell& other) const { return {x - other.x, y - other.y}; }
+};
+
+// Where a letter of "ABC/DEF" is stored.
+Cell StoredCell(char letter)
+{
+    const long index = letter - 'A';
+    return {index % 3, index / 3};
 }
 
 } // namespace
@@ -52,43 +68,36 @@ std::string EncodedPicture(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags
 std::string JpegWithOrientation(const std::string& jpeg, int orientation)
 {
     // APP1 "Exif": a little-endian TIFF header and one directory with one SHORT entry.
-    const char segment[] = {'\xFF',
-                            '\xE1',
-                            0,
-                            34,
-                            'E',
-                            'x',
-                            'i',
-                            'f',
-                            0,
-                            0, // marker, length, name
-                            'I',
-                            'I',
-                            42,
-                            0,
-                            8,
-                            0,
-                            0,
-                            0, // TIFF header, directory at 8
-                            1,
-                            0, // one entry
-                            0x12,
-                            0x01,
-                            3,
-                            0,
-                            1,
-                            0,
-                            0,
-                            0, // Orientation, SHORT, 1 value
-                            static_cast<char>(orientation),
-                            0,
-                            0,
-                            0, // the value
-                            0,
-                            0,
-                            0,
-                            0}; // no next directory
+    // clang-format off
+    const char segment[] = {
+        '\xFF', '\xE1', 0, 34, 'E', 'x', 'i', 'f', 0, 0, // marker, length, name
+        'I', 'I', 42, 0, 8, 0, 0, 0,                     // TIFF header, directory at 8
+        1, 0,                                            // one entry
+        0x12, 0x01, 3, 0, 1, 0, 0, 0,                    // Orientation, SHORT, 1 value
+        static_cast<char>(orientation), 0, 0, 0,         // the value
+        0, 0, 0, 0,                                      // no next directory
+    };
+    // clang-format on
     return jpeg.substr(0, 2) + std::string(segment, sizeof segment) + jpeg.substr(2);
+}
+
+std::string_view UprightLayout(int orientation)
+{
+    // Written out by hand from what each value means, so that they share no mistake with code
+    // that turns pictures.
+    static constexpr std::array<std::string_view, 8> kLayouts = {
+        "ABC/DEF",  // 1 as stored
+        "CBA/FED",  // 2 mirrored left-right
+        "FED/CBA",  // 3 turned 180 degrees
+        "DEF/ABC",  // 4 mirrored top-bottom
+        "AD/BE/CF", // 5 mirrored along the top-left to bottom-right diagonal
+        "DA/EB/FC", // 6 turned 90 degrees clockwise
+        "FC/EB/DA", // 7 mirrored along the top-right to bottom-left diagonal
+        "CF/BE/AD", // 8 turned 90 degrees counter-clockwise
+    };
+    if (orientation < 1 || orientation > 8)
+        return {};
+    return kLayouts[static_cast<std::size_t>(orientation - 1)];
 }
 
 bool ShowsUpright(FIBITMAP* stored, FIBITMAP* upright, int orientation, int tolerance)
@@ -96,48 +105,39 @@ bool ShowsUpright(FIBITMAP* stored, FIBITMAP* upright, int orientation, int tole
     if (stored == nullptr || upright == nullptr ||
         FreeImage_GetBPP(stored) != FreeImage_GetBPP(upright) || FreeImage_GetBPP(stored) < 8)
         return false;
+    // Values outside 1 to 8 mean nothing; a viewer shows the picture as stored.
+    std::string_view layout = UprightLayout(orientation);
+    if (layout.empty())
+        layout = UprightLayout(1);
+    const std::size_t rowLength = layout.find('/');
+    const auto letterAt = [&](std::size_t x, std::size_t y) {
+        return layout[y * (rowLength + 1) + x];
+    };
+    // Read off the layout: the stored cell shown top left, and the stored steps that match one
+    // pixel to the right and one pixel down in the upright picture. Both carry over to any size:
+    // the corner of "ABC/DEF" shown top left is that corner of every stored picture.
+    const Cell origin = StoredCell(letterAt(0, 0));
+    const Cell right = StoredCell(letterAt(1, 0)) - origin;
+    const Cell down = StoredCell(letterAt(0, 1)) - origin;
+    // Two letters a row: the upright picture's rows are the stored columns.
+    const bool quarter = rowLength == 2;
+
     const unsigned w = FreeImage_GetWidth(stored);
     const unsigned h = FreeImage_GetHeight(stored);
-    const bool quarter = orientation >= 5;
     if (FreeImage_GetWidth(upright) != (quarter ? h : w) ||
         FreeImage_GetHeight(upright) != (quarter ? w : h))
         return false;
+    const long startX = origin.x == 0 ? 0 : long{w} - 1;
+    const long startY = origin.y == 0 ? 0 : long{h} - 1;
     const unsigned bytes = FreeImage_GetBPP(stored) / 8;
     for (unsigned y = 0; y < FreeImage_GetHeight(upright); ++y) {
         for (unsigned x = 0; x < FreeImage_GetWidth(upright); ++x) {
-            unsigned sx = x;
-            unsigned sy = y;
-            switch (orientation) {
-            case 2:
-                sx = w - 1 - x;
-                break;
-            case 3:
-                sx = w - 1 - x;
-                sy = h - 1 - y;
-                break;
-            case 4:
-                sy = h - 1 - y;
-                break;
-            case 5:
-                sx = y;
-                sy = x;
-                break;
-            case 6:
-                sx = y;
-                sy = h - 1 - x;
-                break;
-            case 7:
-                sx = w - 1 - y;
-                sy = h - 1 - x;
-                break;
-            case 8:
-                sx = w - 1 - y;
-                sy = x;
-                break;
-            default:
-                break;
-            }
-            const BYTE* want = PixelAt(stored, sx, sy);
+            const long sx = startX + right.x * long{x} + down.x * long{y};
+            const long sy = startY + right.y * long{x} + down.y * long{y};
+            if (sx < 0 || sx >= long{w} || sy < 0 || sy >= long{h})
+                return false;
+            const BYTE* want =
+                PixelAt(stored, static_cast<unsigned>(sx), static_cast<unsigned>(sy));
             const BYTE* got = PixelAt(upright, x, y);
             for (unsigned i = 0; i < bytes; ++i) {
                 if (std::abs(int{want[i]} - int{got[i]}) > tolerance)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/FreeImageBitmap.h"
 
@@ -18,10 +19,16 @@ std::string EncodedPicture(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags
 // marker.
 std::string JpegWithOrientation(const std::string& jpeg, int orientation);
 
+// How a viewer shows a stored picture of 3 x 2 pixels, "ABC" above "DEF", under EXIF Orientation
+// `orientation`: the rows it shows, top down, joined by '/' (1 "ABC/DEF" as stored, 6 "DA/EB/FC"
+// turned a quarter clockwise, and so on). Empty for values outside 1 to 8.
+std::string_view UprightLayout(int orientation);
+
 // Whether `upright` is `stored` as a viewer shows it under EXIF Orientation `orientation`
 // (1 as stored, 2 mirrored, 3 half turn, 4 upside down, 5 transposed, 6 a quarter clockwise,
-// 7 transversed, 8 a quarter counter-clockwise): same depth, the turned size, and every sample
-// within `tolerance`.
+// 7 transversed, 8 a quarter counter-clockwise; other values as stored), each pixel placed as
+// UprightLayout places the letters: same depth, the turned size, and every sample within
+// `tolerance`.
 bool ShowsUpright(FIBITMAP* stored, FIBITMAP* upright, int orientation, int tolerance = 0);
 
 // The largest difference of any sample of two bitmaps of one size and depth (256 when they do

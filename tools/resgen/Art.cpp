@@ -75,9 +75,12 @@ QImage ToKeyed(const QImage& canvas, const QColor& seenOn)
 
 QColor Mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
+    // Mixed in double, handed to Qt's float channels.
+    const auto channel = [t](float from, float to) {
+        return static_cast<float>(from + (to - from) * t);
+    };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()));
 }
 
 void DrawCentredText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
