@@ -8,6 +8,7 @@
 #include "adjust/AdjustOutputFolder.h"
 #include "adjust/AdjustRandom.h"
 #include "imageio/SaveCleanImage.h"
+#include "platform/CallIfSet.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
@@ -15,12 +16,6 @@ namespace Ombrelic
 
 namespace
 {
-
-template <typename Callback, typename... Args> void Call(const Callback& callback, Args&&... args)
-{
-    if (callback)
-        callback(std::forward<Args>(args)...);
-}
 
 // One copy of the batch from the base copy of a record; fills in where it went.
 void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, const std::string& folder,

@@ -1,11 +1,8 @@
 #include "cli/CleanCommand.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <thread>
 
 #include "cli/CliFolders.h"
@@ -13,7 +10,6 @@
 #include "cli/CopyCheck.h"
 #include "cli/DirectCopy.h"
 #include "cli/InOrderWork.h"
-#include "imageio/CFileNameParts.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
@@ -58,54 +54,35 @@ const char* StatusText(CleanStatus status)
     return "refused";
 }
 
-// A name in the copy's folder, with its extension (which picks the format), that no entry has:
-// where a copy waits to be read back before it takes its own name.
-std::string StagingName(const std::string& output)
-{
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    const CFileNameParts parts(output);
-    for (;;) {
-        char suffix[17];
-        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-        const std::string name = parts.Folder() + ".ombrelic-verify-" + suffix + parts.Extension();
-        std::error_code error;
-        if (std::filesystem::symlink_status(name, error).type() ==
-            std::filesystem::file_type::not_found)
-            return name;
-    }
-}
-
 const char* CopyKindText(CopyKind kind)
 {
     return kind == CopyKind::Lossless ? "lossless" : "reencoded";
 }
 
-// The copy's bytes, whole under `name` or not at all.
-bool WriteCopy(const std::string& bytes, const std::string& name)
-{
-    TemporaryOutputFile file(CFileNameParts(name).Folder());
-    return file.IsOpen() && file.Write(bytes) && file.Commit(name);
-}
+// Reads a written copy back under the name it is given; the reason it fails, or nothing.
+using ReadBack = std::function<std::optional<std::string>(const std::string& copy)>;
 
-// Puts a copy read back under its staging name in place, or takes it back and refuses the file.
-// Whether it is in place.
-bool PlaceVerified(CleanResult& result, const std::string& written, const std::string& output,
-                   const std::optional<std::string>& problem)
+// Puts the copy written to `file` in place under `output`; false, with `result` refused, when it
+// is not. With --verify (a `check`) the copy is flushed and read back from its temporary file
+// first, so that a copy that fails never replaces a good one from an earlier run: it is taken
+// back, and nothing of it stays.
+bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::string& output,
+                  const ReadBack& check)
 {
-    std::error_code error;
-    if (problem) {
-        std::filesystem::remove(written, error);
-        result = Refused(result, *problem + " (copy removed)");
-        result.verified = false;
-        return false;
+    // A flush that fails gives the file up, and the commit below then fails.
+    if (check && file.FlushToDisk()) {
+        if (const std::optional<std::string> problem = check(file.Path())) {
+            result = Refused(result, *problem + " (copy removed)");
+            result.verified = false;
+            return false;
+        }
     }
-    std::filesystem::rename(written, output, error);
-    if (error) {
-        std::filesystem::remove(written, error);
+    if (!file.Commit(output)) {
         result = Refused(result, "the copy could not be written to " + output);
         return false;
     }
-    result.verified = true;
+    if (check)
+        result.verified = true;
     return true;
 }
 
@@ -148,12 +125,14 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
     if (std::optional<CleanResult> result = NothingToWrite(path, copy))
         return *result;
     const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
-    const std::string written = bVerify ? StagingName(output) : output;
     CleanResult result = Written(path, *copy, output, std::nullopt);
-    if (!WriteCopy(copy->bytes, written))
+    TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
+    if (!file.Write(copy->bytes))
         return Refused(result, "the copy could not be written to " + output);
-    if (bVerify &&
-        !PlaceVerified(result, written, output, CopyProblem(decoder, path, written, *copy)))
+    const auto check = [&](const std::string& written) {
+        return CopyProblem(decoder, path, written, *copy);
+    };
+    if (!PlaceWritten(result, file, output, bVerify ? ReadBack(check) : ReadBack()))
         return result;
     names.Written(output);
     return result;
@@ -242,15 +221,14 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     if (!copy)
         return Refused(result, "the picture could not be copied");
     const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
-    // With --verify the copy is read back under a name of its own first, so that a copy that
-    // fails never replaces a good one from an earlier run.
-    const std::string written = bVerify ? StagingName(output) : output;
-    if (!SaveCleanImage(copy.get(), written))
+    TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
+    if (!WriteCleanImage(file, copy.get(), output))
         return Refused(result, "the copy could not be written to " + output);
     result.nExifRowsRemoved = static_cast<int>(image->exifRows.size());
     result.copyKind = CopyKind::Reencoded;
 
-    if (bVerify && !PlaceVerified(result, written, output, VerifyProblem(decoder, written)))
+    const auto check = [&](const std::string& written) { return VerifyProblem(decoder, written); };
+    if (!PlaceWritten(result, file, output, bVerify ? ReadBack(check) : ReadBack()))
         return result;
     result.status = CleanStatus::Cleaned;
     result.output = output;

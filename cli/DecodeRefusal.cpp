@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic::Cli
 {
@@ -20,10 +21,9 @@ std::string DecodeRefusalReason(const std::string& path)
     if (!S_ISREG(info.st_mode))
         return S_ISDIR(info.st_mode) ? "is a folder, not a file" : "not a regular file";
     // O_NONBLOCK: a file swapped for a pipe meanwhile must not block the check.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueFd probe(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!probe)
         return std::string("cannot be opened for reading: ") + std::strerror(errno);
-    close(fd);
     if (info.st_size == 0)
         return "empty file";
     return "not a JPEG or PNG picture, or damaged";

@@ -1,11 +1,10 @@
 #include "cli/DirectCopy.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "imageio/PictureHeader.h"
 #include "model/LoadImageFile.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic::Cli
 {
@@ -19,12 +18,10 @@ constexpr unsigned kDeepestBitsPerPixel = 64;
 
 std::optional<std::string_view> ReadPicture(const std::string& path, ReadBuffer& buffer)
 {
-    const int fd = OpenPictureFile(path);
-    if (fd < 0)
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
         return std::nullopt;
-    const std::optional<std::string_view> bytes = ReadWholeFileInto(fd, buffer);
-    close(fd);
-    return bytes;
+    return ReadWholeFileInto(file.get(), buffer);
 }
 
 } // namespace

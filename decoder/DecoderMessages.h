@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "decoder/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {

@@ -21,7 +21,7 @@ std::optional<std::string> TakeText(std::string_view& in)
     if (in.size() < 4)
         return std::nullopt;
     std::uint32_t length = 0;
-    for (int i = 3; i >= 0; --i)
+    for (std::size_t i = 4; i-- > 0;)
         length = (length << 8) | static_cast<unsigned char>(in[i]);
     in.remove_prefix(4);
     if (length > in.size())

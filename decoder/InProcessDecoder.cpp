@@ -1,11 +1,10 @@
 #include "decoder/InProcessDecoder.h"
 
-#include <unistd.h>
-
 #include "decoder/UprightBitmap.h"
 #include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {
@@ -58,12 +57,10 @@ namespace
 
 std::optional<std::string> ReadPicture(const std::string& path)
 {
-    const int fd = OpenPictureFile(path);
-    if (fd < 0)
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
         return std::nullopt;
-    std::optional<std::string> bytes = ReadWholeFile(fd);
-    close(fd);
-    return bytes;
+    return ReadWholeFile(file.get());
 }
 
 } // namespace

@@ -290,7 +290,8 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
         // A helper in namespaces outlives a killed bwrap for a moment, and could still take a
         // request sent meanwhile: one whose bwrap ended is replaced before anything is sent.
         siginfo_t ended{};
-        if (m_pid > 0 && waitid(P_PID, m_pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        if (m_pid > 0 &&
+            waitid(P_PID, static_cast<id_t>(m_pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
             ended.si_pid == m_pid)
             StopHelper(false);
         CheckIdleHelper();
@@ -400,9 +401,10 @@ bool SandboxDecoder::Launch(bool inNamespaces)
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
     UniqueFd ours(ends[0]);
+    UniqueFd made(ends[1]);
     // Moved above the helper's own number first: a dup2 onto itself would keep close-on-exec.
-    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, kHelperSocket + 1));
-    close(ends[1]);
+    UniqueFd theirs(fcntl(made.get(), F_DUPFD_CLOEXEC, kHelperSocket + 1));
+    made.reset();
     // The kernel then names the sender of every packet: the helper itself, even in namespaces.
     const int passCredentials = 1;
     if (!theirs || setsockopt(ours.get(), SOL_SOCKET, SO_PASSCRED, &passCredentials,

@@ -12,8 +12,8 @@
 
 #include "decoder/DecoderProtocol.h"
 #include "decoder/HelperCommand.h"
-#include "decoder/UniqueFd.h"
 #include "model/ImageDecoder.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {

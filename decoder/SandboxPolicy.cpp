@@ -14,8 +14,8 @@
 #include <seccomp.h>
 
 #include "decoder/DecoderProtocol.h"
-#include "decoder/UniqueFd.h"
 #include "model/LoadImageFile.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {

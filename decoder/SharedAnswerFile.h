@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decoder/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {

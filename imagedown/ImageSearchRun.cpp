@@ -5,21 +5,11 @@
 
 #include "imagedown/LoadThumbnail.h"
 #include "imagedown/SearchAnswer.h"
+#include "platform/CallIfSet.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
 {
-
-namespace
-{
-
-template <typename Callback, typename... Args> void Call(const Callback& callback, Args&&... args)
-{
-    if (callback)
-        callback(std::forward<Args>(args)...);
-}
-
-} // namespace
 
 ImageSearchOutcome ImageSearchRun(std::stop_token stop, const std::string& answer,
                                   const DeploymentSettings& settings, const PreviewDecoder& decoder,

@@ -5,23 +5,41 @@
 namespace Ombrelic
 {
 
-bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)
+namespace
+{
+
+// The format a cleaned copy named strOutputName is written in, or FIF_UNKNOWN when it cannot be.
+FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutputName)
 {
     if (bitmap == nullptr)
-        return false;
+        return FIF_UNKNOWN;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(strOutputName.c_str());
     if (format == FIF_UNKNOWN)
-        return false;
+        return FIF_UNKNOWN;
     if (!FreeImage_FIFSupportsWriting(format))
-        return false;
+        return FIF_UNKNOWN;
     // Ordinary bitmaps are checked by their depth; 16-bit grey and 48- and 64-bit colour by their
     // type, which the PNG writer takes although no ordinary depth of that size is its.
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
     if (type == FIT_BITMAP
             ? !FreeImage_FIFSupportsExportBPP(format, static_cast<int>(FreeImage_GetBPP(bitmap)))
             : !FreeImage_FIFSupportsExportType(format, type))
-        return false;
-    return SaveBitmapFile(format, bitmap, strOutputName, 0);
+        return FIF_UNKNOWN;
+    return format;
+}
+
+} // namespace
+
+bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)
+{
+    const FREE_IMAGE_FORMAT format = CleanImageFormat(bitmap, strOutputName);
+    return format != FIF_UNKNOWN && SaveBitmapFile(format, bitmap, strOutputName, 0);
+}
+
+bool WriteCleanImage(TemporaryOutputFile& file, FIBITMAP* bitmap, const std::string& strOutputName)
+{
+    const FREE_IMAGE_FORMAT format = CleanImageFormat(bitmap, strOutputName);
+    return format != FIF_UNKNOWN && WriteBitmapTo(file, format, bitmap, 0);
 }
 
 } // namespace Ombrelic

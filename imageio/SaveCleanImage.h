@@ -7,6 +7,8 @@
 namespace Ombrelic
 {
 
+class TemporaryOutputFile;
+
 // Writes a cleaned copy to strOutputName in the format that the name's extension gives. False,
 // in this order of checks, for a null bitmap, a name whose extension FreeImage does not know, a
 // format FreeImage cannot write, a colour depth the format cannot take (16-bit grey, 48- and
@@ -14,5 +16,9 @@ namespace Ombrelic
 // format's default flags and appears whole or not at all; an existing file of that name is
 // replaced.
 bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName);
+
+// The same checks and encoding into `file`, without putting it in place: the caller commits it
+// to strOutputName (after reading it back, say) or drops it. True when every byte is written.
+bool WriteCleanImage(TemporaryOutputFile& file, FIBITMAP* bitmap, const std::string& strOutputName);
 
 } // namespace Ombrelic

@@ -122,8 +122,7 @@ std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg)
         }
         if (at + 2 > jpeg.size())
             return std::nullopt;
-        const std::size_t length =
-            (static_cast<unsigned char>(jpeg[at]) << 8) | static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length = BigEndian16(jpeg, at);
         if (length < 2 || at + length > jpeg.size())
             return std::nullopt;
         if (KeepsJpegSegment(marker, jpeg.substr(at + 2, length - 2)))

@@ -50,14 +50,21 @@ bool IsPngMetadataChunk(std::string_view type);
 std::optional<StrippedFile> StripPngMetadata(std::string_view png);
 std::optional<StrippedPieces> StripPngPieces(std::string_view png);
 
+// The big-endian 16-bit number at `at` (a JPEG segment's length), which the caller checked is
+// there.
+inline std::size_t BigEndian16(std::string_view bytes, std::size_t at)
+{
+    return (static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) << 8) |
+           static_cast<unsigned char>(bytes[at + 1]);
+}
+
 template <typename Keep> std::string JpegSegmentsBeforeScan(std::string_view jpeg, Keep keep)
 {
     std::string kept;
     std::size_t at = 2;
     while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
         const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
-        const std::size_t length = (static_cast<unsigned char>(jpeg[at + 2]) << 8) |
-                                   static_cast<unsigned char>(jpeg[at + 3]);
+        const std::size_t length = BigEndian16(jpeg, at + 2);
         if (marker == 0xDA || length < 2 || at + 2 + length > jpeg.size())
             break;
         if (keep(marker, jpeg.substr(at + 4, length - 2)))

@@ -7,6 +7,7 @@
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "model/PictureAhead.h"
+#include "platform/CallIfSet.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
@@ -14,12 +15,6 @@ namespace Ombrelic
 
 namespace
 {
-
-template <typename Callback, typename... Args> void Call(const Callback& callback, Args... args)
-{
-    if (callback)
-        callback(args...);
-}
 
 bool WriteCleanCopy(const SharedPicture& picture, const _IMAGELIST& record,
                     const std::string& strSavePath, CopyNameLedger& names)

@@ -18,4 +18,11 @@ struct FreeImageBitmapDeleter {
 
 using FreeImageBitmap = std::unique_ptr<FIBITMAP, FreeImageBitmapDeleter>;
 
+// Owns one FreeImage memory stream and closes it when it goes away.
+struct FreeImageMemoryDeleter {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+using FreeImageMemory = std::unique_ptr<FIMEMORY, FreeImageMemoryDeleter>;
+
 } // namespace Ombrelic

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "model/JpegCompleteness.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {
@@ -17,34 +18,17 @@ namespace Ombrelic
 namespace
 {
 
-struct FileDescriptor {
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int fd;
-};
-
-struct MemoryDeleter {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
-
 // A read-only FreeImage stream over the bytes, positioned at their start. FreeImage takes a
 // non-const pointer but only reads through a stream opened with data.
-Memory OpenMemory(std::string& bytes)
+FreeImageMemory OpenMemory(std::string& bytes)
 {
-    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()),
-                                       static_cast<DWORD>(bytes.size())));
+    return FreeImageMemory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()),
+                                                static_cast<DWORD>(bytes.size())));
 }
 
 FreeImageBitmap Decode(FREE_IMAGE_FORMAT format, std::string& bytes, int flags)
 {
-    const Memory memory = OpenMemory(bytes);
+    const FreeImageMemory memory = OpenMemory(bytes);
     if (!memory)
         return nullptr;
     return FreeImageBitmap(FreeImage_LoadFromMemory(format, memory.get(), flags));
@@ -93,7 +77,7 @@ FreeImageBitmap DecodeChecked(std::string& bytes, unsigned side, bool factsOnly 
     // formats are refused even when FreeImage reads them: a TIFF or BMP under a .jpg name would
     // reach metadata readers the pages are not built for.
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    if (const Memory memory = OpenMemory(bytes))
+    if (const FreeImageMemory memory = OpenMemory(bytes))
         format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format != FIF_JPEG && format != FIF_PNG)
         return nullptr;
@@ -119,16 +103,12 @@ FreeImageBitmap DecodeChecked(std::string& bytes, unsigned side, bool factsOnly 
 int OpenPictureFile(const std::string& path)
 {
     // O_NONBLOCK keeps open() from waiting for a writer when the path names a pipe.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
+    UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {
     };
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (!file || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
-    }
-    return fd;
+    return file.release();
 }
 
 std::uint64_t LinePitch(std::uint64_t width, std::uint64_t bpp)
@@ -226,10 +206,10 @@ FreeImageBitmap DecodePreviewBytes(std::string& bytes, unsigned side)
 
 FreeImageBitmap LoadImageFile(const std::string& path)
 {
-    const FileDescriptor file(OpenPictureFile(path));
-    if (file.fd < 0)
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
         return nullptr;
-    std::optional<std::string> bytes = ReadWholeFile(file.fd);
+    std::optional<std::string> bytes = ReadWholeFile(file.get());
     if (!bytes)
         return nullptr;
     return DecodeImageBytes(*bytes);

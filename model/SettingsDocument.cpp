@@ -1,14 +1,15 @@
 #include "SettingsDocument.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <utility>
 
 #include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/TemporaryOutputFile.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {
@@ -57,75 +58,19 @@ std::string Serialize(const std::string& elementName, const std::string& savePat
     return writer.Take();
 }
 
-class FileDescriptor
-{
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
-};
-
-// Creates a new file of its own name in folder; the mode leaves the umask its say.
-std::pair<std::string, int> CreateTemporaryBeside(const std::string& folder,
-                                                  const std::string& fileName)
-{
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof(suffix), "%08x", static_cast<unsigned>(random()));
-        std::string path = folder + "/." + fileName + "." + suffix + ".tmp";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return {std::move(path), fd};
-        if (errno != EEXIST)
-            break;
-    }
-    return {std::string(), -1};
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The whole file, or nothing when it cannot be read. Only a regular file counts: a folder or a
 // pipe of that name must neither block the start of the page nor confuse the parser.
 std::optional<std::string> ReadRegularFile(const std::string& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {
     };
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     std::string bytes;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(file.Get(), buffer, sizeof(buffer));
+        const ssize_t n = ::read(file.get(), buffer, sizeof(buffer));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -134,20 +79,6 @@ std::optional<std::string> ReadRegularFile(const std::string& path)
             return bytes;
         bytes.append(buffer, static_cast<size_t>(n));
     }
-}
-
-bool WriteFileReplacing(const std::string& folder, const std::string& fileName,
-                        const std::string& bytes)
-{
-    auto [temporary, fd] = CreateTemporaryBeside(folder, fileName);
-    if (fd < 0)
-        return false;
-    FileDescriptor file(fd);
-    const bool complete = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
-    if (complete && std::rename(temporary.c_str(), (folder + "/" + fileName).c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
 }
 
 } // namespace
@@ -193,7 +124,9 @@ std::optional<std::string> SettingsDocument::ReadSavedFolder(std::string_view by
 
 bool SettingsDocument::Save(const std::string& settingsFolder, const std::string& savePath) const
 {
-    return WriteFileReplacing(settingsFolder, m_strFileName, DocumentText(savePath));
+    // Beside the file as FilePath names it (an empty folder is the root, as there).
+    TemporaryOutputFile file(settingsFolder + "/");
+    return file.Write(DocumentText(savePath)) && file.Commit(FilePath(settingsFolder));
 }
 
 std::string SettingsDocument::DocumentText(const std::string& savePath) const

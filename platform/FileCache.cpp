@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/TemporaryOutputFile.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {
@@ -32,16 +33,6 @@ bool IsEntryName(const std::string& name)
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
 }
-
-// A file descriptor closed on every path.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 std::optional<std::string> ReadWhole(int fd)
 {
@@ -105,10 +96,10 @@ std::optional<std::string> FileCache::Get(const std::string& key) const
     if (m_folder.empty() || key.find('\n') != std::string::npos)
         return std::nullopt;
     const std::string path = m_folder + "/" + EntryName(key);
-    const FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
-    if (file.fd < 0)
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file)
         return std::nullopt;
-    std::optional<std::string> bytes = ReadWhole(file.fd);
+    std::optional<std::string> bytes = ReadWhole(file.get());
     if (!bytes)
         return std::nullopt;
 
@@ -137,7 +128,7 @@ std::optional<std::string> FileCache::Get(const std::string& key) const
     }
     // A hit is a use: the entry becomes the newest for the byte bound.
     if (m_limits.maxBytes > 0)
-        futimens(file.fd, nullptr);
+        futimens(file.get(), nullptr);
     return bytes->substr(timeEnd + 1);
 }
 

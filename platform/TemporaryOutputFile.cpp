@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace Ombrelic
 {
@@ -21,11 +22,11 @@ TemporaryOutputFile::TemporaryOutputFile(const std::string& folder, unsigned mod
         std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
         const std::string candidate = prefix + ".ombrelic-" + suffix + ".tmp";
         // The umask narrows the mode, as for any file the program writes.
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                            static_cast<mode_t>(mode));
-        if (fd >= 0) {
+        UniqueFd file(open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           static_cast<mode_t>(mode)));
+        if (file) {
             m_path = candidate;
-            m_fd = fd;
+            m_file = std::move(file);
             return;
         }
         if (errno != EEXIST)
@@ -38,10 +39,17 @@ TemporaryOutputFile::~TemporaryOutputFile()
     Discard();
 }
 
+TemporaryOutputFile TemporaryOutputFile::Beside(const std::string& target, unsigned mode)
+{
+    const auto slash = target.rfind('/');
+    return TemporaryOutputFile(
+        slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1), mode);
+}
+
 bool TemporaryOutputFile::Write(std::string_view bytes)
 {
-    while (m_fd >= 0 && !bytes.empty()) {
-        const ssize_t written = write(m_fd, bytes.data(), bytes.size());
+    while (m_file && !bytes.empty()) {
+        const ssize_t written = write(m_file.get(), bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -50,24 +58,23 @@ bool TemporaryOutputFile::Write(std::string_view bytes)
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return m_fd >= 0;
+    return IsOpen();
 }
 
 bool TemporaryOutputFile::FlushToDisk()
 {
-    if (m_fd >= 0 && fsync(m_fd) != 0)
+    if (m_file && fsync(m_file.get()) != 0)
         Discard();
-    return m_fd >= 0;
+    return IsOpen();
 }
 
 bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
 {
-    if (m_fd < 0)
+    if (!m_file)
         return false;
     // A full disk may show only when the data reaches it, so both steps are checked.
-    const bool synced = flush == Flush::No || fsync(m_fd) == 0;
-    const bool closed = close(m_fd) == 0;
-    m_fd = -1;
+    const bool synced = flush == Flush::No || fsync(m_file.get()) == 0;
+    const bool closed = close(m_file.release()) == 0;
     if (!synced || !closed || std::rename(m_path.c_str(), target.c_str()) != 0) {
         Discard();
         return false;
@@ -78,9 +85,7 @@ bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
 
 void TemporaryOutputFile::Discard()
 {
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
+    m_file.reset();
     if (!m_path.empty())
         unlink(m_path.c_str());
     m_path.clear();

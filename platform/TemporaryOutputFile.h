@@ -3,14 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/UniqueFd.h"
+
 namespace Ombrelic
 {
 
-// A file that appears whole under its final name or not at all. The bytes go to a new hidden
-// file of a random name in the target's folder (".ombrelic-*.tmp"); Commit flushes it to disk
-// and renames it over the target, replacing a file of that name. Until then, and whenever a
-// step fails, the temporary file is removed when the object goes away, and a file already at
-// the target is left as it was.
+// A file that appears whole under its final name or not at all; every whole file the program
+// writes goes through one. The bytes go to a new hidden file of a random name in the target's
+// folder (".ombrelic-*.tmp"); Commit flushes it to disk and renames it over the target, replacing
+// a file of that name. Until then, and whenever a step fails, the temporary file is removed when
+// the object goes away, and a file already at the target is left as it was.
+//
+// A file that must pass a check before it takes its name is written, flushed (FlushToDisk), read
+// back under Path() and only then committed; dropped instead, it leaves nothing behind.
 class TemporaryOutputFile
 {
   public:
@@ -22,14 +27,19 @@ class TemporaryOutputFile
     TemporaryOutputFile(const TemporaryOutputFile&) = delete;
     TemporaryOutputFile& operator=(const TemporaryOutputFile&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
+    // A temporary file in the folder of `target` (the working folder for a bare name), to be
+    // committed to `target`.
+    static TemporaryOutputFile Beside(const std::string& target, unsigned mode = 0666);
+
+    bool IsOpen() const { return static_cast<bool>(m_file); }
     const std::string& Path() const { return m_path; }
 
     // Appends the bytes; false (and the file is then given up) when they cannot all be written.
     bool Write(std::string_view bytes);
 
     // Flushes what was written to disk now (Commit then has little left to flush), so that the
-    // wait can be spent on another thread; false (and the file is given up) when that fails.
+    // wait can be spent on another thread, or so that what is read back under Path() is what
+    // the disk holds; false (and the file is given up) when that fails.
     bool FlushToDisk();
 
     // Puts the file in place at `target`; false when that fails or an earlier step did. A file
@@ -42,7 +52,7 @@ class TemporaryOutputFile
     void Discard();
 
     std::string m_path;
-    int m_fd = -1;
+    UniqueFd m_file;
 };
 
 } // namespace Ombrelic

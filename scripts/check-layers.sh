@@ -5,14 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A floor=(
-  [platform]=0 [model]=0
-  [imageio]=1
-  [adjust]=2 [metaclear]=2 [imagedown]=2 [decoder]=2 [updatecheck]=2
-  [res]=3
-  [controls]=4 [preview]=4 [platform/ui]=4
-  [pageframe]=5
-  [adjust/ui]=6 [metaclear/ui]=6 [imagedown/ui]=6
-  [app]=7 [cli]=7 [decoder/helper]=7
+  [platform]=0
+  [model]=1
+  [imageio]=2
+  [adjust]=3 [metaclear]=3 [imagedown]=3 [decoder]=3 [updatecheck]=3
+  [res]=4
+  [controls]=5 [preview]=5 [platform/ui]=5
+  [pageframe]=6
+  [adjust/ui]=7 [metaclear/ui]=7 [imagedown/ui]=7
+  [app]=8 [cli]=8 [decoder/helper]=8
 )
 
 status=0

@@ -1,7 +1,5 @@
 #include "CopyAnswer.h"
 
-#include <memory>
-
 #include <FreeImage.h>
 
 #include "JpegTurn.h"
@@ -11,6 +9,7 @@
 #include "decoder/InProcessDecoder.h"
 #include "decoder/UprightBitmap.h"
 #include "imageio/StrippedFile.h"
+#include "model/FreeImageBitmap.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -22,15 +21,10 @@ namespace
 
 namespace Protocol = Ombrelic::DecoderProtocol;
 
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
-
-Memory OpenMemory(std::string& bytes)
+Ombrelic::FreeImageMemory OpenMemory(std::string& bytes)
 {
-    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()),
-                                       static_cast<DWORD>(bytes.size())));
+    return Ombrelic::FreeImageMemory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()),
+                                                          static_cast<DWORD>(bytes.size())));
 }
 
 } // namespace
@@ -39,7 +33,7 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes)
 {
     if (bytes.empty() || bytes.size() > Ombrelic::kMaxImageBytes)
         return std::nullopt;
-    const Memory memory = OpenMemory(bytes);
+    const Ombrelic::FreeImageMemory memory = OpenMemory(bytes);
     if (!memory)
         return std::nullopt;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);

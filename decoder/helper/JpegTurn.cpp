@@ -74,6 +74,14 @@ std::optional<std::string> LosslessTurn(std::string_view jpeg, int orientation)
     return std::string(reinterpret_cast<const char*>(out), outSize);
 }
 
+// Where pixel (x, y) of a picture `width` pixels wide starts; none of the numbers is negative.
+std::size_t PixelOffset(int x, int y, int width, int channels)
+{
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+            static_cast<std::size_t>(x)) *
+           static_cast<std::size_t>(channels);
+}
+
 // Pixel (x, y) of the upright picture, from the stored one of `width` x `height` (rows top down).
 void TurnPixels(const std::vector<unsigned char>& stored, int width, int height, int channels,
                 int orientation, std::vector<unsigned char>& upright)
@@ -116,8 +124,9 @@ void TurnPixels(const std::vector<unsigned char>& stored, int width, int height,
             default:
                 break;
             }
-            std::memcpy(&upright[(std::size_t(y) * outWidth + x) * channels],
-                        &stored[(std::size_t(sy) * width + sx) * channels], channels);
+            std::memcpy(&upright[PixelOffset(x, y, outWidth, channels)],
+                        &stored[PixelOffset(sx, sy, width, channels)],
+                        static_cast<std::size_t>(channels));
         }
     }
 }
@@ -168,7 +177,9 @@ std::optional<std::string> TurnJpegByReencoding(std::string_view jpeg, int orien
     if (subsampling < 0)
         subsampling = grey ? TJSAMP_GRAY : TJSAMP_444;
 
-    std::vector<unsigned char> stored(std::size_t(width) * height * channels);
+    std::vector<unsigned char> stored(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height) *
+                                      static_cast<std::size_t>(channels));
     if (tjDecompress2(decompressor.get(), Input(jpeg), jpeg.size(), stored.data(), width, 0, height,
                       format, TJFLAG_ACCURATEDCT) != 0)
         return std::nullopt;

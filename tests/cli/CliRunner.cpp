@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/UniqueFd.h"
+
 extern char** environ;
 
 namespace CliTest
@@ -20,28 +22,15 @@ namespace CliTest
 namespace
 {
 
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int value) : fd(value) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void Reset()
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-};
+using Ombrelic::UniqueFd;
 
-void Pipe(Fd& readEnd, Fd& writeEnd)
+void Pipe(UniqueFd& readEnd, UniqueFd& writeEnd)
 {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    readEnd.fd = ends[0];
-    writeEnd.fd = ends[1];
+    readEnd.reset(ends[0]);
+    writeEnd.reset(ends[1]);
 }
 
 std::vector<std::string> Environment(const std::map<std::string, std::string>& extra)
@@ -104,15 +93,15 @@ std::vector<std::string> CliRun::OutLines() const
 
 CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
 {
-    Fd outRead, outWrite, errRead, errWrite;
+    UniqueFd outRead, outWrite, errRead, errWrite;
     Pipe(outRead, outWrite);
     if (setup.bStderrTerminal) {
         int master = -1;
         int slave = -1;
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty");
-        errRead.fd = master;
-        errWrite.fd = slave;
+        errRead.reset(master);
+        errWrite.reset(slave);
         fcntl(master, F_SETFD, FD_CLOEXEC);
         fcntl(slave, F_SETFD, FD_CLOEXEC);
     } else {
@@ -122,8 +111,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, errWrite.fd, 2);
+    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
+    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
     if (!setup.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
 
@@ -146,11 +135,11 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + program);
-    outWrite.Reset();
-    errWrite.Reset();
+    outWrite.reset();
+    errWrite.reset();
 
     CliRun run;
-    Drain(outRead.fd, run.out, errRead.fd, run.err);
+    Drain(outRead.get(), run.out, errRead.get(), run.err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

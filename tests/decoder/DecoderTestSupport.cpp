@@ -15,7 +15,7 @@
 
 #include "OrientedPicture.h"
 #include "decoder/HelperCommand.h"
-#include "decoder/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace DecoderTest
 {

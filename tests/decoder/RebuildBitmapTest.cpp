@@ -9,7 +9,7 @@
 
 #include "decoder/DecoderProtocol.h"
 #include "decoder/RebuildBitmap.h"
-#include "decoder/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace Protocol = Ombrelic::DecoderProtocol;
 using Ombrelic::RebuildDecodedImage;

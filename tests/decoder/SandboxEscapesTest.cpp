@@ -13,7 +13,7 @@
 #include "DecoderTestSupport.h"
 #include "TestFiles.h"
 #include "decoder/HelperCommand.h"
-#include "decoder/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 using Ombrelic::UniqueFd;
 using OmbrelicTest::Fixture;

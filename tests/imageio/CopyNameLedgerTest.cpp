@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessState.h"
 #include "TestFiles.h"
 #include "imageio/CopyNameLedger.h"
 #include "imageio/MakeClearFileName.h"
@@ -13,26 +14,8 @@
 using Ombrelic::CopyNameLedger;
 using Ombrelic::MakeClearFileName;
 using OmbrelicTest::TempDir;
+using OmbrelicTest::WorkingFolder;
 using OmbrelicTest::WriteBytes;
-
-namespace
-{
-
-// Runs from the folder `dir` while it lives, so that bare and relative names resolve there.
-class WorkingFolder
-{
-  public:
-    explicit WorkingFolder(const std::string& dir) : m_old(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(dir);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(m_old); }
-
-  private:
-    std::filesystem::path m_old;
-};
-
-} // namespace
 
 // The names one run of cleaned copies takes, source by source: each copy is written (and
 // recorded) before the next name is chosen, as the runs do.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessState.h"
 #include "TestFiles.h"
 #include "platform/TemporaryOutputFile.h"
 
@@ -16,6 +17,7 @@ using Ombrelic::TemporaryOutputFile;
 using OmbrelicTest::NamesIn;
 using OmbrelicTest::ReadBytes;
 using OmbrelicTest::TempDir;
+using OmbrelicTest::WorkingFolder;
 
 TEST(TemporaryOutputFile, WritesUnderAHiddenNameAndAppearsWholeOnCommit)
 {
@@ -99,4 +101,51 @@ TEST(TemporaryOutputFile, CannotOpenInAMissingOrReadOnlyFolder)
         EXPECT_FALSE(file.Write("x"));
         EXPECT_FALSE(file.Commit(dir.file("out.jpg")));
     }
+}
+
+// A file for a target is made in the target's folder, so that the commit is a rename within it;
+// a bare name is in the working folder.
+TEST(TemporaryOutputFile, BesideATargetIsInItsFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    const WorkingFolder inDir(dir.path().string());
+    const struct {
+        std::string target;
+        std::filesystem::path folder; // relative to dir
+    } cases[] = {
+        {dir.file("sub/out.jpg"), "sub"},
+        {"sub/relative.jpg", "sub"},
+        {"bare.jpg", "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TemporaryOutputFile file = TemporaryOutputFile::Beside(c.target);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(file.Path()).parent_path(),
+                                                dir.path() / c.folder));
+        ASSERT_TRUE(file.Write(c.target));
+        ASSERT_TRUE(file.Commit(c.target));
+        EXPECT_EQ(ReadBytes(c.target), c.target);
+    }
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"bare.jpg", "sub"}));
+    EXPECT_EQ(NamesIn(dir.path() / "sub"), (std::set<std::string>{"out.jpg", "relative.jpg"}));
+}
+
+// A disk that fills up while the bytes are written: the file is given up at once, nothing of it
+// stays and the target keeps what it held.
+TEST(TemporaryOutputFile, AWriteCutShortGivesTheFileUp)
+{
+    TempDir dir;
+    OmbrelicTest::WriteBytes(dir.file("out.jpg"), "kept");
+    TemporaryOutputFile file(dir.path().string());
+    ASSERT_TRUE(file.IsOpen());
+    {
+        const OmbrelicTest::FileSizeLimit full(8);
+        EXPECT_FALSE(file.Write("more bytes than the disk takes"));
+    }
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Commit(dir.file("out.jpg")));
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"out.jpg"});
+    EXPECT_EQ(ReadBytes(dir.file("out.jpg")), "kept");
 }
