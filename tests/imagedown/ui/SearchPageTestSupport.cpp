@@ -242,8 +242,8 @@ void PageFixture::Click(int id)
 
 void PageFixture::Search(const QString& keyword)
 {
-    Control<QLineEdit>(1032)->setText(keyword);
-    Click(1033);
+    Control<QLineEdit>(kKeyword)->setText(keyword);
+    Click(kSearch);
 }
 
 bool PageFixture::WaitForRunEnd()
