@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "PageLookChecks.h"
 #include "SearchPageTestSupport.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
@@ -67,13 +68,7 @@ TEST_F(PageLayout, GroupBoxesHaveThePageLook)
         SCOPED_TRACE(id);
         auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->DisplayCaption(), QStringLiteral(" ") + QString::fromUtf8(title) + " ");
-        EXPECT_EQ(box->GetBorderColor(), QColor(48, 95, 140));
-        EXPECT_EQ(box->GetCaptionBackColor(), QColor(255, 255, 255));
-        EXPECT_EQ(box->GetCaptionTextColor(), QColor(102, 102, 102));
-        EXPECT_EQ(box->GetFontName(), QStringLiteral("돋움"));
-        EXPECT_EQ(box->GetFontWeight(), 700);
-        EXPECT_EQ(box->GetFontHeight(), -15); // 11 points at 96 dots per inch
+        OmbrelicTest::ExpectPageGroupBox(*box, title, QColor(255, 255, 255));
     }
 }
 
@@ -101,13 +96,7 @@ TEST_F(PageLayout, TextsHaveTheirFontsAndColours)
         SCOPED_TRACE(label.id);
         auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(label.id);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->text(), QString::fromUtf8(label.text));
-        EXPECT_EQ(text->GetTextColor(), label.colour);
-        EXPECT_EQ(text->GetFaceName(), QStringLiteral("돋움"));
-        EXPECT_EQ(text->GetFontHeight(), 11);
-        EXPECT_EQ(text->IsBold(), label.bold);
-        EXPECT_TRUE(text->UsesBackColor());
-        EXPECT_EQ(text->GetBackColor(), QColor(255, 255, 255));
+        OmbrelicTest::ExpectPageLabel(*text, label.text, label.colour, label.bold);
     }
 }
 
@@ -120,14 +109,9 @@ TEST_F(PageLayout, CommandButtonsShowTheFirstFrameOfTheirStrips)
         SCOPED_TRACE(id);
         auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->GetStyle(), 1);
-        EXPECT_TRUE(button->IsHorizontal());
         EXPECT_TRUE(button->isEnabled());
-        const QImage strip = Ombrelic::LoadBitmapResource(bitmap).toImage();
-        ASSERT_FALSE(strip.isNull());
-        const QImage frame = strip.copy(0, 0, strip.width() / 3, strip.height());
-        EXPECT_EQ(button->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                  frame.convertToFormat(QImage::Format_RGB32));
+        OmbrelicTest::ExpectCommandButtonAtRest(*button,
+                                                Ombrelic::LoadBitmapResource(bitmap).toImage());
     }
 }
 
