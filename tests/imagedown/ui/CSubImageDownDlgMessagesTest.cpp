@@ -87,8 +87,7 @@ TEST_F(PageMessages, AnUnreadableAnswerUndoesThePagingStepAndKeepsTheList)
         EXPECT_EQ(m_page->Records().GetCount(), 2);
         EXPECT_EQ(ResultList()->count(), 2);
         EXPECT_EQ(m_page->SelectedIndex(), 1);
-        for (int id : {kSearch, kPreviousPage, kNextPage})
-            EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+        ExpectCommands(true, true);
     }
 }
 
@@ -127,8 +126,7 @@ TEST_F(PageMessages, AFailedExchangeShowsItsTextAndKeepsTheList)
     EXPECT_EQ(m_page->Records().GetCount(), 1);
     EXPECT_EQ(ResultList()->count(), 1);
     EXPECT_EQ(m_page->SelectedIndex(), 0);
-    for (int id : {kSearch, kPreviousPage, kNextPage})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(true, true);
 
     // Nobody listens: the client's own message, cut to 254 bytes.
     Ombrelic::DeploymentSettings closed = m_service.Settings();

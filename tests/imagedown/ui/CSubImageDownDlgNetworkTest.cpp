@@ -35,19 +35,6 @@ struct Ticks {
     int count = 0;
 };
 
-void ExpectCommands(const CSubImageDownDlg& page, bool bSearch, bool bDownload)
-{
-    const auto enabled = [&page](int id) {
-        const auto* button =
-            page.findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
-        return button != nullptr && button->isEnabled();
-    };
-    for (int id : {kSearch, kPreviousPage, kNextPage})
-        EXPECT_EQ(enabled(id), bSearch) << id;
-    for (int id : {kDownloadWeb, kDownloadFull})
-        EXPECT_EQ(enabled(id), bDownload) << id;
-}
-
 // While the service keeps the search answer back the window goes on running its events, shows
 // its wait box and refuses every second command; the answer then fills the list as usual.
 TEST_F(PageNetwork, TheWindowAnswersWhileTheSearchAnswerIsHeldBack)
@@ -65,7 +52,7 @@ TEST_F(PageNetwork, TheWindowAnswersWhileTheSearchAnswerIsHeldBack)
         [&] { return m_service.SearchRequests().size() == 2 && ticks.count >= 5; }, 60000));
     EXPECT_TRUE(m_page->IsRunning());
     EXPECT_TRUE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, false, false);
+    ExpectCommands(false, false);
     // Every second command is refused, by Enter or by a call as well.
     m_page->OnSearch();
     m_page->OnNextPage();
@@ -87,7 +74,7 @@ TEST_F(PageNetwork, TheWindowAnswersWhileTheSearchAnswerIsHeldBack)
     EXPECT_EQ(Tile(0).pixel(70, 70), kRed);
     EXPECT_EQ(Text(kPageNumber), QStringLiteral("< 1 >"));
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, true, true);
+    ExpectCommands(true, true);
 }
 
 TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
@@ -105,7 +92,7 @@ TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
         QTest::qWaitFor([&] { return m_service.SlowRequests() == 1 && ticks.count >= 5; }, 60000));
     EXPECT_TRUE(m_page->IsRunning());
     EXPECT_TRUE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, false, false);
+    ExpectCommands(false, false);
     m_page->OnDownloadFullImage();
     m_page->OnDownloadWebImage();
     m_page->OnSearch();
@@ -124,7 +111,7 @@ TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
     EXPECT_EQ(messages[0].autoCloseMs, 2000);
     EXPECT_EQ(OmbrelicTest::ReadBytes(m_pictures + "/sky_Web_7.jpg"), "web picture");
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, true, true);
+    ExpectCommands(true, true);
 }
 
 // Closing the page cuts off an exchange under way instead of waiting for the time-out (60

@@ -83,8 +83,7 @@ TEST_F(PageSearch, FillsTheTilesInAnswerOrderWithEachHitsOwnPreview)
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
     EXPECT_EQ(m_page->ProgressDialog()->ProgressCtrl()->value(), 0);
     EXPECT_TRUE(ResultList()->updatesEnabled());
-    for (int id : {kSearch, kPreviousPage, kNextPage})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(true, true);
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
@@ -148,10 +147,7 @@ TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
 
     // While the run fills the list, the search and paging commands do nothing.
     ASSERT_TRUE(m_page->IsRunning());
-    for (int id : {kSearch, kPreviousPage, kNextPage})
-        EXPECT_FALSE(Control<QAbstractButton>(id)->isEnabled()) << id;
-    for (int id : {kDownloadWeb, kDownloadFull})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(false, true);
     QTest::keyClick(keyword, Qt::Key_Enter);
     m_page->OnSearch();
     m_page->OnNextPage();
@@ -163,8 +159,7 @@ TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(ResultList()->count(), 1);
     EXPECT_EQ(Tile(0).pixel(70, 70), kRed);
-    for (int id : {kSearch, kPreviousPage, kNextPage})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(true, true);
     EXPECT_EQ(counter.count, 0);
 }
 

@@ -240,6 +240,18 @@ void PageFixture::Click(int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void PageFixture::ExpectCommands(bool bSearch, bool bDownload) const
+{
+    const auto enabled = [this](int id) {
+        const auto* button = Control<QAbstractButton>(id);
+        return button != nullptr && button->isEnabled();
+    };
+    for (int id : {kSearch, kPreviousPage, kNextPage})
+        EXPECT_EQ(enabled(id), bSearch) << id;
+    for (int id : {kDownloadWeb, kDownloadFull})
+        EXPECT_EQ(enabled(id), bDownload) << id;
+}
+
 void PageFixture::Search(const QString& keyword)
 {
     Control<QLineEdit>(kKeyword)->setText(keyword);

@@ -134,6 +134,8 @@ class PageFixture : public ::testing::Test
     QImage Tile(int k) const;
 
     void Click(int id);
+    // Whether the search and paging buttons, and the download buttons, are enabled.
+    void ExpectCommands(bool bSearch, bool bDownload) const;
     // Types the keyword into the keyword box (replacing what it held) and clicks 검색.
     void Search(const QString& keyword);
     // Lets the user-interface thread run until the worker's run is over.
