@@ -20,6 +20,7 @@
 #include "imagedown/ui/CSubImageDownDlg.h"
 #include "metaclear/ui/CSubMetaClearDlg.h"
 #include "platform/ui/MessageBoxes.h"
+#include "res/ControlIds.h"
 #include "res/ResourceIds.h"
 #include "res/ResourceLoader.h"
 #include "updatecheck/UpdateCheck.h"
@@ -27,9 +28,8 @@
 namespace
 {
 
-constexpr int kTabControlId = 1030;
-constexpr int kMinimizeId = 1023;
-constexpr int kCloseId = 1022;
+using enum Ombrelic::ControlId::MainWindow;
+
 constexpr int kTitleBandHeight = 40; // the red band of the background picture
 
 COmbrelicDlg::Services DefaultServices(const Ombrelic::DeploymentSettings& settings)
@@ -63,6 +63,19 @@ COmbrelicDlg::Services DefaultServices(const Ombrelic::DeploymentSettings& setti
 
 } // namespace
 
+// The window's widgets, made by the start-up steps: the system menu, then the caption buttons,
+// the tab control and the pages on it, in the order that is also the focus order.
+struct COmbrelicDlg::Controls {
+    QMenu* systemMenu = nullptr;
+    KVX::KVX_Control::KVX_Button* minimize = nullptr;
+    KVX::KVX_Control::KVX_Button* close = nullptr;
+    CXPTabCtrl* tabs = nullptr;
+    // Children of the tab control, deleted by the window; null where a page could not be made.
+    KVX::KVX_Frame::KVX_PopupBase* searchPage = nullptr;
+    KVX::KVX_Frame::KVX_PopupBase* metaPage = nullptr;
+    KVX::KVX_Frame::KVX_PopupBase* adjustPage = nullptr;
+};
+
 COmbrelicDlg::COmbrelicDlg(const Ombrelic::DeploymentSettings& settings, QWidget* parent)
     : COmbrelicDlg(settings, DefaultServices(settings), parent)
 {
@@ -71,7 +84,7 @@ COmbrelicDlg::COmbrelicDlg(const Ombrelic::DeploymentSettings& settings, QWidget
 COmbrelicDlg::COmbrelicDlg(const Ombrelic::DeploymentSettings& settings, Services services,
                            QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
-      m_services(std::move(services))
+      m_services(std::move(services)), m_controls(std::make_unique<Controls>())
 {
     const auto tpl = Ombrelic::LoadDialogTemplate(Ombrelic::ResourceId::kMainTemplate);
     const Ombrelic::PixelRect size =
@@ -86,10 +99,21 @@ COmbrelicDlg::~COmbrelicDlg()
 {
     // The pages go first, in the order metadata, search, variants, while the window still
     // exists; the collection only pointed at them.
-    for (auto** page : {&m_pMetaPage, &m_pSearchPage, &m_pAdjustPage}) {
+    Controls& c = *m_controls;
+    for (auto** page : {&c.metaPage, &c.searchPage, &c.adjustPage}) {
         delete *page;
         *page = nullptr;
     }
+}
+
+CXPTabCtrl* COmbrelicDlg::TabControl() const
+{
+    return m_controls->tabs;
+}
+
+QMenu* COmbrelicDlg::SystemMenu() const
+{
+    return m_controls->systemMenu;
 }
 
 bool COmbrelicDlg::OnInitDialog()
@@ -108,7 +132,7 @@ bool COmbrelicDlg::OnInitDialog()
         QString::fromStdString(ownVersion.empty() ? Ombrelic::GetFileVersionText() : ownVersion);
     SetupControls();
     CreatePages();
-    m_tabPages->SetCurSel(0);
+    m_controls->tabs->SetCurSel(0);
     m_forms.ShowForm(0);
     return true;
 }
@@ -130,6 +154,7 @@ void COmbrelicDlg::HandOverToUpdater()
 void COmbrelicDlg::SetupControls()
 {
     const auto tpl = Ombrelic::LoadDialogTemplate(Ombrelic::ResourceId::kMainTemplate);
+    Controls& c = *m_controls;
 
     struct CaptionButton {
         KVX::KVX_Control::KVX_Button** button;
@@ -138,9 +163,8 @@ void COmbrelicDlg::SetupControls()
         int x;
     };
     for (const CaptionButton& spec :
-         {CaptionButton{&m_btnMinimize, kMinimizeId, Ombrelic::ResourceId::kMinimizeButtonBitmap,
-                        895},
-          CaptionButton{&m_btnClose, kCloseId, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
+         {CaptionButton{&c.minimize, kMinimize, Ombrelic::ResourceId::kMinimizeButtonBitmap, 895},
+          CaptionButton{&c.close, kClose, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
         auto* button = new KVX::KVX_Control::KVX_Button(this);
         button->setObjectName(QString::number(spec.id));
         button->SetStyle(4);
@@ -150,46 +174,47 @@ void COmbrelicDlg::SetupControls()
         button->setGeometry(spec.x, 10, 22, 22);
         *spec.button = button;
     }
-    connect(m_btnMinimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
-    connect(m_btnClose, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(c.minimize, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(c.close, &QAbstractButton::clicked, this, &QWidget::close);
 
-    m_tabPages = new CXPTabCtrl(this);
-    m_tabPages->setObjectName(QString::number(kTabControlId));
-    if (const auto* control = tpl ? tpl->FindControl(kTabControlId) : nullptr) {
+    c.tabs = new CXPTabCtrl(this);
+    c.tabs->setObjectName(QString::number(kTabs));
+    if (const auto* control = tpl ? tpl->FindControl(kTabs) : nullptr) {
         const Ombrelic::PixelRect rect = tpl->ControlRectInPixels(*control);
-        m_tabPages->setGeometry(rect.x, rect.y, rect.width, rect.height);
+        c.tabs->setGeometry(rect.x, rect.y, rect.width, rect.height);
     } else {
-        m_tabPages->setGeometry(12, 114, 924, 562);
+        c.tabs->setGeometry(12, 114, 924, 562);
     }
-    m_tabPages->SetImageList(Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kTabImagesBitmap),
-                             15, QColor(255, 0, 255));
-    m_tabPages->SetItemSize(QSize(100, 24));
-    connect(m_tabPages, &CXPTabCtrl::selChanged, this, &COmbrelicDlg::OnTabChanged);
+    c.tabs->SetImageList(Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kTabImagesBitmap), 15,
+                         QColor(255, 0, 255));
+    c.tabs->SetItemSize(QSize(100, 24));
+    connect(c.tabs, &CXPTabCtrl::selChanged, this, &COmbrelicDlg::OnTabChanged);
 }
 
 void COmbrelicDlg::CreatePages()
 {
+    Controls& c = *m_controls;
     struct PageSpec {
         KVX::KVX_Frame::KVX_PopupBase** member;
         const char* text;
         int image;
     };
     const PageSpec pages[] = {
-        {&m_pSearchPage, "이미지 수집", 1},
-        {&m_pMetaPage, "메타태그 삭제", 2},
-        {&m_pAdjustPage, "이미지 변경", 3},
+        {&c.searchPage, "이미지 수집", 1},
+        {&c.metaPage, "메타태그 삭제", 2},
+        {&c.adjustPage, "이미지 변경", 3},
     };
     for (int i = 0; i < 3; ++i) {
         KVX::KVX_Frame::KVX_PopupBase* page =
-            m_services.makePage ? m_services.makePage(i, m_tabPages) : nullptr;
+            m_services.makePage ? m_services.makePage(i, c.tabs) : nullptr;
         *pages[i].member = page;
         // A page that could not be made gets no tab and no place in the collection.
         if (page == nullptr)
             continue;
         page->setGeometry(8, 30, 904, 518);
         const int index = m_forms.AddForm(page);
-        m_tabPages->InsertItem(index, QString::fromUtf8(pages[i].text), pages[i].image);
-        m_tabPages->SetCurSel(index);
+        c.tabs->InsertItem(index, QString::fromUtf8(pages[i].text), pages[i].image);
+        c.tabs->SetCurSel(index);
         m_forms.ShowForm(index);
     }
 }
@@ -201,20 +226,19 @@ void COmbrelicDlg::OnTabChanged(int index)
 
 void COmbrelicDlg::CreateSystemMenu()
 {
-    m_pSystemMenu = new QMenu(this);
-    QAction* restore =
-        m_pSystemMenu->addAction(QStringLiteral("복원(&R)"), this, &QWidget::showNormal);
-    QAction* move = m_pSystemMenu->addAction(QStringLiteral("이동(&M)"), this, [this] {
+    auto* menu = new QMenu(this);
+    m_controls->systemMenu = menu;
+    QAction* restore = menu->addAction(QStringLiteral("복원(&R)"), this, &QWidget::showNormal);
+    QAction* move = menu->addAction(QStringLiteral("이동(&M)"), this, [this] {
         if (windowHandle() != nullptr)
             windowHandle()->startSystemMove();
     });
     QAction* minimize =
-        m_pSystemMenu->addAction(QStringLiteral("최소화(&N)"), this, &QWidget::showMinimized);
-    m_pSystemMenu->addAction(QStringLiteral("닫기(&C)\tAlt+F4"), this, &QWidget::close);
-    m_pSystemMenu->addSeparator();
-    m_pSystemMenu->addAction(QStringLiteral("Ombrelic 정보(&A)..."), this,
-                             &COmbrelicDlg::ShowAbout);
-    connect(m_pSystemMenu, &QMenu::aboutToShow, this, [this, restore, move, minimize] {
+        menu->addAction(QStringLiteral("최소화(&N)"), this, &QWidget::showMinimized);
+    menu->addAction(QStringLiteral("닫기(&C)\tAlt+F4"), this, &QWidget::close);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Ombrelic 정보(&A)..."), this, &COmbrelicDlg::ShowAbout);
+    connect(menu, &QMenu::aboutToShow, this, [this, restore, move, minimize] {
         const bool minimized = isMinimized();
         restore->setEnabled(minimized);
         move->setEnabled(!minimized);
@@ -224,7 +248,7 @@ void COmbrelicDlg::CreateSystemMenu()
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     altSpace->setContext(Qt::WindowShortcut);
     connect(altSpace, &QShortcut::activated, this,
-            [this] { m_pSystemMenu->popup(mapToGlobal(QPoint(0, 0))); });
+            [this, menu] { menu->popup(mapToGlobal(QPoint(0, 0))); });
 }
 
 void COmbrelicDlg::ShowAbout()
@@ -291,7 +315,7 @@ void COmbrelicDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     // The title band stands in for a caption: its right click opens the system menu.
     if (event->pos().y() < kTitleBandHeight && childAt(event->pos()) == nullptr) {
-        m_pSystemMenu->popup(event->globalPos());
+        m_controls->systemMenu->popup(event->globalPos());
         event->accept();
         return;
     }

@@ -12,14 +12,7 @@
 #include "platform/DeploymentSettings.h"
 
 class QMenu;
-class CSubImageDownDlg;
-class CSubMetaClearDlg;
-class CSubAdjustDlg;
 class CXPTabCtrl;
-namespace KVX::KVX_Control
-{
-class KVX_Button;
-}
 namespace KVX::KVX_Frame
 {
 class KVX_PopupBase;
@@ -55,9 +48,10 @@ class COmbrelicDlg : public QWidget
     bool OnInitDialog();
 
     const QString& Version() const { return m_strVersion; }
-    CXPTabCtrl* TabControl() const { return m_tabPages; }
+    // Null until the start-up steps have made them.
+    CXPTabCtrl* TabControl() const;
     KVX::KVX_Util::KVX_SubFormCollection& Forms() { return m_forms; }
-    QMenu* SystemMenu() const { return m_pSystemMenu; }
+    QMenu* SystemMenu() const;
 
     // Opens the about box (the system menu's last item).
     void ShowAbout();
@@ -71,6 +65,8 @@ class COmbrelicDlg : public QWidget
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    struct Controls;
+
     void HandOverToUpdater();
     void SetupControls();
     void CreatePages();
@@ -81,14 +77,9 @@ class COmbrelicDlg : public QWidget
     Services m_services;
     QPixmap m_bmBack;
     QString m_strVersion = QStringLiteral("1,0,0,1");
-    CXPTabCtrl* m_tabPages = nullptr;
+    // The window's widgets and pages; Qt deletes them as its children, the pages excepted.
+    std::unique_ptr<Controls> m_controls;
     KVX::KVX_Util::KVX_SubFormCollection m_forms;
-    KVX::KVX_Frame::KVX_PopupBase* m_pSearchPage = nullptr;
-    KVX::KVX_Frame::KVX_PopupBase* m_pMetaPage = nullptr;
-    KVX::KVX_Frame::KVX_PopupBase* m_pAdjustPage = nullptr;
-    KVX::KVX_Control::KVX_Button* m_btnMinimize = nullptr;
-    KVX::KVX_Control::KVX_Button* m_btnClose = nullptr;
-    QMenu* m_pSystemMenu = nullptr;
     bool m_bDragging = false;
     QPoint m_dragOffset;
 };

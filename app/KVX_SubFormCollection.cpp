@@ -1,5 +1,7 @@
 #include "app/KVX_SubFormCollection.h"
 
+#include <cstddef>
+
 #include "pageframe/KVX_PopupBase.h"
 
 namespace KVX::KVX_Util
@@ -23,21 +25,20 @@ bool KVX_SubFormCollection::ShowForm(int index)
         index = m_nCurForm;
     } else {
         if (m_nCurForm != -1) {
-            KVX::KVX_Frame::KVX_PopupBase* current = m_arrForms[m_nCurForm];
+            KVX::KVX_Frame::KVX_PopupBase* current =
+                m_arrForms[static_cast<std::size_t>(m_nCurForm)];
             if (current == nullptr)
                 return false;
             current->hide();
-            current->OnFormActivate(false);
         }
         m_nCurForm = index;
     }
 
-    KVX::KVX_Frame::KVX_PopupBase* page = m_arrForms[index];
+    KVX::KVX_Frame::KVX_PopupBase* page = m_arrForms[static_cast<std::size_t>(index)];
     if (page == nullptr)
         return false;
     page->show();
     page->repaint();
-    page->OnFormActivate(true);
     return true;
 }
 

@@ -7,10 +7,13 @@
 #include <QScreen>
 
 #include "controls/LogicalFont.h"
+#include "res/ControlIds.h"
 #include "res/ResourceLoader.h"
 
 namespace
 {
+
+using enum Ombrelic::ControlId::ProgressWindow;
 
 void PlaceControl(QWidget* widget, int id, const Ombrelic::DialogTemplate& tpl)
 {
@@ -41,10 +44,10 @@ CProgressInfoDlg::CProgressInfoDlg(int templateId, QWidget* parent)
     setWindowTitle(QString::fromStdString(tpl->title));
     const Ombrelic::PixelRect size = tpl->SizeInPixels();
     setFixedSize(size.width, size.height);
-    PlaceControl(m_stcGroup, kGroupId, *tpl);
-    if (const Ombrelic::DialogControl* group = tpl->FindControl(kGroupId))
+    PlaceControl(m_stcGroup, kProgressGroup, *tpl);
+    if (const Ombrelic::DialogControl* group = tpl->FindControl(kProgressGroup))
         m_stcGroup->setTitle(QString::fromStdString(group->text));
-    PlaceControl(m_ctrlProgress, kProgressId, *tpl);
+    PlaceControl(m_ctrlProgress, kProgressBar, *tpl);
 }
 
 CProgressInfoDlg::~CProgressInfoDlg() = default;

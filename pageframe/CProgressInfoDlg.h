@@ -7,18 +7,15 @@ class QGroupBox;
 class QProgressBar;
 
 // The small progress window that a page's worker drives during a batch run: a group box
-// "진행상태" over the whole window with a progress bar in it. It has a caption but no close
-// button, the user cannot close it (close requests and Escape are ignored), and it starts hidden.
-// Workers reach it only through calls queued onto the user-interface thread: centre, show, range,
-// position, hide.
+// "진행상태" over the whole window with a progress bar in it (Ombrelic::ControlId::ProgressWindow).
+// It has a caption but no close button, the user cannot close it (close requests and Escape are
+// ignored), and it starts hidden. Workers reach it only through calls queued onto the
+// user-interface thread: centre, show, range, position, hide.
 class CProgressInfoDlg : public QDialog
 {
     Q_OBJECT
 
   public:
-    static constexpr int kGroupId = 1024;
-    static constexpr int kProgressId = 1026;
-
     // Lays the window out from the dialog template of that id (size, title, controls).
     CProgressInfoDlg(int templateId, QWidget* parent);
     ~CProgressInfoDlg() override;

@@ -18,8 +18,6 @@ KVX_PopupBase::KVX_PopupBase(int templateId, QWidget* parent)
     setAutoFillBackground(true);
 }
 
-void KVX_PopupBase::OnFormActivate(bool) {}
-
 void KVX_PopupBase::keyPressEvent(QKeyEvent* event)
 {
     // Enter and Escape are not the page's: leave them to the main window.

@@ -6,9 +6,8 @@ namespace KVX::KVX_Frame
 {
 
 // Base of every tool page: a child widget hosted in the main window's tab control. It paints
-// itself and every label, group box and check box on it on white, never uses Enter or Escape
-// (they travel up to the main window, which swallows them), and is told by the page
-// collection when it is hidden or shown.
+// itself and every label, group box and check box on it on white and never uses Enter or Escape
+// (they travel up to the main window, which swallows them).
 class KVX_PopupBase : public QWidget
 {
     Q_OBJECT
@@ -17,9 +16,6 @@ class KVX_PopupBase : public QWidget
     KVX_PopupBase(int templateId, QWidget* parent);
 
     int TemplateId() const { return m_nTemplateId; }
-
-    // Called right after the page was hidden (false) or shown (true).
-    virtual void OnFormActivate(bool active);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -73,7 +73,7 @@ enum ImageDownPage : int {
     kSearch = 1033,
     kResultList = 1034,
     kPageNumber = 1047,
-    kProviderNote = 1048,
+    kProviderNote = 1048, // names where the pictures come from
     kDownloadGroup = 1020,
     kWebSizeNote = 1035,
     kDetailsGroup = 1008,
@@ -85,6 +85,9 @@ enum ImageDownPage : int {
     kSize = 1042,
     kDownloadWeb = 1044,
     kDownloadFull = 1046,
+    // The paging buttons, which the page adds beside the page number.
+    kPreviousPage = 5001,
+    kNextPage = 5002,
 };
 
 // The main window (template 102).

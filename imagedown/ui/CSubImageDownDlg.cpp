@@ -1,6 +1,6 @@
 #include "imagedown/ui/CSubImageDownDlg.h"
 
-#include <optional>
+#include <initializer_list>
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -25,6 +25,7 @@
 #include "pageframe/TemplateControls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StandardFolders.h"
+#include "res/ControlIds.h"
 #include "res/ResourceLoader.h"
 
 namespace
@@ -35,6 +36,7 @@ using KVX::KVX_Control::KVX_ButtonEx;
 using KVX::KVX_Control::KVX_FontStatic;
 using KVX::KVX_Control::KVX_Skin_Button;
 using Ombrelic::MessageRequest;
+using enum Ombrelic::ControlId::ImageDownPage;
 namespace Looks = Ombrelic::PageControlLooks;
 namespace Bitmaps = Ombrelic::ResourceId;
 
@@ -46,7 +48,87 @@ const QString kTitleCommError = QStringLiteral("Ombrelic-통신오류");
 // grown by what the tile is larger, as an icon view with large icons spaces them.
 const QSize kTileGrid(75 - 32 + Ombrelic::kTileSize, 75 - 32 + Ombrelic::kTileSize);
 
+// One of the two paging buttons, made after the template's controls.
+KVX_Skin_Button* MakePageButton(QWidget* page, int id, int x, const QString& caption)
+{
+    auto* button = new KVX_Skin_Button(page);
+    button->LoadSkin();
+    button->SetTransparent(true);
+    button->SetTransparentColor(KVX::KVX_Control::ControlLooks::kStripKey);
+    button->SetCaption(caption);
+    button->Create(id, x, page);
+    return button;
+}
+
 } // namespace
+
+// The page's widgets, made in the template's order, which is also their stacking and focus
+// order: each group box lies under the controls it frames.
+struct CSubImageDownDlg::Controls {
+    Controls(QWidget* page, const KVX::KVX_Frame::TemplateControls& tpl);
+
+    CXPGroupBox* searchGroup = nullptr;
+    KVX_FontStatic* keywordLabel = nullptr;
+    QLineEdit* keyword = nullptr;
+    KVX_ButtonEx* search = nullptr;
+    QListWidget* results = nullptr;
+    KVX_FontStatic* pageNumber = nullptr;
+    KVX_FontStatic* credit = nullptr;
+    CXPGroupBox* downloadGroup = nullptr;
+    KVX_FontStatic* webSizeNote = nullptr;
+    CXPGroupBox* detailsGroup = nullptr;
+    KVX_FontStatic* widthLabel = nullptr;
+    KVX_FontStatic* width = nullptr;
+    KVX_FontStatic* heightLabel = nullptr;
+    KVX_FontStatic* height = nullptr;
+    KVX_FontStatic* sizeLabel = nullptr;
+    KVX_FontStatic* size = nullptr;
+    KVX_ButtonEx* downloadWeb = nullptr;
+    KVX_ButtonEx* downloadFull = nullptr;
+    KVX_Skin_Button* previousPage = nullptr;
+    KVX_Skin_Button* nextPage = nullptr;
+    // A window of its own, hidden until a list is filled; made last.
+    CThumbImg_InfoDlg* progress = nullptr;
+};
+
+CSubImageDownDlg::Controls::Controls(QWidget* page, const KVX::KVX_Frame::TemplateControls& tpl)
+{
+    searchGroup = tpl.Group(kSearchGroup, Qt::white);
+    keywordLabel = tpl.Label(kKeywordLabel, Looks::kLabelText);
+    keyword = new QLineEdit(page);
+    tpl.Place(keyword, kKeyword);
+    search = tpl.Button(kSearch, Bitmaps::kSearchBitmap, QRect(515, 28, 60, 26));
+    results = new QListWidget(page);
+    tpl.Place(results, kResultList);
+    // The result list: icon view of the tiles, one picked at a time.
+    results->setViewMode(QListView::IconMode);
+    results->setIconSize(QSize(Ombrelic::kTileSize, Ombrelic::kTileSize));
+    results->setGridSize(kTileGrid);
+    results->setMovement(QListView::Static);
+    results->setResizeMode(QListView::Adjust);
+    results->setUniformItemSizes(true);
+    results->setSelectionMode(QAbstractItemView::SingleSelection);
+    results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pageNumber = tpl.Label(kPageNumber, Looks::kLabelText);
+    // The service asks that its results name their source.
+    credit = tpl.Label(kProviderNote, Looks::kLabelText, KVX_FontStatic::PlainLabel);
+    credit->SetText(QString::fromUtf8(Ombrelic::kSearchServiceCredit));
+    downloadGroup = tpl.Group(kDownloadGroup, Qt::white);
+    webSizeNote = tpl.Label(kWebSizeNote, Looks::kValueText, KVX_FontStatic::PlainLabel);
+    detailsGroup = tpl.Group(kDetailsGroup, Qt::white);
+    widthLabel = tpl.Label(kWidthLabel, Looks::kLabelText);
+    width = tpl.Label(kWidth, Looks::kValueText);
+    heightLabel = tpl.Label(kHeightLabel, Looks::kLabelText);
+    height = tpl.Label(kHeight, Looks::kValueText);
+    sizeLabel = tpl.Label(kSizeLabel, Looks::kLabelText);
+    size = tpl.Label(kSize, Looks::kValueText);
+    downloadWeb = tpl.Button(kDownloadWeb, Bitmaps::kDownloadWebBitmap, QRect(626, 195, 120, 26));
+    downloadFull =
+        tpl.Button(kDownloadFull, Bitmaps::kDownloadFullBitmap, QRect(764, 195, 120, 26));
+    previousPage = MakePageButton(page, kPreviousPage, 388, QStringLiteral("이전페이지"));
+    nextPage = MakePageButton(page, kNextPage, 513, QStringLiteral("다음페이지"));
+    progress = new CThumbImg_InfoDlg(page);
+}
 
 CSubImageDownDlg::CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
                                    const Ombrelic::DeploymentSettings& settings)
@@ -54,10 +136,11 @@ CSubImageDownDlg::CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& deco
       m_download(this)
 {
     setObjectName(QStringLiteral("CSubImageDownDlg"));
-    CreateControls();
-    m_nSelectedIndex = -1;
-    // A window of its own, hidden until a list is filled.
-    m_pProgressDlg = new CThumbImg_InfoDlg(this);
+    // The controls of the page's 8-point template ("MS Shell Dlg").
+    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
+    m_controls =
+        std::make_unique<Controls>(this, KVX::KVX_Frame::TemplateControls(this, kTemplateId));
+    ConnectControls();
 }
 
 CSubImageDownDlg::~CSubImageDownDlg()
@@ -66,76 +149,37 @@ CSubImageDownDlg::~CSubImageDownDlg()
     // way is cut off at once rather than waited out.
     m_worker.Stop();
     m_download.Stop();
-    delete m_pProgressDlg;
-    m_pProgressDlg = nullptr;
+    delete m_controls->progress;
+    m_controls->progress = nullptr;
+    // The widgets outlive m_controls while QWidget deletes them: they report to the page no more.
+    m_controls->keyword->removeEventFilter(this);
+    m_controls->results->selectionModel()->disconnect(this);
 }
 
-void CSubImageDownDlg::CreateControls()
+CThumbImg_InfoDlg* CSubImageDownDlg::ProgressDialog() const
 {
-    // The controls of the page's 8-point template ("MS Shell Dlg").
-    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
-    const KVX::KVX_Frame::TemplateControls controls(this, kTemplateId);
+    return m_controls->progress;
+}
 
-    // Created in the template's order, which is also their stacking order: each group box lies
-    // under the controls it frames.
-    auto place = [&controls](QWidget* widget, int id) { return controls.Place(widget, id); };
-    auto group = [&controls](int id) { return controls.Group(id, Qt::white); };
-    auto button = [&controls](int id, int bitmapId, const QRect& rect) {
-        return controls.Button(id, bitmapId, rect);
-    };
-    auto label = [&controls](int id, const QColor& colour,
-                             unsigned flags =
-                                 KVX::KVX_Frame::TemplateControls::kDefaultLabelFlags) {
-        return controls.Label(id, colour, flags);
-    };
+QListWidget* CSubImageDownDlg::ResultList() const
+{
+    return m_controls->results;
+}
 
-    m_grpSearch = group(1006);
-    m_stcKeywordLabel = label(1031, Looks::kLabelText);
-    m_editKeyword = new QLineEdit(this);
-    place(m_editKeyword, 1032);
-    m_btnSearch = button(1033, Bitmaps::kSearchBitmap, QRect(515, 28, 60, 26));
-
-    // The result list: icon view of the tiles, one picked at a time.
-    m_listResults = new QListWidget(this);
-    place(m_listResults, 1034);
-    m_listResults->setViewMode(QListView::IconMode);
-    m_listResults->setIconSize(QSize(Ombrelic::kTileSize, Ombrelic::kTileSize));
-    m_listResults->setGridSize(kTileGrid);
-    m_listResults->setMovement(QListView::Static);
-    m_listResults->setResizeMode(QListView::Adjust);
-    m_listResults->setUniformItemSizes(true);
-    m_listResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    m_stcPage = label(1047, Looks::kLabelText);
-    // The service asks that its results name their source.
-    m_stcCredit = label(kCreditId, Looks::kLabelText, KVX_FontStatic::PlainLabel);
-    m_stcCredit->SetText(QString::fromUtf8(Ombrelic::kSearchServiceCredit));
-    m_grpDownload = group(1020);
-    m_stcWebNote = label(1035, Looks::kValueText, KVX_FontStatic::PlainLabel);
-    m_grpDetails = group(1008);
-    m_stcWidthLabel = label(1037, Looks::kLabelText);
-    m_stcWidth = label(1038, Looks::kValueText);
-    m_stcHeightLabel = label(1039, Looks::kLabelText);
-    m_stcHeight = label(1040, Looks::kValueText);
-    m_stcSizeLabel = label(1041, Looks::kLabelText);
-    m_stcSize = label(1042, Looks::kValueText);
-    m_btnDownloadWeb = button(1044, Bitmaps::kDownloadWebBitmap, QRect(626, 195, 120, 26));
-    m_btnDownloadFull = button(1046, Bitmaps::kDownloadFullBitmap, QRect(764, 195, 120, 26));
-    CreatePageButtons();
-
+void CSubImageDownDlg::ConnectControls()
+{
+    Controls& c = *m_controls;
     // Enter in the keyword box searches; the box's own handling never sees it.
-    m_editKeyword->installEventFilter(this);
-    connect(m_btnSearch, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnSearch);
-    connect(m_btnPreviousPage, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnPreviousPage);
-    connect(m_btnNextPage, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnNextPage);
-    connect(m_btnDownloadWeb, &QAbstractButton::clicked, this,
-            &CSubImageDownDlg::OnDownloadWebImage);
-    connect(m_btnDownloadFull, &QAbstractButton::clicked, this,
+    c.keyword->installEventFilter(this);
+    connect(c.search, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnSearch);
+    connect(c.previousPage, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnPreviousPage);
+    connect(c.nextPage, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnNextPage);
+    connect(c.downloadWeb, &QAbstractButton::clicked, this, &CSubImageDownDlg::OnDownloadWebImage);
+    connect(c.downloadFull, &QAbstractButton::clicked, this,
             &CSubImageDownDlg::OnDownloadFullImage);
     // Every tile whose state changes is reported, the one that lost its selection first, so the
     // last report of a pick is the tile picked.
-    connect(m_listResults->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(c.results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 for (const QModelIndex& index : deselected.indexes())
                     OnResultItemChanged(index.row());
@@ -144,24 +188,9 @@ void CSubImageDownDlg::CreateControls()
             });
 }
 
-void CSubImageDownDlg::CreatePageButtons()
-{
-    auto make = [this](int id, int x, const QString& caption) {
-        auto* btn = new KVX_Skin_Button(this);
-        btn->LoadSkin();
-        btn->SetTransparent(true);
-        btn->SetTransparentColor(KVX::KVX_Control::ControlLooks::kStripKey);
-        btn->SetCaption(caption);
-        btn->Create(id, x, this);
-        return btn;
-    };
-    m_btnPreviousPage = make(kPreviousPageId, 388, QStringLiteral("이전페이지"));
-    m_btnNextPage = make(kNextPageId, 513, QStringLiteral("다음페이지"));
-}
-
 bool CSubImageDownDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_editKeyword && event->type() == QEvent::KeyPress) {
+    if (watched == m_controls->keyword && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             OnSearch();
@@ -176,40 +205,31 @@ void CSubImageDownDlg::OnSearch()
     // Enter reaches here also while the button is disabled: one run at a time.
     if (IsRunning())
         return;
-    const Ombrelic::SearchStep step = m_state.BeginSearch(m_editKeyword->text().toStdString());
-    if (!step.IsRequest()) {
-        Ombrelic::ShowPageMessage(this, QString::fromUtf8(SearchRefusalText(step.refusal)), kTitle,
-                                  MessageRequest::Icon::Stop);
-        m_editKeyword->setFocus();
-        return;
-    }
-    RequestPage(step);
+    if (!TakeStep(m_state.BeginSearch(m_controls->keyword->text().toStdString())))
+        m_controls->keyword->setFocus();
 }
 
 void CSubImageDownDlg::OnPreviousPage()
 {
-    if (IsRunning())
-        return;
-    const Ombrelic::SearchStep step = m_state.BeginPreviousPage();
-    if (!step.IsRequest()) {
-        Ombrelic::ShowPageMessage(this, QString::fromUtf8(SearchRefusalText(step.refusal)), kTitle,
-                                  MessageRequest::Icon::Stop);
-        return;
-    }
-    RequestPage(step);
+    if (!IsRunning())
+        TakeStep(m_state.BeginPreviousPage());
 }
 
 void CSubImageDownDlg::OnNextPage()
 {
-    if (IsRunning())
-        return;
-    const Ombrelic::SearchStep step = m_state.BeginNextPage();
+    if (!IsRunning())
+        TakeStep(m_state.BeginNextPage());
+}
+
+bool CSubImageDownDlg::TakeStep(const Ombrelic::SearchStep& step)
+{
     if (!step.IsRequest()) {
         Ombrelic::ShowPageMessage(this, QString::fromUtf8(SearchRefusalText(step.refusal)), kTitle,
                                   MessageRequest::Icon::Stop);
-        return;
+        return false;
     }
     RequestPage(step);
+    return true;
 }
 
 void CSubImageDownDlg::RequestPage(const Ombrelic::SearchStep& step)
@@ -224,12 +244,13 @@ void CSubImageDownDlg::RequestPage(const Ombrelic::SearchStep& step)
     calls.unreadable = [this] { OnAnswerUnreadable(); };
     calls.clear = [this] { ClearResults(); };
     calls.start = [this](std::int32_t, std::int32_t nTotal) { m_state.AnswerRead(nTotal); };
-    const Ombrelic::ProgressReport window = KVX::KVX_Frame::ProgressDialogReport(m_pProgressDlg);
+    const Ombrelic::ProgressReport window =
+        KVX::KVX_Frame::ProgressDialogReport(m_controls->progress);
     calls.progress.show = window.show;
     calls.progress.setRange = [this, window](int nMax) {
         window.setRange(nMax);
         // The list is not redrawn while it fills; it is redrawn whole at the end.
-        m_listResults->setUpdatesEnabled(false);
+        m_controls->results->setUpdatesEnabled(false);
     };
     calls.progress.setPos = window.setPos;
     calls.hit = [this](std::int32_t k, const Ombrelic::_IMAGEDOWN& record, const QImage& tile) {
@@ -271,7 +292,7 @@ void CSubImageDownDlg::OnAnswerUnreadable()
 void CSubImageDownDlg::ClearResults()
 {
     m_bClearing = true;
-    m_listResults->clear();
+    m_controls->results->clear();
     m_arrImageDown.RemoveAll();
     m_nSelectedIndex = -1;
     m_bClearing = false;
@@ -285,15 +306,15 @@ void CSubImageDownDlg::AddResult(std::int32_t k, const Ombrelic::_IMAGEDOWN& rec
     // No text at all, not even an empty one: the tile alone shows the pick.
     auto* item = new QListWidgetItem;
     item->setIcon(QIcon(QPixmap::fromImage(tile)));
-    m_listResults->insertItem(k, item);
+    m_controls->results->insertItem(k, item);
 }
 
 void CSubImageDownDlg::FinishResults()
 {
-    m_listResults->setUpdatesEnabled(true);
-    m_pProgressDlg->hide();
-    m_pProgressDlg->SetPos(0);
-    m_stcPage->SetText(QString::asprintf("< %d >", m_state.m_nPage));
+    m_controls->results->setUpdatesEnabled(true);
+    m_controls->progress->hide();
+    m_controls->progress->SetPos(0);
+    m_controls->pageNumber->SetText(QString::asprintf("< %d >", m_state.m_nPage));
     // A download still under way keeps the window up as its wait box.
     if (m_download.IsRunning())
         ShowWaitWindow();
@@ -307,22 +328,22 @@ void CSubImageDownDlg::ApplyCommandStates()
     const bool bDownloading = m_download.IsRunning();
     const bool bSearchFree = !m_worker.IsRunning() && !bDownloading;
     const bool bDownloadFree = !m_bRequesting && !bDownloading;
-    for (QAbstractButton* control : {static_cast<QAbstractButton*>(m_btnSearch),
-                                     static_cast<QAbstractButton*>(m_btnPreviousPage),
-                                     static_cast<QAbstractButton*>(m_btnNextPage)})
+    const Controls& c = *m_controls;
+    for (QAbstractButton* control :
+         std::initializer_list<QAbstractButton*>{c.search, c.previousPage, c.nextPage})
         control->setEnabled(bSearchFree);
-    for (QAbstractButton* control : {static_cast<QAbstractButton*>(m_btnDownloadWeb),
-                                     static_cast<QAbstractButton*>(m_btnDownloadFull)})
+    for (QAbstractButton* control :
+         std::initializer_list<QAbstractButton*>{c.downloadWeb, c.downloadFull})
         control->setEnabled(bDownloadFree);
 }
 
 void CSubImageDownDlg::ShowWaitWindow()
 {
     // An empty range: the bar shows that the page is busy without a count.
-    m_pProgressDlg->SetRange(0, 0);
-    m_pProgressDlg->SetPos(0);
-    m_pProgressDlg->show();
-    m_pProgressDlg->CenterWindow();
+    m_controls->progress->SetRange(0, 0);
+    m_controls->progress->SetPos(0);
+    m_controls->progress->show();
+    m_controls->progress->CenterWindow();
 }
 
 void CSubImageDownDlg::HideWaitWindow()
@@ -330,8 +351,8 @@ void CSubImageDownDlg::HideWaitWindow()
     // The window stays while the other worker still uses it.
     if (m_worker.IsRunning() || m_download.IsRunning())
         return;
-    m_pProgressDlg->hide();
-    m_pProgressDlg->SetPos(0);
+    m_controls->progress->hide();
+    m_controls->progress->SetPos(0);
 }
 
 void CSubImageDownDlg::OnResultItemChanged(int nItem)
@@ -341,11 +362,11 @@ void CSubImageDownDlg::OnResultItemChanged(int nItem)
     // Whether the tile gained or lost its selection, it becomes the current one.
     m_nSelectedIndex = nItem;
     const Ombrelic::_IMAGEDOWN& record = m_arrImageDown.GetAt(m_nSelectedIndex);
-    m_stcWidth->SetText(QString::asprintf("%d", record.nImageWidth));
-    m_stcHeight->SetText(QString::asprintf("%d", record.nImageHeight));
+    m_controls->width->SetText(QString::asprintf("%d", record.nImageWidth));
+    m_controls->height->SetText(QString::asprintf("%d", record.nImageHeight));
     // Megabytes of 1,024,000 bytes, in single precision.
     const float megabytes = static_cast<float>(record.nImageSize) / 1024000.0f;
-    m_stcSize->SetText(QString::asprintf("%3.1fMB", static_cast<double>(megabytes)));
+    m_controls->size->SetText(QString::asprintf("%3.1fMB", static_cast<double>(megabytes)));
 }
 
 void CSubImageDownDlg::OnDownloadWebImage()

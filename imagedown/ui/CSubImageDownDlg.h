@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <QImage>
@@ -19,40 +20,28 @@
 #include "res/ResourceIds.h"
 
 class CThumbImg_InfoDlg;
-class QLineEdit;
 class QListWidget;
-
-namespace KVX::KVX_Control
-{
-class CXPGroupBox;
-class KVX_ButtonEx;
-class KVX_FontStatic;
-class KVX_Skin_Button;
-} // namespace KVX::KVX_Control
 
 // The search page ("이미지 수집"): the user types a keyword, starts a search with 검색 or Enter,
 // sees the hits of one result page as 140 x 140 tiles filled in by a worker with the progress
 // window, steps through at most five pages, picks a tile to see its size details and downloads
 // its web-size or full-size picture into the Pictures folder.
 //
-// Every control carries its id as objectName ("1033"). The network never holds up the window:
-// the worker (ImageSearchThread) makes the request, then decodes the previews with the given
-// decoder and hands records and tiles to the page's thread, which alone owns the list, the
-// records and the search state; a download runs on a worker of its own (DownloadThread). While
-// either waits for the network the progress window shows that the page is busy. While a search
-// runs, the search and paging commands do nothing; while a download runs, or a request, the
-// download commands do nothing too (their buttons are disabled meanwhile), and a search waits
-// for the download. Destroying the page stops both workers (an exchange under way is cut off
-// within about a second) and waits for them.
+// Every control carries its id (Ombrelic::ControlId::ImageDownPage) as objectName ("1033"). The
+// network never holds up the window: the worker (ImageSearchThread) makes the request, then decodes
+// the previews with the given decoder and hands records and tiles to the page's thread, which alone
+// owns the list, the records and the search state; a download runs on a worker of its own
+// (DownloadThread). While either waits for the network the progress window shows that the page is
+// busy. While a search runs, the search and paging commands do nothing; while a download runs, or a
+// request, the download commands do nothing too (their buttons are disabled meanwhile), and a
+// search waits for the download. Destroying the page stops both workers (an exchange under way is
+// cut off within about a second) and waits for them.
 class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
 {
     Q_OBJECT
 
   public:
     static constexpr int kTemplateId = Ombrelic::ResourceId::kImageDownPageTemplate;
-    static constexpr int kPreviousPageId = 5001;
-    static constexpr int kNextPageId = 5002;
-    static constexpr int kCreditId = 1048; // the line naming where the pictures come from
 
     // The decoder must outlive the page.
     CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
@@ -74,8 +63,8 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     std::int32_t SelectedIndex() const { return m_nSelectedIndex; }
     // A search (its request or its run) or a download is under way.
     bool IsRunning() const { return m_worker.IsRunning() || m_download.IsRunning(); }
-    CThumbImg_InfoDlg* ProgressDialog() const { return m_pProgressDlg; }
-    QListWidget* ResultList() const { return m_listResults; }
+    CThumbImg_InfoDlg* ProgressDialog() const;
+    QListWidget* ResultList() const;
 
     // Command and notification handlers, run on the user-interface thread.
     void OnSearch();
@@ -89,8 +78,11 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void CreateControls();
-    void CreatePageButtons();
+    struct Controls;
+
+    void ConnectControls();
+    // Runs a step of the search state: its request, or the message of its refusal (false).
+    bool TakeStep(const Ombrelic::SearchStep& step);
     // Runs the exchange of a step that asks for a request and, when it succeeds, the worker.
     void RequestPage(const Ombrelic::SearchStep& step);
     void ApplyCommandStates();
@@ -117,28 +109,9 @@ class CSubImageDownDlg : public KVX::KVX_Frame::KVX_PopupBase
     bool m_bRequesting = false; // the request of a search is out: the list is about to change
     bool m_bClearing = false;   // the list is being emptied: its selection changes are not picks
 
-    KVX::KVX_Control::CXPGroupBox* m_grpSearch = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcKeywordLabel = nullptr;
-    QLineEdit* m_editKeyword = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnSearch = nullptr;
-    QListWidget* m_listResults = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcPage = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcCredit = nullptr;
-    KVX::KVX_Control::CXPGroupBox* m_grpDownload = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcWebNote = nullptr;
-    KVX::KVX_Control::CXPGroupBox* m_grpDetails = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcWidthLabel = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcWidth = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcHeightLabel = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcHeight = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcSizeLabel = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcSize = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnDownloadWeb = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnDownloadFull = nullptr;
-    KVX::KVX_Control::KVX_Skin_Button* m_btnPreviousPage = nullptr;
-    KVX::KVX_Control::KVX_Skin_Button* m_btnNextPage = nullptr;
-
-    CThumbImg_InfoDlg* m_pProgressDlg = nullptr; // owned; deleted after the workers have ended
+    // The page's widgets; they are its children, so Qt deletes them, all but the progress
+    // window, which the page deletes once the workers have ended.
+    std::unique_ptr<Controls> m_controls;
     ImageSearchThread m_worker;
     DownloadThread m_download;
 };

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,9 +15,11 @@
 #include "controls/CXPTabCtrl.h"
 #include "pageframe/KVX_PopupBase.h"
 #include "platform/ui/MessageBoxes.h"
+#include "res/ControlIds.h"
 #include "updatecheck/UpdateCheck.h"
 
 using Ombrelic::MessageRequest;
+using enum Ombrelic::ControlId::MainWindow;
 
 namespace
 {
@@ -92,8 +96,8 @@ TEST_F(MainWindowTest, StartsWithTitleBandButtonsTabsAndSearchPage)
     EXPECT_EQ(window.Version(), QStringLiteral("1,0,0,5"));
 
     // Moved with 22 x 22, the caption buttons keep the size of one 20 x 20 frame.
-    auto* minimize = window.findChild<QWidget*>(QStringLiteral("1023"));
-    auto* close = window.findChild<QWidget*>(QStringLiteral("1022"));
+    auto* minimize = window.findChild<QWidget*>(QString::number(kMinimize));
+    auto* close = window.findChild<QWidget*>(QString::number(kClose));
     ASSERT_NE(minimize, nullptr);
     ASSERT_NE(close, nullptr);
     const QImage shot = window.grab().toImage();
@@ -101,6 +105,7 @@ TEST_F(MainWindowTest, StartsWithTitleBandButtonsTabsAndSearchPage)
     EXPECT_EQ(close->geometry(), QRect(918, 10, 20, 20));
 
     CXPTabCtrl* tabs = window.TabControl();
+    ASSERT_EQ(tabs, window.findChild<CXPTabCtrl*>(QString::number(kTabs)));
     ASSERT_EQ(tabs->GetItemCount(), 3);
     EXPECT_EQ(tabs->GetItemText(0), QStringLiteral("이미지 수집"));
     EXPECT_EQ(tabs->GetItemText(1), QStringLiteral("메타태그 삭제"));
@@ -135,10 +140,25 @@ TEST_F(MainWindowTest, ChoosingATabShowsItsPageOnly)
     for (int index : {2, 1, 1, 0}) {
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->GetItemRect(index).center());
         std::vector<bool> expected(3, false);
-        expected[index] = true;
+        expected[static_cast<std::size_t>(index)] = true;
         EXPECT_EQ(PagesVisible(window), expected) << index;
         EXPECT_EQ(tabs->GetCurSel(), index);
     }
+}
+
+// Tab walks the caption buttons, the tab control and the pages in the order they are made.
+TEST_F(MainWindowTest, TabVisitsTheControlsInTheirOrder)
+{
+    COmbrelicDlg window(settings, Services(0));
+    ASSERT_TRUE(window.OnInitDialog());
+    QStringList order;
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        if (widget->parentWidget() == &window || widget->parentWidget() == window.TabControl())
+            order << widget->objectName();
+    }
+    EXPECT_EQ(order, QStringList({QString::number(kMinimize), QString::number(kClose),
+                                  QString::number(kTabs), "page0", "page1", "page2"}));
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeCloseNothing)
@@ -160,7 +180,7 @@ TEST_F(MainWindowTest, CloseButtonClosesTheWindow)
     COmbrelicDlg window(settings, Services(0));
     ASSERT_TRUE(window.OnInitDialog());
     window.show();
-    auto* close = window.findChild<QAbstractButton*>(QStringLiteral("1022"));
+    auto* close = window.findChild<QAbstractButton*>(QString::number(kClose));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_FALSE(window.isVisible());

@@ -1,9 +1,11 @@
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/KVX_SubFormCollection.h"
@@ -12,7 +14,8 @@
 namespace
 {
 
-// A page that records the activation calls it gets, into a log shared by all pages.
+// A page that records when it really becomes hidden ("0-") or shown ("0+"), into a log shared by
+// all pages, and counts the times it is painted.
 class RecordingPage : public KVX::KVX_Frame::KVX_PopupBase
 {
   public:
@@ -20,14 +23,31 @@ class RecordingPage : public KVX::KVX_Frame::KVX_PopupBase
         : KVX_PopupBase(141, parent), m_id(id), m_log(log)
     {
     }
-    void OnFormActivate(bool active) override
+    int Paints() const { return m_paints; }
+
+  protected:
+    void showEvent(QShowEvent* event) override
     {
-        m_log.push_back(std::to_string(m_id) + (active ? "+" : "-"));
+        if (!event->spontaneous())
+            m_log.push_back(std::to_string(m_id) + "+");
+        KVX_PopupBase::showEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        if (!event->spontaneous())
+            m_log.push_back(std::to_string(m_id) + "-");
+        KVX_PopupBase::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++m_paints;
+        KVX_PopupBase::paintEvent(event);
     }
 
   private:
     int m_id;
     std::vector<std::string>& m_log;
+    int m_paints = 0;
 };
 
 class SubFormCollectionTest : public ::testing::Test
@@ -41,6 +61,7 @@ class SubFormCollectionTest : public ::testing::Test
             pages.back()->hide();
         }
         host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
     void AddAll()
     {
@@ -97,29 +118,46 @@ TEST_F(SubFormCollectionTest, MinusOneShowsFirstPageOrCurrentPageAgain)
     EXPECT_TRUE(forms.ShowForm(-1));
     EXPECT_EQ(forms.GetCurForm(), 0);
     EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(log, (std::vector<std::string>{"0+"}));
 
+    // The page on show stays shown, nothing is hidden, and it is painted again at once.
     ASSERT_TRUE(forms.ShowForm(2));
     log.clear();
+    const int paints = pages[2]->Paints();
     EXPECT_TRUE(forms.ShowForm(-1));
     EXPECT_EQ(forms.GetCurForm(), 2);
     EXPECT_EQ(Visible(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(log, (std::vector<std::string>{"2+"}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_GT(pages[2]->Paints(), paints);
 }
 
+// Each switch hides the old page before it shows the new one, and paints the new page before
+// it returns, without waiting for the event loop.
 TEST_F(SubFormCollectionTest, SwitchingHidesOldPageBeforeShowingNewOne)
 {
     AddAll();
-    ASSERT_TRUE(forms.ShowForm(0));
-    log.clear();
-    EXPECT_TRUE(forms.ShowForm(1));
-    EXPECT_EQ(log, (std::vector<std::string>{"0-", "1+"}));
-    EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false}));
-
-    // The same index again hides and shows the same page, which ends visible.
-    log.clear();
-    EXPECT_TRUE(forms.ShowForm(1));
-    EXPECT_EQ(log, (std::vector<std::string>{"1-", "1+"}));
-    EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false}));
+    const struct {
+        int index;
+        std::vector<std::string> log;
+        std::vector<bool> visible;
+    } steps[] = {
+        {0, {"0+"}, {true, false, false}},
+        {1, {"0-", "1+"}, {false, true, false}},
+        {2, {"1-", "2+"}, {false, false, true}},
+        // The same index again hides and shows the same page, which ends visible.
+        {2, {"2-", "2+"}, {false, false, true}},
+        {0, {"2-", "0+"}, {true, false, false}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.index);
+        log.clear();
+        const int paints = pages[static_cast<std::size_t>(step.index)]->Paints();
+        EXPECT_TRUE(forms.ShowForm(step.index));
+        EXPECT_EQ(forms.GetCurForm(), step.index);
+        EXPECT_EQ(log, step.log);
+        EXPECT_EQ(Visible(), step.visible);
+        EXPECT_GT(pages[static_cast<std::size_t>(step.index)]->Paints(), paints);
+    }
 }
 
 TEST_F(SubFormCollectionTest, MissingPages)
@@ -129,9 +167,11 @@ TEST_F(SubFormCollectionTest, MissingPages)
     ASSERT_TRUE(forms.ShowForm(0));
 
     // Only the new page is missing: the old one has been hidden already.
+    log.clear();
     EXPECT_FALSE(forms.ShowForm(1));
     EXPECT_EQ(forms.GetCurForm(), 1);
     EXPECT_FALSE(pages[0]->isVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"0-"}));
 
     // The current page is the missing one: nothing changes.
     log.clear();

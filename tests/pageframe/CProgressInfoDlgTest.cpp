@@ -11,6 +11,6 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ProgressWindow,
                          ::testing::Values(DialogCase{
                              "CMetaDelInfoDlg", [](QWidget* p) { return new CMetaDelInfoDlg(p); },
                              "메타정보삭제 진행"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

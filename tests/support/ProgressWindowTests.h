@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "pageframe/CProgressInfoDlg.h"
+#include "res/ControlIds.h"
 #include <gtest/gtest.h>
 
 namespace OmbrelicTest
@@ -44,11 +45,13 @@ TEST_P(ProgressWindow, IsLaidOutFromItsTemplateAndStartsHidden)
     EXPECT_EQ(m_dialog->windowTitle(), QString::fromUtf8(GetParam().title));
     // 265 x 33 dialog units of the 8-point template.
     EXPECT_EQ(m_dialog->size(), QSize(398, 54));
-    auto* group = m_dialog->findChild<QGroupBox*>(QStringLiteral("1024"));
+    auto* group =
+        m_dialog->findChild<QGroupBox*>(QString::number(Ombrelic::ControlId::kProgressGroup));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), QStringLiteral("진행상태"));
     EXPECT_EQ(group->geometry(), QRect(0, 0, 398, 54));
-    auto* bar = m_dialog->findChild<QProgressBar*>(QStringLiteral("1026"));
+    auto* bar =
+        m_dialog->findChild<QProgressBar*>(QString::number(Ombrelic::ControlId::kProgressBar));
     ASSERT_EQ(bar, m_dialog->ProgressCtrl());
     EXPECT_EQ(bar->geometry(), QRect(9, 16, 380, 23)); // 6, 10, 253 x 14
 }

@@ -58,14 +58,14 @@ TEST_F(PageDownloadWithHits, BothCommandsWriteThePickedHitIntoThePicturesFolder)
         const char* file; // written with its body, or nullptr
         const char* body;
     } steps[] = {
-        {0, 1044, kDone, "sky_Web_7.png", "web picture of 7"},
-        {0, 1046, kDone, "sky_Full_7.jpg", "full picture of 7"},
+        {0, kDownloadWeb, kDone, "sky_Web_7.png", "web picture of 7"},
+        {0, kDownloadFull, kDone, "sky_Full_7.jpg", "full picture of 7"},
         // A GIF is saved as .jpg.
-        {1, 1046, kDone, "sky_Full_8.jpg", "full picture of 8"},
+        {1, kDownloadFull, kDone, "sky_Full_8.jpg", "full picture of 8"},
         // Status 500: nothing is written.
-        {1, 1044, kFailed, nullptr, nullptr},
+        {1, kDownloadWeb, kFailed, nullptr, nullptr},
         // The same command again replaces the file.
-        {0, 1044, kDone, "sky_Web_7.png", "web picture of 7"},
+        {0, kDownloadWeb, kDone, "sky_Web_7.png", "web picture of 7"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.tile) + " " + std::to_string(step.button));
@@ -86,7 +86,7 @@ TEST_F(PageDownloadWithHits, BothCommandsWriteThePickedHitIntoThePicturesFolder)
 TEST_F(PageDownloadWithHits, WithoutAPickedTileNothingIsDownloaded)
 {
     SearchFor(2, m_hits);
-    for (int button : {1044, 1046}) {
+    for (int button : {kDownloadWeb, kDownloadFull}) {
         m_messages.Clear();
         Click(button);
         EXPECT_FALSE(m_page->IsRunning());
@@ -123,7 +123,7 @@ TEST_F(PageDownloadWithHits, TheNameTakesTheKeywordOfTheLastSearchCommand)
         }
         ClickTile(0);
         m_messages.Clear();
-        Click(1044);
+        Click(kDownloadWeb);
         ASSERT_TRUE(WaitForRunEnd());
         ExpectDownloadBox(m_messages, kDone);
         EXPECT_EQ(OmbrelicTest::ReadBytes(PictureFile(c.file)), "web picture of 7");
@@ -138,7 +138,7 @@ TEST_F(PageDownloadWithHits, WithoutAPicturesFolderTheDownloadFails)
     ClickTile(0);
     std::filesystem::remove_all(m_pictures);
     m_messages.Clear();
-    Click(1044);
+    Click(kDownloadWeb);
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     ExpectDownloadBox(m_messages, kFailed);

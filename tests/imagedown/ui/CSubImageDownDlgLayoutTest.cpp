@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "PageLookChecks.h"
 #include "SearchPageTestSupport.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
@@ -22,12 +23,15 @@ using PageLayout = PageFixture;
 TEST_F(PageLayout, EveryControlSitsAtItsPlace)
 {
     const std::pair<int, QRect> places[] = {
-        {1006, {0, 13, 608, 501}},   {1031, {14, 36, 93, 14}},    {1032, {110, 33, 397, 21}},
-        {1033, {515, 28, 60, 26}},   {1034, {14, 62, 580, 406}},  {1047, {458, 488, 52, 14}},
-        {1020, {617, 13, 285, 221}}, {1035, {629, 37, 264, 15}},  {1008, {629, 62, 264, 123}},
-        {1037, {641, 89, 105, 15}},  {1038, {749, 89, 132, 15}},  {1039, {641, 115, 105, 15}},
-        {1040, {749, 115, 132, 15}}, {1041, {641, 141, 105, 15}}, {1042, {749, 141, 132, 15}},
-        {1044, {626, 195, 120, 26}}, {1046, {764, 195, 120, 26}},
+        {kSearchGroup, {0, 13, 608, 501}},     {kKeywordLabel, {14, 36, 93, 14}},
+        {kKeyword, {110, 33, 397, 21}},        {kSearch, {515, 28, 60, 26}},
+        {kResultList, {14, 62, 580, 406}},     {kPageNumber, {458, 488, 52, 14}},
+        {kDownloadGroup, {617, 13, 285, 221}}, {kWebSizeNote, {629, 37, 264, 15}},
+        {kDetailsGroup, {629, 62, 264, 123}},  {kWidthLabel, {641, 89, 105, 15}},
+        {kWidth, {749, 89, 132, 15}},          {kHeightLabel, {641, 115, 105, 15}},
+        {kHeight, {749, 115, 132, 15}},        {kSizeLabel, {641, 141, 105, 15}},
+        {kSize, {749, 141, 132, 15}},          {kDownloadWeb, {626, 195, 120, 26}},
+        {kDownloadFull, {764, 195, 120, 26}},
     };
     for (const auto& [id, rect] : places) {
         QWidget* control = Control<QWidget>(id);
@@ -35,7 +39,7 @@ TEST_F(PageLayout, EveryControlSitsAtItsPlace)
         EXPECT_EQ(control->geometry(), rect) << id;
         EXPECT_TRUE(control->isVisible()) << id;
     }
-    for (const auto& [id, x] : {std::pair{5001, 388}, std::pair{5002, 513}}) {
+    for (const auto& [id, x] : {std::pair{kPreviousPage, 388}, std::pair{kNextPage, 513}}) {
         auto* button = Control<KVX::KVX_Control::KVX_Skin_Button>(id);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->geometry().topLeft(), QPoint(x, 481)) << id;
@@ -46,30 +50,25 @@ TEST_F(PageLayout, EveryControlSitsAtItsPlace)
         EXPECT_TRUE(button->IsTransparent()) << id;
         EXPECT_EQ(button->GetTransparentColor(), QColor(255, 0, 255)) << id;
     }
-    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5001)->GetCaption(),
+    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(kPreviousPage)->GetCaption(),
               QStringLiteral("이전페이지"));
-    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(5002)->GetCaption(),
+    EXPECT_EQ(Control<KVX::KVX_Control::KVX_Skin_Button>(kNextPage)->GetCaption(),
               QStringLiteral("다음페이지"));
     // The page label sits between the two paging buttons.
-    EXPECT_LT(Control<QWidget>(5001)->geometry().right(), 458);
-    EXPECT_GT(Control<QWidget>(5002)->x(), 458 + 52);
+    EXPECT_LT(Control<QWidget>(kPreviousPage)->geometry().right(), 458);
+    EXPECT_GT(Control<QWidget>(kNextPage)->x(), 458 + 52);
 }
 
 TEST_F(PageLayout, GroupBoxesHaveThePageLook)
 {
-    const std::pair<int, const char*> boxes[] = {
-        {1006, "이미지검색정보"}, {1020, "다운로드 이미지 정보"}, {1008, "이미지 세부내용"}};
+    const std::pair<int, const char*> boxes[] = {{kSearchGroup, "이미지검색정보"},
+                                                 {kDownloadGroup, "다운로드 이미지 정보"},
+                                                 {kDetailsGroup, "이미지 세부내용"}};
     for (const auto& [id, title] : boxes) {
         SCOPED_TRACE(id);
         auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->DisplayCaption(), QStringLiteral(" ") + QString::fromUtf8(title) + " ");
-        EXPECT_EQ(box->GetBorderColor(), QColor(48, 95, 140));
-        EXPECT_EQ(box->GetCaptionBackColor(), QColor(255, 255, 255));
-        EXPECT_EQ(box->GetCaptionTextColor(), QColor(102, 102, 102));
-        EXPECT_EQ(box->GetFontName(), QStringLiteral("돋움"));
-        EXPECT_EQ(box->GetFontWeight(), 700);
-        EXPECT_EQ(box->GetFontHeight(), -15); // 11 points at 96 dots per inch
+        OmbrelicTest::ExpectPageGroupBox(*box, title, QColor(255, 255, 255));
     }
 }
 
@@ -83,53 +82,43 @@ TEST_F(PageLayout, TextsHaveTheirFontsAndColours)
         QColor colour;
         bool bold;
     } labels[] = {
-        {1031, "검색 이미지정보 :", grey, true},
-        {1035, "* 웹용 이미지는 640픽셀의 가로크기를 갖습니다 ", blue, false},
-        {1037, "이미지 크기(가로) :", grey, true},
-        {1038, "", blue, true},
-        {1039, "이미지 높이(세로) :", grey, true},
-        {1040, "", blue, true},
-        {1041, "이미지 용량(Size) :", grey, true},
-        {1042, "", blue, true},
-        {1047, "< 1 >", grey, true},
+        {kKeywordLabel, "검색 이미지정보 :", grey, true},
+        {kWebSizeNote, "* 웹용 이미지는 640픽셀의 가로크기를 갖습니다 ", blue, false},
+        {kWidthLabel, "이미지 크기(가로) :", grey, true},
+        {kWidth, "", blue, true},
+        {kHeightLabel, "이미지 높이(세로) :", grey, true},
+        {kHeight, "", blue, true},
+        {kSizeLabel, "이미지 용량(Size) :", grey, true},
+        {kSize, "", blue, true},
+        {kPageNumber, "< 1 >", grey, true},
     };
     for (const auto& label : labels) {
         SCOPED_TRACE(label.id);
         auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(label.id);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->text(), QString::fromUtf8(label.text));
-        EXPECT_EQ(text->GetTextColor(), label.colour);
-        EXPECT_EQ(text->GetFaceName(), QStringLiteral("돋움"));
-        EXPECT_EQ(text->GetFontHeight(), 11);
-        EXPECT_EQ(text->IsBold(), label.bold);
-        EXPECT_TRUE(text->UsesBackColor());
-        EXPECT_EQ(text->GetBackColor(), QColor(255, 255, 255));
+        OmbrelicTest::ExpectPageLabel(*text, label.text, label.colour, label.bold);
     }
 }
 
 // At rest each command button shows the first frame of its strip.
 TEST_F(PageLayout, CommandButtonsShowTheFirstFrameOfTheirStrips)
 {
-    const std::pair<int, int> buttons[] = {{1033, 154}, {1044, 156}, {1046, 157}};
+    const std::pair<int, int> buttons[] = {
+        {kSearch, 154}, {kDownloadWeb, 156}, {kDownloadFull, 157}};
     for (const auto& [id, bitmap] : buttons) {
         SCOPED_TRACE(id);
         auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->GetStyle(), 1);
-        EXPECT_TRUE(button->IsHorizontal());
         EXPECT_TRUE(button->isEnabled());
-        const QImage strip = Ombrelic::LoadBitmapResource(bitmap).toImage();
-        ASSERT_FALSE(strip.isNull());
-        const QImage frame = strip.copy(0, 0, strip.width() / 3, strip.height());
-        EXPECT_EQ(button->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                  frame.convertToFormat(QImage::Format_RGB32));
+        OmbrelicTest::ExpectCommandButtonAtRest(*button,
+                                                Ombrelic::LoadBitmapResource(bitmap).toImage());
     }
 }
 
 TEST_F(PageLayout, ResultListIsAnEmptyIconViewOfTiles)
 {
     QListWidget* list = ResultList();
-    ASSERT_EQ(list, Control<QListWidget>(1034));
+    ASSERT_EQ(list, Control<QListWidget>(kResultList));
     EXPECT_EQ(list->viewMode(), QListView::IconMode);
     EXPECT_EQ(list->iconSize(), QSize(140, 140));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
@@ -139,7 +128,7 @@ TEST_F(PageLayout, ResultListIsAnEmptyIconViewOfTiles)
     EXPECT_EQ(m_page->Records().GetCount(), 0);
     EXPECT_EQ(m_page->SearchState().m_nPage, 1);
     EXPECT_EQ(m_page->SearchState().m_nTotal, 0);
-    EXPECT_TRUE(Control<QLineEdit>(1032)->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>(kKeyword)->text().isEmpty());
 }
 
 TEST_F(PageLayout, ProgressWindowIsMadeHidden)
@@ -152,14 +141,28 @@ TEST_F(PageLayout, ProgressWindowIsMadeHidden)
 
 TEST_F(PageLayout, EnterAndEscapeElsewhereDoNotCloseThePage)
 {
-    for (QWidget* target :
-         {static_cast<QWidget*>(m_page.get()), Control<QWidget>(1034), Control<QWidget>(1033)}) {
+    for (QWidget* target : {static_cast<QWidget*>(m_page.get()), Control<QWidget>(kResultList),
+                            Control<QWidget>(kSearch)}) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(target, key);
     }
     EXPECT_TRUE(m_page->isVisible());
     EXPECT_TRUE(m_service.SearchRequests().empty());
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Tab walks the controls in the order they are made, which is the template's, the paging buttons
+// last.
+TEST_F(PageLayout, TabVisitsTheControlsInTheirOrder)
+{
+    std::vector<int> order;
+    for (QWidget* widget = m_page->nextInFocusChain(); widget != m_page.get();
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0 && m_page->isAncestorOf(widget))
+            order.push_back(widget->objectName().toInt());
+    }
+    EXPECT_EQ(order, (std::vector<int>{kKeyword, kSearch, kResultList, kDownloadWeb, kDownloadFull,
+                                       kPreviousPage, kNextPage}));
 }
 
 TEST_F(PageLayout, PageIsWhiteBetweenItsControls)

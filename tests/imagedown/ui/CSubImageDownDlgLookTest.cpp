@@ -47,12 +47,15 @@ TEST_F(PageLook, TilesSitInRowsOfTheIconViewPixelForPixel)
 
     const QRgb colours[] = {qRgb(200, 40, 40), qRgb(40, 160, 60), qRgb(40, 80, 200),
                             qRgb(230, 180, 30)};
-    const QSize sizes[] = {{150, 100}, {100, 150}, {120, 120}};
+    const struct {
+        unsigned width;
+        unsigned height;
+    } sizes[] = {{150, 100}, {100, 150}, {120, 120}};
     std::vector<Hit> hits;
     for (int k = 0; k < 8; ++k) {
         const std::string path = "/p/" + std::to_string(k) + ".png";
         m_service.SetFile(
-            path, Picture(FIF_PNG, sizes[k % 3].width(), sizes[k % 3].height(), colours[k % 4]));
+            path, Picture(FIF_PNG, sizes[k % 3].width, sizes[k % 3].height, colours[k % 4]));
         hits.push_back({100 + k, k == 7 ? "" : path, "/w.jpg", "/l.jpg", 640, 427, 2457600});
     }
     SearchFor(130, hits);

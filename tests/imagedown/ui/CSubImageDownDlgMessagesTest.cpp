@@ -37,12 +37,12 @@ TEST_F(PageMessages, PagingButtonsStepThroughThePagesAndStopAtEitherEnd)
         const char* message;
         const char* label;
     } steps[] = {
-        {5002, "2", nullptr, "< 2 >"},
-        {5002, "3", nullptr, "< 3 >"},
-        {5002, nullptr, "마지막 페이지 입니다", "< 3 >"},
-        {5001, "2", nullptr, "< 2 >"},
-        {5001, "1", nullptr, "< 1 >"},
-        {5001, nullptr, "첫 페이지 입니다", "< 1 >"},
+        {kNextPage, "2", nullptr, "< 2 >"},
+        {kNextPage, "3", nullptr, "< 3 >"},
+        {kNextPage, nullptr, "마지막 페이지 입니다", "< 3 >"},
+        {kPreviousPage, "2", nullptr, "< 2 >"},
+        {kPreviousPage, "1", nullptr, "< 1 >"},
+        {kPreviousPage, nullptr, "첫 페이지 입니다", "< 1 >"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.label) + " after " + std::to_string(step.button));
@@ -61,19 +61,19 @@ TEST_F(PageMessages, PagingButtonsStepThroughThePagesAndStopAtEitherEnd)
             ExpectMessage(m_messages, QString::fromUtf8(step.message), kTitle,
                           MessageRequest::Icon::Stop);
         }
-        EXPECT_EQ(Text(1047), QString::fromUtf8(step.label));
+        EXPECT_EQ(Text(kPageNumber), QString::fromUtf8(step.label));
     }
 }
 
 TEST_F(PageMessages, AnUnreadableAnswerUndoesThePagingStepAndKeepsTheList)
 {
     SearchFor(1000, {{1, "", "/w.jpg", "/l.jpg"}, {2, "", "/w.jpg", "/l.jpg"}});
-    Click(5002);
+    Click(kNextPage);
     ASSERT_TRUE(WaitForRunEnd());
-    ASSERT_EQ(Text(1047), QStringLiteral("< 2 >"));
+    ASSERT_EQ(Text(kPageNumber), QStringLiteral("< 2 >"));
     ClickTile(1);
 
-    for (int button : {5002, 5001}) {
+    for (int button : {kNextPage, kPreviousPage}) {
         SCOPED_TRACE(button);
         m_messages.Clear();
         m_service.SetAnswer("<html><head><title>502 Bad Gateway</title></head></html>");
@@ -82,13 +82,12 @@ TEST_F(PageMessages, AnUnreadableAnswerUndoesThePagingStepAndKeepsTheList)
         ExpectMessage(m_messages, QStringLiteral("이미지 검색오류 발생"),
                       QStringLiteral("Ombrelic™"), MessageRequest::Icon::None);
         EXPECT_EQ(m_page->SearchState().m_nPage, 2);
-        EXPECT_EQ(Text(1047), QStringLiteral("< 2 >"));
+        EXPECT_EQ(Text(kPageNumber), QStringLiteral("< 2 >"));
         EXPECT_EQ(m_page->SearchState().m_nTotal, 1000);
         EXPECT_EQ(m_page->Records().GetCount(), 2);
         EXPECT_EQ(ResultList()->count(), 2);
         EXPECT_EQ(m_page->SelectedIndex(), 1);
-        for (int id : {1033, 5001, 5002})
-            EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+        ExpectCommands(true, true);
     }
 }
 
@@ -101,9 +100,9 @@ TEST_F(PageMessages, AKeywordShorterThanTwoBytesIsRefused)
         ExpectMessage(m_messages, QStringLiteral("검색할 이미지 정보를 입력하세요"), kTitle,
                       MessageRequest::Icon::Stop);
         EXPECT_EQ(m_page->SearchState().m_strKeyword, keyword);
-        EXPECT_EQ(m_page->focusWidget(), Control<QWidget>(1032));
+        EXPECT_EQ(m_page->focusWidget(), Control<QWidget>(kKeyword));
         EXPECT_FALSE(m_page->IsRunning());
-        EXPECT_TRUE(Control<QAbstractButton>(1033)->isEnabled());
+        EXPECT_TRUE(Control<QAbstractButton>(kSearch)->isEnabled());
     }
     EXPECT_TRUE(m_service.SearchRequests().empty());
     // One Hangul syllable is two bytes and more: it is searched.
@@ -118,7 +117,7 @@ TEST_F(PageMessages, AFailedExchangeShowsItsTextAndKeepsTheList)
     m_messages.Clear();
 
     m_service.SetAnswer("Server Error", 500);
-    Click(5002);
+    Click(kNextPage);
     ASSERT_TRUE(WaitForRunEnd());
     ExpectMessage(m_messages, QStringLiteral("통신오류발생"), QStringLiteral("Ombrelic-통신오류"),
                   MessageRequest::Icon::Stop);
@@ -127,8 +126,7 @@ TEST_F(PageMessages, AFailedExchangeShowsItsTextAndKeepsTheList)
     EXPECT_EQ(m_page->Records().GetCount(), 1);
     EXPECT_EQ(ResultList()->count(), 1);
     EXPECT_EQ(m_page->SelectedIndex(), 0);
-    for (int id : {1033, 5001, 5002})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(true, true);
 
     // Nobody listens: the client's own message, cut to 254 bytes.
     Ombrelic::DeploymentSettings closed = m_service.Settings();
@@ -144,7 +142,7 @@ TEST_F(PageMessages, AFailedExchangeShowsItsTextAndKeepsTheList)
     EXPECT_FALSE(messages[0].text.isEmpty());
     EXPECT_LE(messages[0].text.toUtf8().size(), 254);
     EXPECT_FALSE(m_page->IsRunning());
-    EXPECT_TRUE(Control<QAbstractButton>(1033)->isEnabled());
+    EXPECT_TRUE(Control<QAbstractButton>(kSearch)->isEnabled());
 }
 
 } // namespace

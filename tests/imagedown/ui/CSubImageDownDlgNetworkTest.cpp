@@ -35,19 +35,6 @@ struct Ticks {
     int count = 0;
 };
 
-void ExpectCommands(const CSubImageDownDlg& page, bool bSearch, bool bDownload)
-{
-    const auto enabled = [&page](int id) {
-        const auto* button =
-            page.findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
-        return button != nullptr && button->isEnabled();
-    };
-    for (int id : {1033, 5001, 5002})
-        EXPECT_EQ(enabled(id), bSearch) << id;
-    for (int id : {1044, 1046})
-        EXPECT_EQ(enabled(id), bDownload) << id;
-}
-
 // While the service keeps the search answer back the window goes on running its events, shows
 // its wait box and refuses every second command; the answer then fills the list as usual.
 TEST_F(PageNetwork, TheWindowAnswersWhileTheSearchAnswerIsHeldBack)
@@ -65,7 +52,7 @@ TEST_F(PageNetwork, TheWindowAnswersWhileTheSearchAnswerIsHeldBack)
         [&] { return m_service.SearchRequests().size() == 2 && ticks.count >= 5; }, 60000));
     EXPECT_TRUE(m_page->IsRunning());
     EXPECT_TRUE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, false, false);
+    ExpectCommands(false, false);
     // Every second command is refused, by Enter or by a call as well.
     m_page->OnSearch();
     m_page->OnNextPage();
@@ -85,9 +72,9 @@ TEST_F(PageNetwork, TheWindowAnswersWhileTheSearchAnswerIsHeldBack)
     ASSERT_EQ(m_page->Records().GetCount(), 1);
     EXPECT_EQ(m_page->Records().GetAt(0).nId, 7);
     EXPECT_EQ(Tile(0).pixel(70, 70), kRed);
-    EXPECT_EQ(Text(1047), QStringLiteral("< 1 >"));
+    EXPECT_EQ(Text(kPageNumber), QStringLiteral("< 1 >"));
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, true, true);
+    ExpectCommands(true, true);
 }
 
 TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
@@ -100,12 +87,12 @@ TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
     m_service.Hold(true);
 
     Ticks ticks;
-    Click(1044);
+    Click(kDownloadWeb);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return m_service.SlowRequests() == 1 && ticks.count >= 5; }, 60000));
     EXPECT_TRUE(m_page->IsRunning());
     EXPECT_TRUE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, false, false);
+    ExpectCommands(false, false);
     m_page->OnDownloadFullImage();
     m_page->OnDownloadWebImage();
     m_page->OnSearch();
@@ -124,7 +111,7 @@ TEST_F(PageNetwork, TheWindowAnswersWhileADownloadIsHeldBack)
     EXPECT_EQ(messages[0].autoCloseMs, 2000);
     EXPECT_EQ(OmbrelicTest::ReadBytes(m_pictures + "/sky_Web_7.jpg"), "web picture");
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
-    ExpectCommands(*m_page, true, true);
+    ExpectCommands(true, true);
 }
 
 // Closing the page cuts off an exchange under way instead of waiting for the time-out (60
@@ -142,7 +129,7 @@ TEST_F(PageNetwork, ClosingThePageEndsAnExchangeUnderWay)
         const std::size_t searchesBefore = m_service.SearchRequests().size();
         if (bDownload) {
             m_service.Hold(true);
-            Click(1044);
+            Click(kDownloadWeb);
         } else {
             m_service.HoldSearch(true);
             Search("sea");
@@ -179,7 +166,7 @@ TEST_F(PageNetwork, TooManyRequestsSayHowLongToWait)
         m_messages.Clear();
         m_service.SetAnswer("{}", 429, c.headers);
         const std::size_t before = m_service.SearchRequests().size();
-        Click(5002);
+        Click(kNextPage);
         ASSERT_TRUE(WaitForRunEnd());
         const std::vector<MessageRecorder::Message> messages = m_messages.Messages();
         ASSERT_EQ(messages.size(), 1u);
@@ -204,23 +191,23 @@ TEST_F(PageNetwork, RepeatedSearchesAndPagingBackComeFromTheCache)
     m_service.SetAnswer(m_service.Answer(130, {{1, "/p/0.png", "/w.jpg", "/l.jpg"}}));
 
     const struct {
-        int button; // 1033: search "sky"
+        int button; // kSearch: search "sky"
         std::size_t requests;
         const char* label;
-    } steps[] = {{1033, 1, "< 1 >"},
-                 {5002, 2, "< 2 >"},
-                 {5001, 2, "< 1 >"},
-                 {5002, 2, "< 2 >"},
-                 {1033, 2, "< 1 >"}};
+    } steps[] = {{kSearch, 1, "< 1 >"},
+                 {kNextPage, 2, "< 2 >"},
+                 {kPreviousPage, 2, "< 1 >"},
+                 {kNextPage, 2, "< 2 >"},
+                 {kSearch, 2, "< 1 >"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(step.button) + " " + step.label);
-        if (step.button == 1033)
+        if (step.button == kSearch)
             Search("sky");
         else
             Click(step.button);
         ASSERT_TRUE(WaitForRunEnd());
         EXPECT_EQ(m_service.SearchRequests().size(), step.requests);
-        EXPECT_EQ(Text(1047), QString::fromUtf8(step.label));
+        EXPECT_EQ(Text(kPageNumber), QString::fromUtf8(step.label));
         ASSERT_EQ(ResultList()->count(), 1);
         EXPECT_EQ(Tile(0).pixel(70, 70), kRed);
         EXPECT_TRUE(m_messages.Messages().empty());
@@ -233,13 +220,13 @@ TEST_F(PageNetwork, RepeatedSearchesAndPagingBackComeFromTheCache)
 TEST_F(PageNetwork, TheSourceLineNamesTheService)
 {
     SearchFor(1, {{1, "", "/w.jpg", "/l.jpg"}});
-    auto* credit = Control<KVX::KVX_Control::KVX_FontStatic>(CSubImageDownDlg::kCreditId);
+    auto* credit = Control<KVX::KVX_Control::KVX_FontStatic>(kProviderNote);
     ASSERT_NE(credit, nullptr);
     EXPECT_EQ(credit->text(), QString::fromUtf8(Ombrelic::kSearchServiceCredit));
     EXPECT_TRUE(credit->text().contains(QStringLiteral("Pixabay")));
     EXPECT_TRUE(credit->isVisible());
     EXPECT_EQ(credit->geometry(), QRect(14, 488, 360, 14));
-    for (int id : {1034, 1047, 5001, 5002})
+    for (int id : {kResultList, kPageNumber, kPreviousPage, kNextPage})
         EXPECT_FALSE(credit->geometry().intersects(Control<QWidget>(id)->geometry())) << id;
     EXPECT_TRUE(m_page->rect().contains(credit->geometry()));
 

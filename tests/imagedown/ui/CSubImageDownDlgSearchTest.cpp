@@ -77,14 +77,13 @@ TEST_F(PageSearch, FillsTheTilesInAnswerOrderWithEachHitsOwnPreview)
     EXPECT_EQ(Tile(2).pixel(70, 70), kWhite);
     EXPECT_EQ(Tile(3).pixel(70, 70), kWhite);
 
-    EXPECT_EQ(Text(1047), QStringLiteral("< 1 >"));
+    EXPECT_EQ(Text(kPageNumber), QStringLiteral("< 1 >"));
     EXPECT_EQ(m_page->SearchState().m_nTotal, 1000);
     EXPECT_EQ(m_page->SelectedIndex(), -1);
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
     EXPECT_EQ(m_page->ProgressDialog()->ProgressCtrl()->value(), 0);
     EXPECT_TRUE(ResultList()->updatesEnabled());
-    for (int id : {1033, 5001, 5002})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(true, true);
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
@@ -110,9 +109,9 @@ TEST_F(PageSearch, APickedTileShowsItsSizeDetails)
     for (int k : {2, 0, 3, 1}) {
         ClickTile(k);
         EXPECT_EQ(m_page->SelectedIndex(), k);
-        EXPECT_EQ(Text(1038), QString::number(cases[k].width)) << k;
-        EXPECT_EQ(Text(1040), QString::number(cases[k].height)) << k;
-        EXPECT_EQ(Text(1042), QString::fromUtf8(cases[k].megabytes)) << k;
+        EXPECT_EQ(Text(kWidth), QString::number(cases[k].width)) << k;
+        EXPECT_EQ(Text(kHeight), QString::number(cases[k].height)) << k;
+        EXPECT_EQ(Text(kSize), QString::fromUtf8(cases[k].megabytes)) << k;
     }
 
     // A click beside the tiles leaves the last one current.
@@ -124,7 +123,7 @@ TEST_F(PageSearch, APickedTileShowsItsSizeDetails)
     // A new page has no current tile; the details keep their texts.
     SearchFor(100, hits, "sea");
     EXPECT_EQ(m_page->SelectedIndex(), -1);
-    EXPECT_EQ(Text(1042), QStringLiteral("10.2MB"));
+    EXPECT_EQ(Text(kSize), QStringLiteral("10.2MB"));
 }
 
 TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
@@ -135,7 +134,7 @@ TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
     EnterCounter counter;
     m_page->installEventFilter(&counter);
 
-    auto* keyword = Control<QLineEdit>(1032);
+    auto* keyword = Control<QLineEdit>(kKeyword);
     keyword->setText(QStringLiteral("꽃"));
     QTest::keyClick(keyword, Qt::Key_Return);
     ASSERT_TRUE(m_page->IsRunning());
@@ -148,10 +147,7 @@ TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
 
     // While the run fills the list, the search and paging commands do nothing.
     ASSERT_TRUE(m_page->IsRunning());
-    for (int id : {1033, 5001, 5002})
-        EXPECT_FALSE(Control<QAbstractButton>(id)->isEnabled()) << id;
-    for (int id : {1044, 1046})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(false, true);
     QTest::keyClick(keyword, Qt::Key_Enter);
     m_page->OnSearch();
     m_page->OnNextPage();
@@ -163,8 +159,7 @@ TEST_F(PageSearch, EnterInTheKeywordBoxSearchesAndIsTakenThere)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(ResultList()->count(), 1);
     EXPECT_EQ(Tile(0).pixel(70, 70), kRed);
-    for (int id : {1033, 5001, 5002})
-        EXPECT_TRUE(Control<QAbstractButton>(id)->isEnabled()) << id;
+    ExpectCommands(true, true);
     EXPECT_EQ(counter.count, 0);
 }
 
@@ -187,15 +182,15 @@ TEST_F(PageSearch, ATilePickedWhileTheListFillsShowsItsOwnDetails)
     EXPECT_EQ(m_page->ProgressDialog()->ProgressCtrl()->value(), 2);
     ClickTile(1);
     EXPECT_EQ(m_page->SelectedIndex(), 1);
-    EXPECT_EQ(Text(1038), QStringLiteral("300"));
-    EXPECT_EQ(Text(1040), QStringLiteral("400"));
-    EXPECT_EQ(Text(1042), QStringLiteral("2.0MB"));
+    EXPECT_EQ(Text(kWidth), QStringLiteral("300"));
+    EXPECT_EQ(Text(kHeight), QStringLiteral("400"));
+    EXPECT_EQ(Text(kSize), QStringLiteral("2.0MB"));
 
     m_service.Hold(false);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(ResultList()->count(), 3);
     EXPECT_EQ(m_page->SelectedIndex(), 1);
-    EXPECT_EQ(Text(1038), QStringLiteral("300"));
+    EXPECT_EQ(Text(kWidth), QStringLiteral("300"));
     EXPECT_TRUE(ResultList()->updatesEnabled());
     EXPECT_FALSE(m_page->ProgressDialog()->isVisible());
 }
@@ -210,7 +205,7 @@ TEST_F(PageSearch, AnAnswerWithoutHitsEmptiesTheList)
     EXPECT_EQ(m_page->SelectedIndex(), -1);
     EXPECT_EQ(m_page->SearchState().m_nTotal, 0);
     EXPECT_EQ(m_page->ProgressDialog()->ProgressCtrl()->maximum(), 0);
-    EXPECT_EQ(Text(1047), QStringLiteral("< 1 >"));
+    EXPECT_EQ(Text(kPageNumber), QStringLiteral("< 1 >"));
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 

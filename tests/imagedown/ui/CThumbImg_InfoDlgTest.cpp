@@ -12,6 +12,6 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ProgressWindow,
                              "CThumbImg_InfoDlg",
                              [](QWidget* p) { return new CThumbImg_InfoDlg(p); },
                              "이미지수집 진행"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

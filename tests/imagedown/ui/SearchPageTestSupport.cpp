@@ -240,10 +240,22 @@ void PageFixture::Click(int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void PageFixture::ExpectCommands(bool bSearch, bool bDownload) const
+{
+    const auto enabled = [this](int id) {
+        const auto* button = Control<QAbstractButton>(id);
+        return button != nullptr && button->isEnabled();
+    };
+    for (int id : {kSearch, kPreviousPage, kNextPage})
+        EXPECT_EQ(enabled(id), bSearch) << id;
+    for (int id : {kDownloadWeb, kDownloadFull})
+        EXPECT_EQ(enabled(id), bDownload) << id;
+}
+
 void PageFixture::Search(const QString& keyword)
 {
-    Control<QLineEdit>(1032)->setText(keyword);
-    Click(1033);
+    Control<QLineEdit>(kKeyword)->setText(keyword);
+    Click(kSearch);
 }
 
 bool PageFixture::WaitForRunEnd()

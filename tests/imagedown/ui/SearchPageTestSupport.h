@@ -21,6 +21,7 @@
 #include "imagedown/ui/CSubImageDownDlg.h"
 #include "imagedown/ui/CThumbImg_InfoDlg.h"
 #include "platform/DeploymentSettings.h"
+#include "res/ControlIds.h"
 
 class QListWidget;
 
@@ -35,6 +36,8 @@ namespace SearchPageTest
 
 using OmbrelicTest::MessageRecorder;
 using OmbrelicTest::ScopedHome;
+// The page's controls by the names of their ids.
+using enum Ombrelic::ControlId::ImageDownPage;
 
 // One hit of a search answer as the service sends it; the addresses are paths on the test's
 // server, or whole addresses when they hold "://".
@@ -131,6 +134,8 @@ class PageFixture : public ::testing::Test
     QImage Tile(int k) const;
 
     void Click(int id);
+    // Whether the search and paging buttons, and the download buttons, are enabled.
+    void ExpectCommands(bool bSearch, bool bDownload) const;
     // Types the keyword into the keyword box (replacing what it held) and clicks 검색.
     void Search(const QString& keyword);
     // Lets the user-interface thread run until the worker's run is over.
