@@ -163,12 +163,21 @@ void WriteDeepPng(const std::string& path)
 {
     FIBITMAP* bitmap = FreeImage_AllocateT(FIT_RGB16, 16, 12);
     ASSERT_NE(bitmap, nullptr);
-    for (unsigned y = 0; y < 12; ++y) {
+    for (int y = 0; y < 12; ++y) {
         auto* row = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(bitmap, y));
-        for (unsigned x = 0; x < 16; ++x)
+        for (int x = 0; x < 16; ++x)
             row[x] = FIRGB16{static_cast<WORD>(x * 4000), static_cast<WORD>(y * 5000), 30000};
     }
     const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), 0);
+    FreeImage_Unload(bitmap);
+    ASSERT_TRUE(saved);
+}
+
+void WriteBmp(const std::string& path)
+{
+    FIBITMAP* bitmap = FreeImage_Allocate(8, 8, 24);
+    ASSERT_NE(bitmap, nullptr);
+    const bool saved = FreeImage_Save(FIF_BMP, bitmap, path.c_str(), 0);
     FreeImage_Unload(bitmap);
     ASSERT_TRUE(saved);
 }

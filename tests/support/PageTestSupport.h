@@ -110,4 +110,7 @@ std::vector<std::string> FilesIn(const std::string& folder);
 // the rotation refuses it.
 void WriteDeepPng(const std::string& path);
 
+// Writes a small 24-bit BMP.
+void WriteBmp(const std::string& path);
+
 } // namespace OmbrelicTest

@@ -20,28 +20,16 @@ namespace AdjustPageTest
 namespace
 {
 
-using Icon = Ombrelic::MessageRequest::Icon;
 const QString kSaved = QStringLiteral("변경 이미지 저장완료!");
 
-class Generate : public AdjustPageFixture
+class Generate : public AdjustPageSavingFixture
 {
   protected:
-    Generate() { PickSaveFolder(m_saveDir); }
-
     void AddAndPick(const char* name)
     {
         AddFiles({Fixture(name)});
         ClickRow(ImageList()->GetItemCount() - 1);
         m_messages.Clear();
-    }
-    void ExpectOneBox(const QString& text, const QString& title, Icon icon) const
-    {
-        const auto messages = m_messages.Messages();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, text);
-        EXPECT_EQ(messages[0].title, title);
-        EXPECT_EQ(messages[0].icon, icon);
-        EXPECT_EQ(messages[0].owner, m_page.get());
     }
     KVX::KVX_Control::CCJFlatComboBox* Combo(int id) const
     {
@@ -52,16 +40,16 @@ class Generate : public AdjustPageFixture
 TEST_F(Generate, ByHandWritesTheChainOfTheControlsIntoTheDatedFolder)
 {
     AddAndPick("plain.png");
-    Slider(1038)->setValue(80);
-    Slider(1039)->setValue(120);
-    Click(1030);
-    Slider(1045)->setValue(5);
-    Combo(1046)->setCurrentIndex(2);
-    Click(1044);
+    Slider(Adjust::kGamma)->setValue(80);
+    Slider(Adjust::kBrightness)->setValue(120);
+    Click(Adjust::kRotateLabel);
+    Slider(Adjust::kAngle)->setValue(5);
+    Combo(Adjust::kCrop)->setCurrentIndex(2);
+    Click(Adjust::kFlip);
     m_messages.Clear();
 
-    Click(1013);
-    ExpectOneBox(kSaved, QStringLiteral("Vistolan™"), Icon::None);
+    Click(Adjust::kGenerate);
+    ExpectOneMessage(kSaved, QStringLiteral("Vistolan™"), Icon::None);
     const std::string written = DatedFolder() + "/plain_Adjust_Flip_.png";
     ASSERT_EQ(FilesIn(DatedFolder()), std::vector<std::string>({"plain_Adjust_Flip_.png"}));
     // Lossless: the file holds exactly the chain with the values the controls show.
@@ -81,7 +69,7 @@ TEST_F(Generate, ByHandWritesTheChainOfTheControlsIntoTheDatedFolder)
     EXPECT_TRUE(OmbrelicTest::SamePixels(saved.get(), expected.get()));
 
     // The name is taken now: the second copy carries the time.
-    Click(1013);
+    Click(Adjust::kGenerate);
     EXPECT_EQ(FilesIn(DatedFolder()),
               std::vector<std::string>(
                   {"plain_Adjust_Flip_.png", "plain_Adjust_Flip_" + kTimeStamp + ".png"}));
@@ -90,7 +78,7 @@ TEST_F(Generate, ByHandWritesTheChainOfTheControlsIntoTheDatedFolder)
 TEST_F(Generate, CopyOfAMarkedSourceCarriesNoMetadata)
 {
     AddAndPick("exif.jpg");
-    Click(1013);
+    Click(Adjust::kGenerate);
     const Ombrelic::FreeImageBitmap saved =
         Ombrelic::LoadImageFile(DatedFolder() + "/exif_Adjust_.jpg");
     ASSERT_TRUE(saved);
@@ -102,11 +90,11 @@ TEST_F(Generate, WithoutACurrentImageNothingIsWritten)
     AddFiles({Fixture("plain.png")});
     for (bool bAuto : {false, true}) {
         if (bAuto)
-            Click(1041);
+            Click(Adjust::kAuto);
         m_messages.Clear();
-        Click(1013);
-        ExpectOneBox(QStringLiteral("선택된 항목이 없습니다"), QStringLiteral("Ombrelic"),
-                     Icon::Exclamation);
+        Click(Adjust::kGenerate);
+        ExpectOneMessage(QStringLiteral("선택된 항목이 없습니다"), QStringLiteral("Ombrelic"),
+                         Icon::Exclamation);
     }
     EXPECT_TRUE(FilesIn(m_saveDir).empty());
 }
@@ -128,13 +116,13 @@ TEST_P(AutoVariants, WriteAsManyRandomCopiesAsTheCountSays)
     const AutoCase& c = GetParam();
     AddAndPick("plain.png");
     if (c.bFlipFirst)
-        Click(1044);
-    Click(1041);
-    Combo(1042)->setCurrentIndex(c.nCountIndex);
+        Click(Adjust::kFlip);
+    Click(Adjust::kAuto);
+    Combo(Adjust::kAutoCount)->setCurrentIndex(c.nCountIndex);
     m_messages.Clear();
 
-    Click(1013);
-    ExpectOneBox(kSaved, QStringLiteral("Vistolan™"), Icon::None);
+    Click(Adjust::kGenerate);
+    ExpectOneMessage(kSaved, QStringLiteral("Vistolan™"), Icon::None);
     EXPECT_EQ(FilesIn(DatedFolder()), c.files);
 }
 
@@ -149,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                1,
                                {"plain_Adjust_AutoFlip_1.png", "plain_Adjust_AutoFlip_2.png"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A PNG under a name whose extension names no format: it loads by its contents, but no copy can
 // be written under that extension.
@@ -160,14 +148,15 @@ TEST_F(Generate, CopiesThatCannotBeWrittenAreReportedAsSuch)
     AddFiles({QString::fromStdString(unnamed)});
     ClickRow(0);
     m_messages.Clear();
-    Click(1013);
-    ExpectOneBox(QStringLiteral("변경 이미지 저장실패!"), QStringLiteral("Vistolan™"), Icon::Stop);
+    Click(Adjust::kGenerate);
+    ExpectOneMessage(QStringLiteral("변경 이미지 저장실패!"), QStringLiteral("Vistolan™"),
+                     Icon::Stop);
 
-    Click(1041);
+    Click(Adjust::kAuto);
     m_messages.Clear();
-    Click(1013);
-    ExpectOneBox(KVX::KVX_Frame::WithSaveFailures(kSaved, 3), QStringLiteral("Vistolan™"),
-                 Icon::Exclamation);
+    Click(Adjust::kGenerate);
+    ExpectOneMessage(KVX::KVX_Frame::WithSaveFailures(kSaved, 3), QStringLiteral("Vistolan™"),
+                     Icon::Exclamation);
     EXPECT_TRUE(FilesIn(DatedFolder()).empty());
 }
 
@@ -180,11 +169,11 @@ TEST_F(Generate, ChainWithoutABitmapSaysSaveFailed)
     ClickRow(0);
     EXPECT_EQ(m_messages.Texts(), std::vector<QString>({"실패"}));
     EXPECT_EQ(m_page->SelectedIndex(), 0); // current all the same
-    Click(1030);
+    Click(Adjust::kRotateLabel);
     m_messages.Clear();
 
-    Click(1013);
-    ExpectOneBox(QStringLiteral("저장 실패"), QStringLiteral("Ombrelic"), Icon::Exclamation);
+    Click(Adjust::kGenerate);
+    ExpectOneMessage(QStringLiteral("저장 실패"), QStringLiteral("Ombrelic"), Icon::Exclamation);
     EXPECT_TRUE(FilesIn(DatedFolder()).empty());
 }
 

@@ -19,7 +19,8 @@ namespace
 using KVX::KVX_Control::CCJFlatComboBox;
 
 // The ids whose enabled state the rules of the page decide.
-const int kRuledIds[] = {1038, 1039, 1040, 1045, 1011, 1042, 1044, 1046};
+const int kRuledIds[] = {Adjust::kGamma,    Adjust::kBrightness, Adjust::kContrast, Adjust::kAngle,
+                         Adjust::kDefaults, Adjust::kAutoCount,  Adjust::kFlip,     Adjust::kCrop};
 
 class States : public AdjustPageFixture
 {
@@ -36,15 +37,16 @@ class States : public AdjustPageFixture
 
 TEST_F(States, AtStartOnlyTheFlipAndTheCropCanBeUsed)
 {
-    EXPECT_EQ(Enabled(), (std::map<int, bool>{{1038, false},
-                                              {1039, false},
-                                              {1040, false},
-                                              {1045, false},
-                                              {1011, false},
-                                              {1042, false},
-                                              {1044, true},
-                                              {1046, true}}));
-    for (int id : {1018, 1022, 1024, 1031})
+    EXPECT_EQ(Enabled(), (std::map<int, bool>{{Adjust::kGamma, false},
+                                              {Adjust::kBrightness, false},
+                                              {Adjust::kContrast, false},
+                                              {Adjust::kAngle, false},
+                                              {Adjust::kDefaults, false},
+                                              {Adjust::kAutoCount, false},
+                                              {Adjust::kFlip, true},
+                                              {Adjust::kCrop, true}}));
+    for (int id : {Adjust::kGammaValue, Adjust::kBrightnessValue, Adjust::kContrastValue,
+                   Adjust::kAngleValue})
         EXPECT_EQ(StaticText(id), QStringLiteral("0")) << id;
     EXPECT_EQ(m_page->SelectedIndex(), -1);
 }
@@ -54,33 +56,33 @@ TEST_F(States, CurrentImageEnablesTheToneSlidersAndTheDefaultButton)
     AddFiles({Fixture("plain.png"), Fixture("exif.jpg")});
     ClickRow(1);
     EXPECT_EQ(m_page->SelectedIndex(), 1);
-    EXPECT_EQ(StaticText(1028), Fixture("exif.jpg"));
+    EXPECT_EQ(StaticText(Panel::kPath), Fixture("exif.jpg"));
     const auto enabled = Enabled();
-    for (int id : {1038, 1039, 1040, 1011})
+    for (int id : {Adjust::kGamma, Adjust::kBrightness, Adjust::kContrast, Adjust::kDefaults})
         EXPECT_TRUE(enabled.at(id)) << id;
-    EXPECT_FALSE(enabled.at(1045));
+    EXPECT_FALSE(enabled.at(Adjust::kAngle));
     EXPECT_GT(OmbrelicTest::NonWhitePixels(PreviewImage()), 0);
 
     // Deleting every row empties the preview and takes the current image away again.
-    Click(1017);
+    Click(Panel::kDeleteAll);
     EXPECT_EQ(m_page->SelectedIndex(), -1);
-    for (int id : {1038, 1039, 1040, 1011})
+    for (int id : {Adjust::kGamma, Adjust::kBrightness, Adjust::kContrast, Adjust::kDefaults})
         EXPECT_FALSE(Control<QWidget>(id)->isEnabled()) << id;
     EXPECT_EQ(OmbrelicTest::NonWhitePixels(PreviewImage()), 0);
-    EXPECT_EQ(StaticText(1028), Fixture("exif.jpg")); // the path label keeps its text
+    EXPECT_EQ(StaticText(Panel::kPath), Fixture("exif.jpg")); // the path label keeps its text
 }
 
 TEST_F(States, DeletingTheOnlyRowLeavesNoCurrentImageWhileOtherRowsKeepIt)
 {
     AddFiles({Fixture("plain.png"), Fixture("exif.jpg")});
     ClickRow(0);
-    Click(1016);
+    Click(Panel::kDeleteSelected);
     EXPECT_EQ(m_page->SelectedIndex(), 0);
-    EXPECT_TRUE(Slider(1038)->isEnabled());
+    EXPECT_TRUE(Slider(Adjust::kGamma)->isEnabled());
     EXPECT_GT(OmbrelicTest::NonWhitePixels(PreviewImage()), 0);
-    Click(1016);
+    Click(Panel::kDeleteSelected);
     EXPECT_EQ(m_page->SelectedIndex(), -1);
-    EXPECT_FALSE(Slider(1038)->isEnabled());
+    EXPECT_FALSE(Slider(Adjust::kGamma)->isEnabled());
     EXPECT_EQ(OmbrelicTest::NonWhitePixels(PreviewImage()), 0);
     EXPECT_TRUE(m_messages.Messages().empty());
 }
@@ -89,34 +91,34 @@ TEST_F(States, AutomaticGenerationSwapsTheCountForFlipAndCrop)
 {
     AddFiles({Fixture("plain.png")});
     ClickRow(0);
-    Click(1041);
-    EXPECT_TRUE(CheckBox(1041)->isChecked());
+    Click(Adjust::kAuto);
+    EXPECT_TRUE(CheckBox(Adjust::kAuto)->isChecked());
     auto enabled = Enabled();
-    EXPECT_TRUE(enabled.at(1042));
-    EXPECT_FALSE(enabled.at(1044));
-    EXPECT_FALSE(enabled.at(1046));
-    for (int id : {1038, 1039, 1040})
+    EXPECT_TRUE(enabled.at(Adjust::kAutoCount));
+    EXPECT_FALSE(enabled.at(Adjust::kFlip));
+    EXPECT_FALSE(enabled.at(Adjust::kCrop));
+    for (int id : {Adjust::kGamma, Adjust::kBrightness, Adjust::kContrast})
         EXPECT_TRUE(enabled.at(id)) << id; // the tone sliders keep their state
 
-    Click(1041);
+    Click(Adjust::kAuto);
     enabled = Enabled();
-    EXPECT_FALSE(enabled.at(1042));
-    EXPECT_TRUE(enabled.at(1044));
-    EXPECT_TRUE(enabled.at(1046));
+    EXPECT_FALSE(enabled.at(Adjust::kAutoCount));
+    EXPECT_TRUE(enabled.at(Adjust::kFlip));
+    EXPECT_TRUE(enabled.at(Adjust::kCrop));
 }
 
 TEST_F(States, TheRotationLabelTogglesTheCheckAndTheSliderFollowsIt)
 {
-    auto* rotate = Control<QCheckBox>(1047);
-    Click(1030);
+    auto* rotate = Control<QCheckBox>(Adjust::kRotate);
+    Click(Adjust::kRotateLabel);
     EXPECT_TRUE(rotate->isChecked());
-    EXPECT_TRUE(Slider(1045)->isEnabled());
-    Click(1030);
+    EXPECT_TRUE(Slider(Adjust::kAngle)->isEnabled());
+    Click(Adjust::kRotateLabel);
     EXPECT_FALSE(rotate->isChecked());
-    EXPECT_FALSE(Slider(1045)->isEnabled());
-    Click(1047);
+    EXPECT_FALSE(Slider(Adjust::kAngle)->isEnabled());
+    Click(Adjust::kRotate);
     EXPECT_TRUE(rotate->isChecked());
-    EXPECT_TRUE(Slider(1045)->isEnabled());
+    EXPECT_TRUE(Slider(Adjust::kAngle)->isEnabled());
 }
 
 // A double click made by the window system changes each switch once: the three skinned check
@@ -130,14 +132,14 @@ TEST_F(States, DoubleClicksChangeEachSwitchOnce)
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
                            control->mapTo(window, QPoint(4, control->height() / 2)));
     };
-    for (int id : {1044, 1050, 1051, 1041}) {
+    for (int id : {Adjust::kFlip, Adjust::kBatchRotate, Adjust::kBatchFlip, Adjust::kAuto}) {
         const bool before = CheckBox(id)->isChecked();
         doubleClick(CheckBox(id));
         EXPECT_NE(CheckBox(id)->isChecked(), before) << id;
     }
-    auto* rotate = Control<QCheckBox>(1047);
+    auto* rotate = Control<QCheckBox>(Adjust::kRotate);
     const bool before = rotate->isChecked();
-    doubleClick(Control<QWidget>(1030));
+    doubleClick(Control<QWidget>(Adjust::kRotateLabel));
     EXPECT_NE(rotate->isChecked(), before);
 }
 
@@ -145,17 +147,17 @@ TEST_F(States, ValueTextsShowTheSliderPositionsLessTheirRest)
 {
     AddFiles({Fixture("plain.png")});
     ClickRow(0);
-    Click(1030);
+    Click(Adjust::kRotateLabel);
     const struct {
         int slider;
         int position;
         int text;
         const char* shown;
-    } moves[] = {{1038, 50, 1018, "-50"},
-                 {1039, 200, 1022, "100"},
-                 {1040, 0, 1024, "-100"},
-                 {1045, 0, 1031, "-15"},
-                 {1045, 30, 1031, "15"}};
+    } moves[] = {{Adjust::kGamma, 50, Adjust::kGammaValue, "-50"},
+                 {Adjust::kBrightness, 200, Adjust::kBrightnessValue, "100"},
+                 {Adjust::kContrast, 0, Adjust::kContrastValue, "-100"},
+                 {Adjust::kAngle, 0, Adjust::kAngleValue, "-15"},
+                 {Adjust::kAngle, 30, Adjust::kAngleValue, "15"}};
     for (const auto& move : moves) {
         Slider(move.slider)->setValue(move.position);
         EXPECT_EQ(StaticText(move.text), QString::fromUtf8(move.shown)) << move.slider;
@@ -167,31 +169,32 @@ TEST_F(States, DefaultButtonPutsTheAdjustmentsBackAndLeavesTheRest)
 {
     AddFiles({Fixture("plain.png")});
     ClickRow(0);
-    Click(1030);
-    for (int id : {1038, 1039, 1040, 1045})
+    Click(Adjust::kRotateLabel);
+    for (int id : {Adjust::kGamma, Adjust::kBrightness, Adjust::kContrast, Adjust::kAngle})
         Slider(id)->setValue(7);
-    Click(1044);
-    Combo(1046)->setCurrentIndex(3);
-    Combo(1049)->setCurrentIndex(4);
-    Click(1041);
-    Combo(1042)->setCurrentIndex(0);
-    ASSERT_TRUE(CheckBox(1044)->isChecked());
+    Click(Adjust::kFlip);
+    Combo(Adjust::kCrop)->setCurrentIndex(3);
+    Combo(Adjust::kBatchCount)->setCurrentIndex(4);
+    Click(Adjust::kAuto);
+    Combo(Adjust::kAutoCount)->setCurrentIndex(0);
+    ASSERT_TRUE(CheckBox(Adjust::kFlip)->isChecked());
 
-    Click(1011);
-    for (int id : {1038, 1039, 1040})
+    Click(Adjust::kDefaults);
+    for (int id : {Adjust::kGamma, Adjust::kBrightness, Adjust::kContrast})
         EXPECT_EQ(Slider(id)->value(), 100) << id;
-    EXPECT_EQ(Slider(1045)->value(), 15);
-    for (int id : {1018, 1022, 1024, 1031})
+    EXPECT_EQ(Slider(Adjust::kAngle)->value(), 15);
+    for (int id : {Adjust::kGammaValue, Adjust::kBrightnessValue, Adjust::kContrastValue,
+                   Adjust::kAngleValue})
         EXPECT_EQ(StaticText(id), QStringLiteral("0")) << id;
-    EXPECT_FALSE(Control<QCheckBox>(1047)->isChecked());
-    EXPECT_FALSE(Slider(1045)->isEnabled());
-    EXPECT_FALSE(CheckBox(1044)->isChecked());
-    EXPECT_EQ(Combo(1046)->currentIndex(), 0);
+    EXPECT_FALSE(Control<QCheckBox>(Adjust::kRotate)->isChecked());
+    EXPECT_FALSE(Slider(Adjust::kAngle)->isEnabled());
+    EXPECT_FALSE(CheckBox(Adjust::kFlip)->isChecked());
+    EXPECT_EQ(Combo(Adjust::kCrop)->currentIndex(), 0);
     EXPECT_FALSE(m_page->IsSliderMoved());
     // Left as they were.
-    EXPECT_TRUE(CheckBox(1041)->isChecked());
-    EXPECT_EQ(Combo(1042)->currentIndex(), 0);
-    EXPECT_EQ(Combo(1049)->currentIndex(), 4);
+    EXPECT_TRUE(CheckBox(Adjust::kAuto)->isChecked());
+    EXPECT_EQ(Combo(Adjust::kAutoCount)->currentIndex(), 0);
+    EXPECT_EQ(Combo(Adjust::kBatchCount)->currentIndex(), 4);
 }
 
 } // namespace

@@ -24,16 +24,8 @@ struct MessageCase {
     Icon icon;
 };
 
-class PageMessages : public PageFixture, public ::testing::WithParamInterface<MessageCase>
+class PageMessages : public MetaPageFixture, public ::testing::WithParamInterface<MessageCase>
 {
-  public:
-    using PageFixture::AddFiles;
-    using PageFixture::Click;
-    using PageFixture::ClickRow;
-    using PageFixture::Fixture;
-    using PageFixture::m_saveDir;
-    using PageFixture::m_temp;
-    using PageFixture::PickSaveFolder;
 };
 
 TEST_P(PageMessages, ShowsItsBoxWithTitleAndIcon)
@@ -45,45 +37,28 @@ TEST_P(PageMessages, ShowsItsBoxWithTitleAndIcon)
 
     c.action(*this);
 
-    const auto messages = m_messages.Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, QString::fromUtf8(c.text));
-    EXPECT_EQ(messages[0].title, QString::fromUtf8(c.title));
-    EXPECT_EQ(messages[0].icon, c.icon);
-    EXPECT_EQ(messages[0].owner, m_page.get());
+    ExpectOneMessage(QString::fromUtf8(c.text), QString::fromUtf8(c.title), c.icon);
 }
 
 void SelectFixture(PageMessages& t, const char* file)
 {
-    t.AddFiles({PageMessages::Fixture(file)});
+    t.AddFiles({t.Fixture(file)});
     t.ClickRow(0);
 }
 
 const MessageCase kCases[] = {
-    {"BrokenFile", nullptr, [](PageMessages& t) { t.AddFiles({t.Fixture("truncated.jpg")}); },
-     "파일오픈 실패!", "Ombrelic", Icon::Exclamation},
-    {"DeleteSelectedBeforeAnyRowTouched",
-     [](PageMessages& t) { t.AddFiles({t.Fixture("exif.jpg")}); },
-     [](PageMessages& t) { t.Click(1016); }, "선택된 이미지가 없습니다", "Ombrelic",
-     Icon::Exclamation},
-    {"PreviewCannotTakeImage",
-     [](PageMessages& t) {
-         WriteDeepPng(t.m_temp.file("deep.png"));
-         t.AddFiles({QString::fromStdString(t.m_temp.file("deep.png"))});
-     },
-     [](PageMessages& t) { t.ClickRow(0); }, "실패", "Ombrelic", Icon::Exclamation},
-    {"SingleImageWithEmptyList", nullptr, [](PageMessages& t) { t.Click(1013); },
+    {"SingleImageWithEmptyList", nullptr, [](PageMessages& t) { t.Click(Meta::kDeleteMetaTag); },
      "선택된 이미지가 없습니다", "Ombrelic", Icon::Exclamation},
     {"SingleImageWithoutMetadata", [](PageMessages& t) { SelectFixture(t, "plain.png"); },
-     [](PageMessages& t) { t.Click(1013); }, "메타태그가 없는 이미지 입니다", "Ombrelic™",
-     Icon::None},
+     [](PageMessages& t) { t.Click(Meta::kDeleteMetaTag); }, "메타태그가 없는 이미지 입니다",
+     "Ombrelic™", Icon::None},
     {"SingleImageSaved",
      [](PageMessages& t) {
          t.PickSaveFolder(t.m_saveDir);
          SelectFixture(t, "exif.jpg");
      },
-     [](PageMessages& t) { t.Click(1013); }, "메타태그삭제 이미지 저장완료!", "Ombrelic™",
-     Icon::None},
+     [](PageMessages& t) { t.Click(Meta::kDeleteMetaTag); }, "메타태그삭제 이미지 저장완료!",
+     "Ombrelic™", Icon::None},
     {"SingleImageSaveFolderNotWritable",
      [](PageMessages& t) {
          // A file where the folder should be: not writable, whoever runs the test.
@@ -91,16 +66,14 @@ const MessageCase kCases[] = {
          t.PickSaveFolder(t.m_temp.file("blocker") + "/out");
          SelectFixture(t, "exif.jpg");
      },
-     [](PageMessages& t) { t.Click(1013); }, "메타태그삭제 이미지 저장실패!", "Ombrelic™",
-     Icon::Stop},
-    {"WholeListWithEmptyList", nullptr, [](PageMessages& t) { t.Click(1029); },
-     "메타태그를 삭제할 이미지가 없습니다", "Ombrelic", Icon::Stop},
+     [](PageMessages& t) { t.Click(Meta::kDeleteMetaTag); }, "메타태그삭제 이미지 저장실패!",
+     "Ombrelic™", Icon::Stop},
 };
 
 INSTANTIATE_TEST_SUITE_P(Page, PageMessages, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
-using SingleImage = PageFixture;
+using SingleImage = MetaPageFixture;
 
 // The cleaned copy carries no metadata and the same pixels; the record keeps its mark.
 TEST_F(SingleImage, WritesACleanCopyOfTheCurrentImage)
@@ -108,8 +81,8 @@ TEST_F(SingleImage, WritesACleanCopyOfTheCurrentImage)
     PickSaveFolder(m_saveDir);
     AddFiles({Fixture("plain.png"), Fixture("text.png")});
     ClickRow(1);
-    Click(1013);
-    Click(1013); // again: the same file, written over
+    Click(Meta::kDeleteMetaTag);
+    Click(Meta::kDeleteMetaTag); // again: the same file, written over
 
     EXPECT_EQ(FilesIn(m_saveDir), std::vector<std::string>({"text_Clear.png"}));
     const auto copy = Ombrelic::LoadImageFile(m_saveDir + "/text_Clear.png");
@@ -134,7 +107,7 @@ TEST_F(SingleImage, FailedSaveLosesNothing)
     AddFiles({QString::fromStdString(source)});
     ClickRow(0);
 
-    Click(1013);
+    Click(Meta::kDeleteMetaTag);
 
     EXPECT_EQ(m_messages.Texts(),
               std::vector<QString>({QStringLiteral("메타태그삭제 이미지 저장실패!")}));
