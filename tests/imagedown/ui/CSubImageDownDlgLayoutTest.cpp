@@ -2,13 +2,12 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "PageLookChecks.h"
+#include "PageLooks.h"
 #include "SearchPageTestSupport.h"
 #include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_Skin_Button.h"
-#include "res/ResourceLoader.h"
 
 namespace SearchPageTest
 {
@@ -66,9 +65,8 @@ TEST_F(PageLayout, GroupBoxesHaveThePageLook)
                                                  {kDetailsGroup, "이미지 세부내용"}};
     for (const auto& [id, title] : boxes) {
         SCOPED_TRACE(id);
-        auto* box = Control<KVX::KVX_Control::CXPGroupBox>(id);
-        ASSERT_NE(box, nullptr);
-        OmbrelicTest::ExpectPageGroupBox(*box, title, QColor(255, 255, 255));
+        OmbrelicTest::ExpectGroupBoxLook(Control<KVX::KVX_Control::CXPGroupBox>(id), title,
+                                         QColor(255, 255, 255));
     }
 }
 
@@ -94,9 +92,8 @@ TEST_F(PageLayout, TextsHaveTheirFontsAndColours)
     };
     for (const auto& label : labels) {
         SCOPED_TRACE(label.id);
-        auto* text = Control<KVX::KVX_Control::KVX_FontStatic>(label.id);
-        ASSERT_NE(text, nullptr);
-        OmbrelicTest::ExpectPageLabel(*text, label.text, label.colour, label.bold);
+        OmbrelicTest::ExpectLabelLook(Control<KVX::KVX_Control::KVX_FontStatic>(label.id),
+                                      label.text, label.colour, label.bold);
     }
 }
 
@@ -110,8 +107,7 @@ TEST_F(PageLayout, CommandButtonsShowTheFirstFrameOfTheirStrips)
         auto* button = Control<KVX::KVX_Control::KVX_ButtonEx>(id);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isEnabled());
-        OmbrelicTest::ExpectCommandButtonAtRest(*button,
-                                                Ombrelic::LoadBitmapResource(bitmap).toImage());
+        OmbrelicTest::ExpectButtonAtRest(button, bitmap);
     }
 }
 
