@@ -16,6 +16,12 @@ TemplateControls::TemplateControls(QWidget* page, int templateId)
 {
 }
 
+const std::vector<Ombrelic::DialogControl>& TemplateControls::Rows() const
+{
+    static const std::vector<Ombrelic::DialogControl> kNoRows;
+    return m_template ? m_template->controls : kNoRows;
+}
+
 QRect TemplateControls::RectOf(int id) const
 {
     const Ombrelic::DialogControl* control = m_template ? m_template->FindControl(id) : nullptr;
@@ -50,6 +56,17 @@ KVX::KVX_Control::KVX_ButtonEx* TemplateControls::Button(int id, int bitmapId,
     button->setText(Place(button, id)); // the label itself is painted into the strip
     Ombrelic::PageControlLooks::SetupCommandButton(button, bitmapId, rect);
     return button;
+}
+
+KVX::KVX_Control::KVX_ButtonEx* TemplateControls::Button(const Ombrelic::DialogControl& row) const
+{
+    if (!row.strip) {
+        auto* button = new KVX::KVX_Control::KVX_ButtonEx(m_page);
+        button->setText(Place(button, row.id));
+        return button;
+    }
+    const Ombrelic::PixelRect& r = row.strip->rect;
+    return Button(row.id, row.strip->bitmapId, QRect(r.x, r.y, r.width, r.height));
 }
 
 KVX::KVX_Control::KVX_FontStatic* TemplateControls::Label(int id, const QColor& colour,

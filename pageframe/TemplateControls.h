@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QRect>
@@ -28,6 +29,9 @@ class TemplateControls
   public:
     TemplateControls(QWidget* page, int templateId);
 
+    // The template's rows in order; none when the template is missing.
+    const std::vector<Ombrelic::DialogControl>& Rows() const;
+
     // Names and places a control made by the page; gives the template's text for it (empty
     // when the template has no such control).
     QString Place(QWidget* widget, int id) const;
@@ -36,6 +40,9 @@ class TemplateControls
     KVX::KVX_Control::CXPGroupBox* Group(int id, const QColor& background) const;
     // A command button whose strip is bitmapId, moved to the given pixel rectangle.
     KVX::KVX_Control::KVX_ButtonEx* Button(int id, int bitmapId, const QRect& rect) const;
+    // The command button of a row: drawn from the row's strip at its pixel rectangle; a row
+    // without a strip gives a plain button in the template's rectangle.
+    KVX::KVX_Control::KVX_ButtonEx* Button(const Ombrelic::DialogControl& row) const;
     KVX::KVX_Control::KVX_FontStatic* Label(int id, const QColor& colour,
                                             unsigned flags = kDefaultLabelFlags) const;
 

@@ -89,9 +89,25 @@ std::optional<DialogTemplate> ParseHeader(const std::vector<std::string_view>& f
     return dialog;
 }
 
+constexpr std::size_t kControlFields = 9;
+constexpr std::size_t kStripFields = 5;
+
+// The strip fields of a button row: bitmap id, then the pixel rectangle.
+std::optional<ButtonStrip> ParseStrip(const std::vector<std::string_view>& f, std::size_t first)
+{
+    const auto bitmapId = ParseInt(f[first]);
+    const auto x = ParseInt(f[first + 1]);
+    const auto y = ParseInt(f[first + 2]);
+    const auto width = ParseInt(f[first + 3]);
+    const auto height = ParseInt(f[first + 4]);
+    if (!bitmapId || !x || !y || !width || !height || *bitmapId < 1 || *width < 0 || *height < 0)
+        return std::nullopt;
+    return ButtonStrip{*bitmapId, PixelRect{*x, *y, *width, *height}};
+}
+
 std::optional<DialogControl> ParseControl(const std::vector<std::string_view>& f)
 {
-    if (f.size() != 9)
+    if (f.size() != kControlFields && f.size() != kControlFields + kStripFields)
         return std::nullopt;
     const auto id = ParseInt(f[1]);
     const auto kind = ControlKindFromName(f[2]);
@@ -110,6 +126,13 @@ std::optional<DialogControl> ParseControl(const std::vector<std::string_view>& f
     control.width = *width;
     control.height = *height;
     control.styles = SplitStyles(f[8]);
+    if (f.size() == kControlFields)
+        return control;
+    const bool bPushButton = control.kind == DialogControlKind::Button ||
+                             control.kind == DialogControlKind::DefaultButton;
+    control.strip = ParseStrip(f, kControlFields);
+    if (!bPushButton || !control.strip)
+        return std::nullopt;
     return control;
 }
 

@@ -29,6 +29,13 @@ enum class DialogControlKind {
 std::string_view ControlKindName(DialogControlKind kind);
 std::optional<DialogControlKind> ControlKindFromName(std::string_view name);
 
+// A push button drawn from a bitmap strip: the strip's bitmap resource and the rectangle in
+// pixels that the button takes in place of its mapped one.
+struct ButtonStrip {
+    int bitmapId = 0;
+    PixelRect rect;
+};
+
 // One control of a dialog template. The rectangle is in dialog units, as in the table; styles are
 // the table's comma-separated words ("readonly", "centre", "border", ...). Static controls that
 // no code addresses carry id -1.
@@ -41,6 +48,7 @@ struct DialogControl {
     int width = 0;
     int height = 0;
     std::vector<std::string> styles;
+    std::optional<ButtonStrip> strip; // push buttons drawn from a bitmap only
 
     bool HasStyle(std::string_view style) const;
 };
@@ -65,8 +73,11 @@ struct DialogTemplate {
 // Parses a template table: '#' lines and blank lines are skipped; fields are separated by tabs.
 //   template <id> <width> <height> <point size> <title> <styles>
 //   control  <id> <kind> <text> <x> <y> <width> <height> <styles>
-// The template line comes first and once. Anything malformed (wrong field count, a number that is
-// not one, a negative size, an unknown kind or point size, a control id given twice) gives none.
+//            [<bitmap> <pixel x> <pixel y> <pixel width> <pixel height>]
+// The five bracketed fields go together: a push button drawn from that bitmap's strip, at that
+// pixel rectangle. The template line comes first and once. Anything malformed (wrong field count,
+// a number that is not one, a negative size, an unknown kind or point size, a control id given
+// twice, a strip on a control that is no push button or of a bitmap id below 1) gives none.
 std::optional<DialogTemplate> ParseDialogTemplate(std::string_view table);
 
 } // namespace Ombrelic

@@ -7,225 +7,274 @@
 #include <FreeImage.h>
 #include <QCheckBox>
 #include <QFrame>
-#include <QLineEdit>
 #include <QSlider>
 
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustGenerate.h"
 #include "controls/CCJFlatComboBox.h"
-#include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_CheckBoxEvent.h"
 #include "controls/KVX_CheckBoxEx.h"
 #include "controls/KVX_FontStatic.h"
-#include "controls/KVX_ListCtrlEx.h"
-#include "controls/LogicalFont.h"
 #include "pageframe/CMetaDelInfoDlg.h"
-#include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
 #include "pageframe/ProgressDialogReport.h"
 #include "pageframe/SaveFailureText.h"
 #include "pageframe/TemplateControls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "preview/CPreViewWnd.h"
-#include "res/ResourceLoader.h"
+#include "res/ControlIds.h"
+#include "res/DialogTemplate.h"
 
 namespace
 {
 
 using KVX::KVX_Control::CCJFlatComboBox;
-using KVX::KVX_Control::CXPGroupBox;
 using KVX::KVX_Control::KVX_ButtonEx;
 using KVX::KVX_Control::KVX_CheckBoxEvent;
 using KVX::KVX_Control::KVX_CheckBoxEx;
 using KVX::KVX_Control::KVX_FontStatic;
-using KVX::KVX_Control::KVX_ListCtrlEx;
-using KVX::KVX_Frame::FromLocalPath;
-using KVX::KVX_Frame::PageImageList;
+using KVX::KVX_Frame::TemplateControls;
 using Ombrelic::MessageRequest;
+namespace Id = Ombrelic::ControlId;
 namespace Looks = Ombrelic::PageControlLooks;
-namespace Bitmaps = Ombrelic::ResourceId;
 
 const QString kTitle = QStringLiteral("Vistolan");
 const QString kTitleTm = QStringLiteral("Vistolan™");
 const QString kSaved = QStringLiteral("변경 이미지 저장완료!");
+
+// This page's group boxes have white captions.
+const QColor kGroupBack(255, 255, 255);
+const std::initializer_list<const char*> kCounts = {"1장", "2장", "3장", "4장", "5장"};
 
 // Style flags of the two notes: not bold.
 constexpr unsigned kNoteFlags = KVX_FontStatic::PlainLabel;
 // A closed drop-down list is one line high; the template's height is that of the open list.
 constexpr int kClosedComboHeight = 21;
 
-void SetupSlider(QSlider* slider, int nMax, int nPage, int nPos)
+QSlider* Slider(const TemplateControls& controls, QWidget* page, int id, int nMax, int nPage,
+                int nPos)
 {
+    auto* slider = new QSlider(page);
+    controls.Place(slider, id);
     slider->setOrientation(Qt::Horizontal);
     slider->setTickPosition(QSlider::NoTicks);
     slider->setRange(0, nMax);
     slider->setSingleStep(1);
     slider->setPageStep(nPage);
     slider->setValue(nPos);
+    return slider;
+}
+
+QSlider* ToneSlider(const TemplateControls& controls, QWidget* page, int id)
+{
+    return Slider(controls, page, id, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
+}
+
+// A slider's value: centred.
+KVX_FontStatic* ValueText(const TemplateControls& controls, int id)
+{
+    KVX_FontStatic* text = controls.Label(id, Looks::kValueText);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return text;
+}
+
+KVX_CheckBoxEx* CheckBox(const TemplateControls& controls, QWidget* page, int id)
+{
+    auto* box = new KVX_CheckBoxEx(page);
+    box->setText(controls.Place(box, id));
+    Looks::SetupCheckBox(box);
+    return box;
+}
+
+CCJFlatComboBox* Combo(const TemplateControls& controls, QWidget* page, int id,
+                       std::initializer_list<const char*> items)
+{
+    auto* box = new CCJFlatComboBox(page);
+    controls.Place(box, id);
+    box->resize(box->width(), kClosedComboHeight);
+    for (const char* item : items)
+        box->addItem(QString::fromUtf8(item));
+    return box;
 }
 
 } // namespace
 
+// The page's own widgets; the image-list half is the panel's.
+struct CSubAdjustDlg::Controls {
+    KVX_CheckBoxEx* chkBatchRotate = nullptr;
+    KVX_CheckBoxEx* chkBatchFlip = nullptr;
+    CCJFlatComboBox* cmbBatchCount = nullptr;
+    KVX_ButtonEx* btnGenerateAll = nullptr;
+    QSlider* sldGamma = nullptr;
+    KVX_FontStatic* stcGamma = nullptr;
+    QSlider* sldBrightness = nullptr;
+    KVX_FontStatic* stcBrightness = nullptr;
+    QSlider* sldContrast = nullptr;
+    KVX_FontStatic* stcContrast = nullptr;
+    QCheckBox* chkRotate = nullptr;
+    KVX_FontStatic* stcRotateLabel = nullptr;
+    QSlider* sldAngle = nullptr;
+    KVX_FontStatic* stcAngle = nullptr;
+    KVX_ButtonEx* btnDefaults = nullptr;
+    KVX_CheckBoxEx* chkAuto = nullptr;
+    CCJFlatComboBox* cmbAutoCount = nullptr;
+    KVX_CheckBoxEx* chkFlip = nullptr;
+    CCJFlatComboBox* cmbCrop = nullptr;
+    CPreViewWnd* preview = nullptr;
+    KVX_ButtonEx* btnGenerate = nullptr;
+};
+
 CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
                              std::uint64_t cacheBytes)
-    : KVX_PopupBase(kTemplateId, parent), m_worker(this)
+    : KVX_PopupBase(kTemplateId, parent), m_controls(std::make_unique<Controls>()), m_worker(this),
+      m_panel(this, *this, m_worker, Ombrelic::SettingsDocument::Adjust(),
+              QStringLiteral("전체이미지 변경생성"))
 {
     setObjectName(QStringLiteral("CSubAdjustDlg"));
-    CreateControls(decoder, cacheBytes);
+    m_panel.CreateControls(kGroupBack, decoder, cacheBytes);
+    ConnectControls();
     SetupInitialStates();
-    m_pProgressDlg = new CMetaDelInfoDlg(this);
-    m_pProgressDlg->setWindowTitle(QStringLiteral("전체이미지 변경생성"));
 }
 
-CSubAdjustDlg::~CSubAdjustDlg()
+CSubAdjustDlg::~CSubAdjustDlg() = default;
+
+CPreViewWnd* CSubAdjustDlg::Preview() const
 {
-    // The worker decodes the listed pictures and drives the progress window: it goes first. Then
-    // the progress window; the image list with its store and the controls go with the widget.
-    m_worker.Stop();
-    delete m_pProgressDlg;
-    m_pProgressDlg = nullptr;
+    return m_controls->preview;
 }
 
-void CSubAdjustDlg::CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes)
+void CSubAdjustDlg::CreatePageControl(const TemplateControls& controls,
+                                      const Ombrelic::DialogControl& row)
 {
-    // The controls of the page's 8-point template ("MS Shell Dlg").
-    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
-    const KVX::KVX_Frame::TemplateControls controls(this, kTemplateId);
+    Controls& c = *m_controls;
+    const int id = row.id;
+    switch (id) {
+    case Id::kAdjustGroup:
+        controls.Group(id, kGroupBack);
+        break;
+    case Id::kBatchNote:
+    case Id::kAutoNote:
+        controls.Label(id, Looks::kValueText, kNoteFlags);
+        break;
+    case Id::kGammaLabel:
+    case Id::kBrightnessLabel:
+    case Id::kContrastLabel:
+    case Id::kAutoCountLabel:
+    case Id::kCropLabel:
+        controls.Label(id, Looks::kLabelText);
+        break;
+    case Id::kRotateLabel:
+        c.stcRotateLabel = controls.Label(id, Looks::kLabelText);
+        break;
+    case Id::kBatchRotate:
+        c.chkBatchRotate = CheckBox(controls, this, id);
+        break;
+    case Id::kBatchFlip:
+        c.chkBatchFlip = CheckBox(controls, this, id);
+        break;
+    case Id::kAuto:
+        c.chkAuto = CheckBox(controls, this, id);
+        break;
+    case Id::kFlip:
+        c.chkFlip = CheckBox(controls, this, id);
+        break;
+    case Id::kBatchCount:
+        c.cmbBatchCount = Combo(controls, this, id, kCounts);
+        break;
+    case Id::kAutoCount:
+        c.cmbAutoCount = Combo(controls, this, id, kCounts);
+        break;
+    case Id::kCrop:
+        c.cmbCrop = Combo(controls, this, id, {"미사용", "1픽셀", "2픽셀", "3픽셀"});
+        break;
+    case Id::kGenerateAll:
+        c.btnGenerateAll = controls.Button(row);
+        break;
+    case Id::kDefaults:
+        c.btnDefaults = controls.Button(row);
+        break;
+    case Id::kGenerate:
+        c.btnGenerate = controls.Button(row);
+        break;
+    case Id::kGamma:
+        c.sldGamma = ToneSlider(controls, this, id);
+        break;
+    case Id::kBrightness:
+        c.sldBrightness = ToneSlider(controls, this, id);
+        break;
+    case Id::kContrast:
+        c.sldContrast = ToneSlider(controls, this, id);
+        break;
+    case Id::kAngle:
+        c.sldAngle =
+            Slider(controls, this, id, Ombrelic::kAngleSliderMax, 3, Ombrelic::kAngleSliderDefault);
+        break;
+    case Id::kGammaValue:
+        c.stcGamma = ValueText(controls, id);
+        break;
+    case Id::kBrightnessValue:
+        c.stcBrightness = ValueText(controls, id);
+        break;
+    case Id::kContrastValue:
+        c.stcContrast = ValueText(controls, id);
+        break;
+    case Id::kAngleValue:
+        c.stcAngle = ValueText(controls, id);
+        break;
+    case Id::kRotate:
+        c.chkRotate = new QCheckBox(this);
+        controls.Place(c.chkRotate, id);
+        break;
+    case Id::kAdjustPreview: {
+        // A bordered static: a one-pixel frame with the preview inside it.
+        auto* previewFrame = new QFrame(this);
+        previewFrame->setGeometry(controls.RectOf(id));
+        previewFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        previewFrame->setLineWidth(1);
+        c.preview = new CPreViewWnd(this);
+        controls.Place(c.preview, id);
+        c.preview->setGeometry(c.preview->geometry().adjusted(1, 1, -1, -1));
+        m_renderer = Ombrelic::AdjustPreviewRenderer(c.preview->width(), c.preview->height());
+        break;
+    }
+    default:
+        break;
+    }
+}
 
-    // Created in the template's order, which is also their stacking order: each group box lies
-    // under the controls it frames.
-    auto place = [&controls](QWidget* widget, int id) { return controls.Place(widget, id); };
-    auto group = [&controls](int id) { return controls.Group(id, QColor(255, 255, 255)); };
-    auto button = [&controls](int id, int bitmapId, const QRect& rect) {
-        return controls.Button(id, bitmapId, rect);
-    };
-    auto label = [&controls](int id, const QColor& colour,
-                             unsigned flags =
-                                 KVX::KVX_Frame::TemplateControls::kDefaultLabelFlags) {
-        return controls.Label(id, colour, flags);
-    };
-    auto value = [&](int id) {
-        KVX_FontStatic* text = label(id, Looks::kValueText);
-        text->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        return text;
-    };
-    auto checkBox = [&](int id) {
-        auto* box = new KVX_CheckBoxEx(this);
-        box->setText(place(box, id));
-        Looks::SetupCheckBox(box);
-        return box;
-    };
-    auto combo = [&](int id, std::initializer_list<const char*> items) {
-        auto* box = new CCJFlatComboBox(this);
-        place(box, id);
-        box->resize(box->width(), kClosedComboHeight);
-        for (const char* item : items)
-            box->addItem(QString::fromUtf8(item));
-        return box;
-    };
-    auto slider = [&](int id, int nMax, int nPage, int nPos) {
-        auto* bar = new QSlider(this);
-        place(bar, id);
-        SetupSlider(bar, nMax, nPage, nPos);
-        return bar;
-    };
-    const std::initializer_list<const char*> counts = {"1장", "2장", "3장", "4장", "5장"};
-
-    m_grpImages = group(1006);
-    m_stcBatchNote = label(1032, Looks::kValueText, kNoteFlags);
-    m_btnAddImage = button(1015, Bitmaps::kAddImageBitmap, QRect(393, 32, 80, 26));
-    m_listImages = new KVX_ListCtrlEx(this);
-    place(m_listImages, 1014);
-    Looks::SetupImageListColumns(m_listImages);
-    m_chkBatchRotate = checkBox(1050);
-    m_chkBatchFlip = checkBox(1051);
-    m_btnDeleteSelected = button(1016, Bitmaps::kDeleteSelectedBitmap, QRect(17, 442, 110, 26));
-    m_btnDeleteAll = button(1017, Bitmaps::kDeleteAllBitmap, QRect(143, 442, 110, 26));
-    m_cmbBatchCount = combo(1049, counts);
-    m_btnGenerateAll = button(1048, Bitmaps::kGenerateAllBitmap, QRect(355, 442, 120, 26));
-    m_stcPathLabel = label(1027, Looks::kLabelText);
-    m_stcPath = label(1028, Looks::kValueText);
-    m_grpSettings = group(1007);
-    m_stcSavePathLabel = label(1008, Looks::kLabelText);
-    m_editSavePath = new QLineEdit(this);
-    place(m_editSavePath, 1009);
-    m_saveFolder.Show(m_editSavePath);
-    m_btnSetPath = button(1010, Bitmaps::kSetPathBitmap, QRect(811, 32, 70, 26));
-    m_grpAdjust = group(1043);
-    m_stcGammaLabel = label(1012, Looks::kLabelText);
-    m_sldGamma = slider(1038, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
-    m_stcGamma = value(1018);
-    m_stcBrightnessLabel = label(1019, Looks::kLabelText);
-    m_sldBrightness = slider(1039, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
-    m_stcBrightness = value(1022);
-    m_stcContrastLabel = label(1023, Looks::kLabelText);
-    m_sldContrast = slider(1040, Ombrelic::kToneSliderMax, 5, Ombrelic::kToneSliderDefault);
-    m_stcContrast = value(1024);
-    m_chkRotate = new QCheckBox(this);
-    place(m_chkRotate, 1047);
-    m_stcRotateLabel = label(1030, Looks::kLabelText);
-    m_sldAngle = slider(1045, Ombrelic::kAngleSliderMax, 3, Ombrelic::kAngleSliderDefault);
-    m_stcAngle = value(1031);
-    m_btnDefaults = button(1011, Bitmaps::kDefaultsBitmap, QRect(513, 232, 70, 26));
-    m_chkAuto = checkBox(1041);
-    m_stcCountLabel = label(1025, Looks::kLabelText);
-    m_cmbAutoCount = combo(1042, counts);
-    m_chkFlip = checkBox(1044);
-    m_stcCropLabel = label(1026, Looks::kLabelText);
-    m_cmbCrop = combo(1046, {"미사용", "1픽셀", "2픽셀", "3픽셀"});
-    // A bordered static: a one-pixel frame with the preview inside it.
-    auto* previewFrame = new QFrame(this);
-    previewFrame->setGeometry(controls.RectOf(1021));
-    previewFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    previewFrame->setLineWidth(1);
-    m_preview = new CPreViewWnd(this);
-    place(m_preview, 1021);
-    m_preview->setGeometry(m_preview->geometry().adjusted(1, 1, -1, -1));
-    m_renderer = Ombrelic::AdjustPreviewRenderer(m_preview->width(), m_preview->height());
-    m_stcAutoNote = label(1029, Looks::kValueText, kNoteFlags);
-    m_btnGenerate = button(1013, Bitmaps::kGenerateBitmap, QRect(806, 482, 90, 26));
-
-    // Files dropped from a file manager onto the image list are added like picked ones.
-    m_imageList = new PageImageList(this, m_listImages, decoder, cacheBytes);
-
-    connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnAddImage);
-    connect(m_imageList, &PageImageList::Emptied, this, &CSubAdjustDlg::EmptyCurrentImage);
-    connect(m_imageList, &PageImageList::ItemChanged, this, &CSubAdjustDlg::OnImageListItemChanged);
-    for (QSlider* bar : {m_sldGamma, m_sldBrightness, m_sldContrast, m_sldAngle})
+void CSubAdjustDlg::ConnectControls()
+{
+    const Controls& c = *m_controls;
+    for (QSlider* bar : {c.sldGamma, c.sldBrightness, c.sldContrast, c.sldAngle})
         connect(bar, &QSlider::valueChanged, this, [this, bar] { OnSliderScroll(bar); });
-    connect(m_btnDefaults, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnDefaults);
-    connect(m_chkRotate, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnRotateCheck);
-    connect(m_stcRotateLabel, &KVX_FontStatic::clicked, this, &CSubAdjustDlg::OnRotateLabel);
-    connect(m_btnGenerate, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnGenerate);
-    connect(m_btnGenerateAll, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnGenerateAll);
-    connect(m_btnDeleteSelected, &QAbstractButton::clicked, this,
-            &CSubAdjustDlg::OnDeleteSelectedImage);
-    connect(m_btnDeleteAll, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnDeleteAllImages);
-    connect(m_btnSetPath, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnSetSavePath);
+    connect(c.btnDefaults, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnDefaults);
+    connect(c.chkRotate, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnRotateCheck);
+    connect(c.stcRotateLabel, &KVX_FontStatic::clicked, this, &CSubAdjustDlg::OnRotateLabel);
+    connect(c.btnGenerate, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnGenerate);
+    connect(c.btnGenerateAll, &QAbstractButton::clicked, this, &CSubAdjustDlg::OnGenerateAll);
 }
 
 void CSubAdjustDlg::SetupInitialStates()
 {
     ApplyState();
-    m_cmbAutoCount->setCurrentIndex(2); // "3장"
-    m_cmbBatchCount->setCurrentIndex(2);
-    m_cmbCrop->setCurrentIndex(0); // "미사용"
+    m_controls->cmbAutoCount->setCurrentIndex(2); // "3장"
+    m_controls->cmbBatchCount->setCurrentIndex(2);
+    m_controls->cmbCrop->setCurrentIndex(0); // "미사용"
 }
 
 void CSubAdjustDlg::ApplyState()
 {
     const Ombrelic::AdjustPageEnables enables = m_state.Enables();
     for (QWidget* control :
-         std::initializer_list<QWidget*>{m_sldGamma, m_sldBrightness, m_sldContrast, m_btnDefaults})
+         std::initializer_list<QWidget*>{m_controls->sldGamma, m_controls->sldBrightness,
+                                         m_controls->sldContrast, m_controls->btnDefaults})
         control->setEnabled(enables.bTone);
-    m_sldAngle->setEnabled(enables.bAngle);
-    m_cmbAutoCount->setEnabled(enables.bAutoCount);
-    m_chkFlip->setEnabled(enables.bFlip);
-    m_cmbCrop->setEnabled(enables.bCrop);
-    for (KVX_ButtonEx* control :
-         {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnGenerateAll, m_btnSetPath})
-        control->setEnabled(enables.bCommands);
+    m_controls->sldAngle->setEnabled(enables.bAngle);
+    m_controls->cmbAutoCount->setEnabled(enables.bAutoCount);
+    m_controls->chkFlip->setEnabled(enables.bFlip);
+    m_controls->cmbCrop->setEnabled(enables.bCrop);
+    m_controls->btnGenerateAll->setEnabled(enables.bCommands);
 }
 
 void CSubAdjustDlg::ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFlip)
@@ -248,13 +297,13 @@ void CSubAdjustDlg::ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFli
 Ombrelic::AdjustControlValues CSubAdjustDlg::ControlValues() const
 {
     Ombrelic::AdjustControlValues values;
-    values.bFlip = m_chkFlip->isChecked();
-    values.bRotate = m_chkRotate->isChecked();
-    values.nAnglePos = m_sldAngle->value();
-    values.nCropIndex = m_cmbCrop->currentIndex();
-    values.nGammaPos = m_sldGamma->value();
-    values.nBrightnessPos = m_sldBrightness->value();
-    values.nContrastPos = m_sldContrast->value();
+    values.bFlip = m_controls->chkFlip->isChecked();
+    values.bRotate = m_controls->chkRotate->isChecked();
+    values.nAnglePos = m_controls->sldAngle->value();
+    values.nCropIndex = m_controls->cmbCrop->currentIndex();
+    values.nGammaPos = m_controls->sldGamma->value();
+    values.nBrightnessPos = m_controls->sldBrightness->value();
+    values.nContrastPos = m_controls->sldContrast->value();
     return values;
 }
 
@@ -270,21 +319,11 @@ bool CSubAdjustDlg::event(QEvent* event)
     return KVX_PopupBase::event(event);
 }
 
-void CSubAdjustDlg::OnAddImage()
-{
-    m_imageList->AddPicked();
-}
-
-void CSubAdjustDlg::OnFilesDropped(const QStringList& paths)
-{
-    m_imageList->AddDropped(paths);
-}
-
 void CSubAdjustDlg::OnImageListItemChanged(int nItem)
 {
     if (m_state.ImageSelected(nItem, Images().IsEmpty()) == Ombrelic::AdjustPreviewAction::None)
         return;
-    m_stcPath->SetText(FromLocalPath(Images().GetAt(SelectedIndex()).strFilePath));
+    m_panel.ShowPath(Images().GetAt(SelectedIndex()));
     ApplyState();
     // A file whose pixels turn out broken, or that went away since it was listed, cannot be
     // opened; a picture the preview cannot take is the preview's failure.
@@ -307,16 +346,17 @@ CSubAdjustDlg::PlainShown CSubAdjustDlg::ShowCurrentPlain()
     if (Images().IsEmpty())
         return PlainShown::NotTaken;
     // Decoded at a scale that still fills the box; the copies decode the whole picture.
-    const Ombrelic::SharedPicture picture = Images().PreviewPicture(
-        Images().GetAt(SelectedIndex()),
-        static_cast<unsigned>(std::max(m_preview->width(), m_preview->height())));
+    const Ombrelic::SharedPicture picture =
+        Images().PreviewPicture(Images().GetAt(SelectedIndex()),
+                                static_cast<unsigned>(std::max(m_controls->preview->width(),
+                                                               m_controls->preview->height())));
     if (!picture || !m_renderer.SetSource(picture->get())) {
-        m_preview->Clear();
+        m_controls->preview->Clear();
         return picture ? PlainShown::NotTaken : PlainShown::NotDecoded;
     }
     const Ombrelic::FreeImageBitmap plain = m_renderer.RenderPlain(false);
-    return plain && m_preview->SetImage(FreeImage_GetInfo(plain.get()),
-                                        FreeImage_GetBits(plain.get()))
+    return plain && m_controls->preview->SetImage(FreeImage_GetInfo(plain.get()),
+                                                  FreeImage_GetBits(plain.get()))
                ? PlainShown::Shown
                : PlainShown::NotTaken;
 }
@@ -324,9 +364,9 @@ CSubAdjustDlg::PlainShown CSubAdjustDlg::ShowCurrentPlain()
 void CSubAdjustDlg::ShowPreview(const Ombrelic::FreeImageBitmap& bitmap)
 {
     // When the chain gave no bitmap or the box refuses it, the box holds nothing and shows white.
-    if (!bitmap ||
-        !m_preview->SetImage(FreeImage_GetInfo(bitmap.get()), FreeImage_GetBits(bitmap.get())))
-        m_preview->Clear();
+    if (!bitmap || !m_controls->preview->SetImage(FreeImage_GetInfo(bitmap.get()),
+                                                  FreeImage_GetBits(bitmap.get())))
+        m_controls->preview->Clear();
 }
 
 void CSubAdjustDlg::RequestPreview()
@@ -347,28 +387,28 @@ void CSubAdjustDlg::RequestPreview()
 void CSubAdjustDlg::OnSliderScroll(QSlider* slider)
 {
     const int nPos = slider->value();
-    if (slider == m_sldGamma)
-        m_stcGamma->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
-    else if (slider == m_sldBrightness)
-        m_stcBrightness->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
-    else if (slider == m_sldContrast)
-        m_stcContrast->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
-    else if (slider == m_sldAngle)
-        m_stcAngle->SetText(QString::number(nPos - Ombrelic::kAngleSliderDefault));
+    if (slider == m_controls->sldGamma)
+        m_controls->stcGamma->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
+    else if (slider == m_controls->sldBrightness)
+        m_controls->stcBrightness->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
+    else if (slider == m_controls->sldContrast)
+        m_controls->stcContrast->SetText(QString::number(nPos - Ombrelic::kToneSliderDefault));
+    else if (slider == m_controls->sldAngle)
+        m_controls->stcAngle->SetText(QString::number(nPos - Ombrelic::kAngleSliderDefault));
     ApplyPreview(m_state.SliderMoved(m_renderer.HasSource()), false);
 }
 
 void CSubAdjustDlg::OnCheckBoxToggled(KVX_CheckBoxEx* box, int nState)
 {
     const bool bOn = nState != 0;
-    if (box == m_chkAuto) {
+    if (box == m_controls->chkAuto) {
         m_state.AutoToggled(bOn);
         ApplyState();
-    } else if (box == m_chkFlip) {
+    } else if (box == m_controls->chkFlip) {
         ApplyPreview(m_state.FlipToggled(m_renderer.HasSource()), bOn);
-    } else if (box == m_chkBatchRotate) {
+    } else if (box == m_controls->chkBatchRotate) {
         m_bBatchRotate = bOn;
-    } else if (box == m_chkBatchFlip) {
+    } else if (box == m_controls->chkBatchFlip) {
         m_bBatchFlip = bOn;
     }
 }
@@ -376,16 +416,18 @@ void CSubAdjustDlg::OnCheckBoxToggled(KVX_CheckBoxEx* box, int nState)
 void CSubAdjustDlg::OnDefaults()
 {
     // Set without the sliders' notifications: putting them back is no slider move.
-    for (QSlider* bar : {m_sldGamma, m_sldBrightness, m_sldContrast, m_sldAngle}) {
+    for (QSlider* bar : {m_controls->sldGamma, m_controls->sldBrightness, m_controls->sldContrast,
+                         m_controls->sldAngle}) {
         const QSignalBlocker quiet(bar);
-        bar->setValue(bar == m_sldAngle ? Ombrelic::kAngleSliderDefault
-                                        : Ombrelic::kToneSliderDefault);
+        bar->setValue(bar == m_controls->sldAngle ? Ombrelic::kAngleSliderDefault
+                                                  : Ombrelic::kToneSliderDefault);
     }
-    for (KVX_FontStatic* text : {m_stcGamma, m_stcBrightness, m_stcContrast, m_stcAngle})
+    for (KVX_FontStatic* text : {m_controls->stcGamma, m_controls->stcBrightness,
+                                 m_controls->stcContrast, m_controls->stcAngle})
         text->SetText(QStringLiteral("0"));
-    m_chkRotate->setChecked(false);
-    m_chkFlip->setChecked(false);
-    m_cmbCrop->setCurrentIndex(0);
+    m_controls->chkRotate->setChecked(false);
+    m_controls->chkFlip->setChecked(false);
+    m_controls->cmbCrop->setCurrentIndex(0);
     // The preview source is made again from the current record and shown as it is.
     const Ombrelic::AdjustPreviewAction action = m_state.DefaultsPressed();
     ApplyState();
@@ -394,13 +436,13 @@ void CSubAdjustDlg::OnDefaults()
 
 void CSubAdjustDlg::OnRotateCheck()
 {
-    m_state.RotateToggled(m_chkRotate->isChecked());
+    m_state.RotateToggled(m_controls->chkRotate->isChecked());
     ApplyState();
 }
 
 void CSubAdjustDlg::OnRotateLabel()
 {
-    m_chkRotate->setChecked(!m_chkRotate->isChecked());
+    m_controls->chkRotate->setChecked(!m_controls->chkRotate->isChecked());
     OnRotateCheck();
 }
 
@@ -413,7 +455,7 @@ void CSubAdjustDlg::OnGenerate()
     // After the current row was deleted this is the record that moved into its place, or the
     // first one.
     const Ombrelic::_IMAGELIST& record = Images().GetAt(SelectedIndex());
-    if (m_chkAuto->isChecked())
+    if (m_controls->chkAuto->isChecked())
         GenerateAuto(record);
     else
         GenerateManual(record);
@@ -448,7 +490,8 @@ void CSubAdjustDlg::GenerateAuto(const Ombrelic::_IMAGELIST& record)
     request.bFlip = values.bFlip;
     request.bRotate = values.bRotate;
     request.dAngle = Ombrelic::AngleFromSlider(values.nAnglePos);
-    request.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbAutoCount->currentIndex());
+    request.nCopies =
+        Ombrelic::VariantCopiesFromComboIndex(m_controls->cmbAutoCount->currentIndex());
     const Ombrelic::SharedPicture picture = Images().Picture(record);
     const Ombrelic::AdjustRunCounts counts = Ombrelic::GenerateAutoVariants(
         record, picture ? picture->get() : nullptr, request, SavePath(), m_environment.clock);
@@ -472,7 +515,7 @@ void CSubAdjustDlg::OnGenerateAll()
     }
 
     AdjustAutoWorker::UiCalls calls;
-    calls.progress = KVX::KVX_Frame::ProgressDialogReport(m_pProgressDlg);
+    calls.progress = KVX::KVX_Frame::ProgressDialogReport(ProgressDialog());
     calls.complete = [this](const Ombrelic::AdjustBatchResult& result) {
         const QString done = QStringLiteral("전체이미지에 대한 변경생성 작업이 완료 되었습니다");
         const int nNotWritten = result.counts.NotWritten();
@@ -493,7 +536,7 @@ void CSubAdjustDlg::OnGenerateAll()
     job.pictures = [&images = Images()](const Ombrelic::_IMAGELIST& record) {
         return images.Picture(record);
     };
-    job.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_cmbBatchCount->currentIndex());
+    job.nCopies = Ombrelic::VariantCopiesFromComboIndex(m_controls->cmbBatchCount->currentIndex());
     job.strSavePath = SavePath();
     if (m_worker.Start(std::move(job), std::move(calls), std::move(switches), m_environment))
         SetRunning(true);
@@ -505,17 +548,7 @@ void CSubAdjustDlg::SetRunning(bool bRunning)
     // folder and a second batch wait too.
     m_state.RunningChanged(bRunning);
     ApplyState();
-    m_imageList->SetLocked(bRunning);
-}
-
-void CSubAdjustDlg::OnDeleteSelectedImage()
-{
-    m_imageList->DeleteSelected(SelectedIndex());
-}
-
-void CSubAdjustDlg::OnDeleteAllImages()
-{
-    m_imageList->DeleteAll();
+    m_panel.SetRunning(bRunning);
 }
 
 void CSubAdjustDlg::EmptyCurrentImage()
@@ -525,12 +558,5 @@ void CSubAdjustDlg::EmptyCurrentImage()
     ApplyState();
     m_previewSlot.Take();
     m_renderer.Clear();
-    m_preview->Clear();
-}
-
-void CSubAdjustDlg::OnSetSavePath()
-{
-    if (IsRunning())
-        return;
-    m_saveFolder.Pick(this);
+    m_controls->preview->Clear();
 }

@@ -2,9 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
-
-#include <QStringList>
+#include <memory>
 
 #include "adjust/AdjustAutoRun.h"
 #include "adjust/AdjustPageState.h"
@@ -12,25 +10,17 @@
 #include "adjust/AdjustSettings.h"
 #include "adjust/LatestValueSlot.h"
 #include "adjust/ui/AdjustAutoWorker.h"
+#include "model/ImageListStore.h"
+#include "pageframe/ImageListPanel.h"
 #include "pageframe/KVX_PopupBase.h"
-#include "pageframe/PageImageList.h"
-#include "pageframe/SaveFolderField.h"
 #include "res/ResourceIds.h"
 
-class CMetaDelInfoDlg;
 class CPreViewWnd;
-class QCheckBox;
-class QLineEdit;
 class QSlider;
 
 namespace KVX::KVX_Control
 {
-class CCJFlatComboBox;
-class CXPGroupBox;
-class KVX_ButtonEx;
 class KVX_CheckBoxEx;
-class KVX_FontStatic;
-class KVX_ListCtrlEx;
 } // namespace KVX::KVX_Control
 
 // The variant page ("이미지 변경"): the user adds JPEG and PNG files (picked or dropped on the
@@ -42,7 +32,7 @@ class KVX_ListCtrlEx;
 // Every control carries its template id as objectName ("1038"). While the batch runs, the
 // commands that add or delete images, change the save folder or start another batch are disabled
 // and ignored; destroying the page stops the batch and waits for it.
-class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
+class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase, public KVX::KVX_Frame::ImageListPage
 {
     Q_OBJECT
 
@@ -62,23 +52,16 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
         m_environment = environment;
     }
 
-    std::int32_t SelectedIndex() const { return m_state.SelectedIndex(); }
+    std::int32_t SelectedIndex() const override { return m_state.SelectedIndex(); }
     bool IsSliderMoved() const { return m_state.IsSliderMoved(); }
-    const std::string& SavePath() const { return m_saveFolder.SavePath(); }
-    const std::string& SettingsFolder() const { return m_saveFolder.SettingsFolder(); }
-    const Ombrelic::ImageListStore& Images() const { return m_imageList->Images(); }
-    CMetaDelInfoDlg* ProgressDialog() const { return m_pProgressDlg; }
-    CPreViewWnd* Preview() const { return m_preview; }
-    // Whether a batch is active, and whether it waits for its completion box.
-    bool IsRunning() const { return m_worker.IsRunning(); }
-    bool IsAwaitingCompletion() const { return m_worker.IsAwaitingCompletion(); }
+    CPreViewWnd* Preview() const;
 
     // The values the chains would read from the controls now.
     Ombrelic::AdjustControlValues ControlValues() const;
 
-    // Command and notification handlers, run on the user-interface thread.
-    void OnAddImage();
-    void OnImageListItemChanged(int nItem);
+    // Command and notification handlers, run on the user-interface thread; the image list's
+    // commands are those of every image page.
+    void OnImageListItemChanged(int nItem) override;
     void OnSliderScroll(QSlider* slider);
     void OnCheckBoxToggled(KVX::KVX_Control::KVX_CheckBoxEx* box, int nState);
     void OnDefaults();
@@ -86,22 +69,20 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     void OnRotateLabel();
     void OnGenerate();
     void OnGenerateAll();
-    void OnDeleteSelectedImage();
-    void OnDeleteAllImages();
-    void OnSetSavePath();
-    void OnFilesDropped(const QStringList& paths);
 
   protected:
     bool event(QEvent* event) override;
 
   private:
-    void CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes);
+    void CreatePageControl(const KVX::KVX_Frame::TemplateControls& controls,
+                           const Ombrelic::DialogControl& row) override;
+    void EmptyCurrentImage() override;
+    void ConnectControls();
     void SetupInitialStates();
     // Enables the controls as the page's rules say now.
     void ApplyState();
     // Carries out what the rules ask of the preview; the flip state is that of the event.
     void ApplyPreview(Ombrelic::AdjustPreviewAction action, bool bFlip);
-    void EmptyCurrentImage();
     void SetRunning(bool bRunning);
     // Makes the preview copy of the current record and shows it unaltered.
     enum class PlainShown { Shown, NotDecoded, NotTaken };
@@ -115,7 +96,6 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     void GenerateAuto(const Ombrelic::_IMAGELIST& record);
 
     Ombrelic::AdjustPageState m_state;
-    KVX::KVX_Frame::SaveFolderField m_saveFolder{Ombrelic::SettingsDocument::Adjust()};
     Ombrelic::AdjustBatchEnvironment m_environment;
 
     // The preview source (a preview-sized copy of the current record) and the settings waiting
@@ -128,49 +108,10 @@ class CSubAdjustDlg : public KVX::KVX_Frame::KVX_PopupBase
     std::atomic<bool> m_bBatchRotate{false};
     std::atomic<bool> m_bBatchFlip{false};
 
-    KVX::KVX_Control::CXPGroupBox* m_grpImages = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcBatchNote = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnAddImage = nullptr;
-    KVX::KVX_Control::KVX_ListCtrlEx* m_listImages = nullptr;
-    KVX::KVX_Control::KVX_CheckBoxEx* m_chkBatchRotate = nullptr;
-    KVX::KVX_Control::KVX_CheckBoxEx* m_chkBatchFlip = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnDeleteSelected = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnDeleteAll = nullptr;
-    KVX::KVX_Control::CCJFlatComboBox* m_cmbBatchCount = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnGenerateAll = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcPathLabel = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcPath = nullptr;
-    KVX::KVX_Control::CXPGroupBox* m_grpSettings = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcSavePathLabel = nullptr;
-    QLineEdit* m_editSavePath = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnSetPath = nullptr;
-    KVX::KVX_Control::CXPGroupBox* m_grpAdjust = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcGammaLabel = nullptr;
-    QSlider* m_sldGamma = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcGamma = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcBrightnessLabel = nullptr;
-    QSlider* m_sldBrightness = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcBrightness = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcContrastLabel = nullptr;
-    QSlider* m_sldContrast = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcContrast = nullptr;
-    QCheckBox* m_chkRotate = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcRotateLabel = nullptr;
-    QSlider* m_sldAngle = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcAngle = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnDefaults = nullptr;
-    KVX::KVX_Control::KVX_CheckBoxEx* m_chkAuto = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcCountLabel = nullptr;
-    KVX::KVX_Control::CCJFlatComboBox* m_cmbAutoCount = nullptr;
-    KVX::KVX_Control::KVX_CheckBoxEx* m_chkFlip = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcCropLabel = nullptr;
-    KVX::KVX_Control::CCJFlatComboBox* m_cmbCrop = nullptr;
-    CPreViewWnd* m_preview = nullptr;
-    KVX::KVX_Control::KVX_FontStatic* m_stcAutoNote = nullptr;
-    KVX::KVX_Control::KVX_ButtonEx* m_btnGenerate = nullptr;
-    // The image list with its records and the add and delete handling.
-    KVX::KVX_Frame::PageImageList* m_imageList = nullptr;
+    struct Controls;
+    std::unique_ptr<Controls> m_controls;
 
-    CMetaDelInfoDlg* m_pProgressDlg = nullptr; // owned; deleted first when the page goes
     AdjustAutoWorker m_worker;
+    // After the worker: the panel stops it before the progress window and the records go.
+    KVX::KVX_Frame::ImageListPanel m_panel;
 };

@@ -3,39 +3,40 @@
 #include <algorithm>
 
 #include <FreeImage.h>
-#include <QLineEdit>
 
-#include "controls/CXPGroupBox.h"
 #include "controls/KVX_ButtonEx.h"
-#include "controls/KVX_FontStatic.h"
 #include "controls/KVX_ListCtrlEx.h"
-#include "controls/LogicalFont.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "pageframe/CMetaDelInfoDlg.h"
-#include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
 #include "pageframe/ProgressDialogReport.h"
 #include "pageframe/SaveFailureText.h"
 #include "pageframe/TemplateControls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "preview/CPreViewWnd.h"
-#include "res/ResourceLoader.h"
+#include "res/ControlIds.h"
+#include "res/DialogTemplate.h"
+
+// The page's own widgets: the tag list and the preview with their commands; the image-list half
+// is the panel's.
+struct CSubMetaClearDlg::Controls {
+    KVX::KVX_Control::KVX_ButtonEx* btnDeleteAllMetaTags = nullptr;
+    KVX::KVX_Control::KVX_ListCtrlEx* listTags = nullptr;
+    CPreViewWnd* preview = nullptr;
+    KVX::KVX_Control::KVX_ButtonEx* btnDeleteMetaTag = nullptr;
+};
 
 namespace
 {
 
-using KVX::KVX_Control::CXPGroupBox;
 using KVX::KVX_Control::KVX_ButtonEx;
-using KVX::KVX_Control::KVX_FontStatic;
 using KVX::KVX_Control::KVX_ListCtrlEx;
-using KVX::KVX_Frame::FromLocalPath;
-using KVX::KVX_Frame::PageImageList;
 using Ombrelic::MessageRequest;
+namespace Id = Ombrelic::ControlId;
 namespace Looks = Ombrelic::PageControlLooks;
-namespace Bitmaps = Ombrelic::ResourceId;
 
 // Caption background of this page's group boxes (the other pages use white).
 const QColor kGroupBack(248, 250, 252);
@@ -55,89 +56,50 @@ void SetupTagListColumns(KVX_ListCtrlEx* list)
 
 CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
                                    std::uint64_t cacheBytes)
-    : KVX_PopupBase(kTemplateId, parent), m_worker(this)
+    : KVX_PopupBase(kTemplateId, parent), m_controls(std::make_unique<Controls>()), m_worker(this),
+      m_panel(this, *this, m_worker, Ombrelic::SettingsDocument::MetaClear())
 {
     setObjectName(QStringLiteral("CSubMetaClearDlg"));
-    CreateControls(decoder, cacheBytes);
-    m_pProgressDlg = new CMetaDelInfoDlg(this);
-}
-
-CSubMetaClearDlg::~CSubMetaClearDlg()
-{
-    // The worker reads the records and drives the progress window: it goes first. Then the
-    // progress window; the image list with its bitmaps and the controls go with the widget.
-    m_worker.Stop();
-    delete m_pProgressDlg;
-    m_pProgressDlg = nullptr;
-}
-
-void CSubMetaClearDlg::CreateControls(Ombrelic::ImageDecoder& decoder, std::uint64_t cacheBytes)
-{
-    // The controls of the page's 8-point template ("MS Shell Dlg").
-    setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
-    const KVX::KVX_Frame::TemplateControls controls(this, kTemplateId);
-
-    // Created in the template's order, which is also their stacking order: each group box lies
-    // under the controls it frames.
-    auto place = [&controls](QWidget* widget, int id) { return controls.Place(widget, id); };
-    auto group = [&controls](int id) { return controls.Group(id, kGroupBack); };
-    auto button = [&controls](int id, int bitmapId, const QRect& rect) {
-        return controls.Button(id, bitmapId, rect);
-    };
-    auto label = [&controls](int id, const QColor& colour) { return controls.Label(id, colour); };
-
-    m_grpImages = group(1006);
-    m_btnAddImage = button(1015, Bitmaps::kAddImageBitmap, QRect(393, 32, 80, 26));
-    m_listImages = new KVX_ListCtrlEx(this);
-    place(m_listImages, 1014);
-    Looks::SetupImageListColumns(m_listImages);
-    m_btnDeleteSelected = button(1016, Bitmaps::kDeleteSelectedBitmap, QRect(17, 442, 110, 26));
-    m_btnDeleteAll = button(1017, Bitmaps::kDeleteAllBitmap, QRect(143, 442, 110, 26));
-    m_btnDeleteAllMetaTags =
-        button(1029, Bitmaps::kDeleteAllMetaTagsBitmap, QRect(355, 442, 120, 26));
-    m_stcPathLabel = label(1027, Looks::kLabelText);
-    m_stcPath = label(1028, Looks::kValueText);
-    m_grpSettings = group(1007);
-    m_stcSavePathLabel = label(1008, Looks::kLabelText);
-    m_editSavePath = new QLineEdit(this);
-    place(m_editSavePath, 1009);
-    m_saveFolder.Show(m_editSavePath);
-    m_btnSetPath = button(1010, Bitmaps::kSetPathBitmap, QRect(811, 32, 70, 26));
-    m_grpTags = group(1011);
-    m_listTags = new KVX_ListCtrlEx(this);
-    place(m_listTags, 1012);
-    SetupTagListColumns(m_listTags);
-    m_grpPreview = group(1020);
-    m_preview = new CPreViewWnd(this);
-    place(m_preview, 1021);
-    m_btnDeleteMetaTag = button(1013, Bitmaps::kDeleteMetaTagBitmap, QRect(800, 480, 90, 26));
-
-    // Files dropped from a file manager onto the image list are added like picked ones; the
-    // tag list takes no drops.
-    m_imageList = new PageImageList(this, m_listImages, decoder, cacheBytes);
-
-    connect(m_btnAddImage, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnAddImage);
-    connect(m_imageList, &PageImageList::Emptied, this, &CSubMetaClearDlg::EmptyCurrentImage);
-    connect(m_imageList, &PageImageList::ItemChanged, this,
-            &CSubMetaClearDlg::OnImageListItemChanged);
-    connect(m_btnSetPath, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnSetSavePath);
-    connect(m_btnDeleteSelected, &QAbstractButton::clicked, this,
-            &CSubMetaClearDlg::OnDeleteSelectedImage);
-    connect(m_btnDeleteMetaTag, &QAbstractButton::clicked, this,
+    m_panel.CreateControls(kGroupBack, decoder, cacheBytes);
+    connect(m_controls->btnDeleteMetaTag, &QAbstractButton::clicked, this,
             &CSubMetaClearDlg::OnDeleteMetaTag);
-    connect(m_btnDeleteAll, &QAbstractButton::clicked, this, &CSubMetaClearDlg::OnDeleteAllImages);
-    connect(m_btnDeleteAllMetaTags, &QAbstractButton::clicked, this,
+    connect(m_controls->btnDeleteAllMetaTags, &QAbstractButton::clicked, this,
             &CSubMetaClearDlg::OnDeleteAllMetaTags);
 }
 
-void CSubMetaClearDlg::OnAddImage()
+CSubMetaClearDlg::~CSubMetaClearDlg() = default;
+
+CPreViewWnd* CSubMetaClearDlg::Preview() const
 {
-    m_imageList->AddPicked();
+    return m_controls->preview;
 }
 
-void CSubMetaClearDlg::OnFilesDropped(const QStringList& paths)
+void CSubMetaClearDlg::CreatePageControl(const KVX::KVX_Frame::TemplateControls& controls,
+                                         const Ombrelic::DialogControl& row)
 {
-    m_imageList->AddDropped(paths);
+    switch (row.id) {
+    case Id::kDeleteAllMetaTags:
+        m_controls->btnDeleteAllMetaTags = controls.Button(row);
+        break;
+    case Id::kTagsGroup:
+    case Id::kPreviewGroup:
+        controls.Group(row.id, kGroupBack);
+        break;
+    case Id::kTagList:
+        m_controls->listTags = new KVX_ListCtrlEx(this);
+        controls.Place(m_controls->listTags, row.id);
+        SetupTagListColumns(m_controls->listTags);
+        break;
+    case Id::kPreview:
+        m_controls->preview = new CPreViewWnd(this);
+        controls.Place(m_controls->preview, row.id);
+        break;
+    case Id::kDeleteMetaTag:
+        m_controls->btnDeleteMetaTag = controls.Button(row);
+        break;
+    default:
+        break;
+    }
 }
 
 void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
@@ -146,53 +108,38 @@ void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
         return;
     m_nSelectedIndex = nItem;
     const Ombrelic::_IMAGELIST& record = Images().GetAt(m_nSelectedIndex);
-    m_stcPath->SetText(FromLocalPath(record.strFilePath));
+    m_panel.ShowPath(record);
 
     // The rows were taken where the file was decoded; the bitmap has no metadata of its own.
-    m_listTags->DeleteAllItems();
+    m_controls->listTags->DeleteAllItems();
     for (const Ombrelic::MetaTagRow& tag : record.exifRows) {
-        const int nRow = m_listTags->GetItemCount();
-        m_listTags->InsertItem(nRow, QString::fromStdString(tag.strKey));
-        m_listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
+        const int nRow = m_controls->listTags->GetItemCount();
+        m_controls->listTags->InsertItem(nRow, QString::fromStdString(tag.strKey));
+        m_controls->listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
     }
 
     // The pixels are decoded now, at a scale that still fills the box (or taken from the store's
     // cache): a file whose pixels turn out broken, or that went away since it was listed, cannot
     // be opened.
     const Ombrelic::SharedPicture picture = Images().PreviewPicture(
-        record, static_cast<unsigned>(std::max(m_preview->width(), m_preview->height())));
+        record, static_cast<unsigned>(
+                    std::max(m_controls->preview->width(), m_controls->preview->height())));
     if (!picture) {
-        m_preview->Clear();
+        m_controls->preview->Clear();
         Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
         return;
     }
-    if (!m_preview->SetImage(FreeImage_GetInfo(picture->get()), FreeImage_GetBits(picture->get())))
+    if (!m_controls->preview->SetImage(FreeImage_GetInfo(picture->get()),
+                                       FreeImage_GetBits(picture->get())))
         Ombrelic::ShowAppMessage(this, QStringLiteral("실패"));
-}
-
-void CSubMetaClearDlg::OnSetSavePath()
-{
-    if (IsRunning())
-        return;
-    m_saveFolder.Pick(this);
-}
-
-void CSubMetaClearDlg::OnDeleteSelectedImage()
-{
-    m_imageList->DeleteSelected(SelectedIndex());
-}
-
-void CSubMetaClearDlg::OnDeleteAllImages()
-{
-    m_imageList->DeleteAll();
 }
 
 void CSubMetaClearDlg::EmptyCurrentImage()
 {
     // The path label keeps its text.
-    m_listTags->DeleteAllItems();
+    m_controls->listTags->DeleteAllItems();
     m_nSelectedIndex = -1;
-    m_preview->Clear();
+    m_controls->preview->Clear();
 }
 
 void CSubMetaClearDlg::OnDeleteMetaTag()
@@ -234,14 +181,14 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
 {
     if (IsRunning())
         return;
-    const int nRows = m_listImages->GetItemCount();
+    const int nRows = m_panel.RowCount();
     if (nRows == 0) {
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그를 삭제할 이미지가 없습니다"),
                                   kTitle, MessageRequest::Icon::Stop);
         return;
     }
 
-    const Ombrelic::ProgressReport window = KVX::KVX_Frame::ProgressDialogReport(m_pProgressDlg);
+    const Ombrelic::ProgressReport window = KVX::KVX_Frame::ProgressDialogReport(ProgressDialog());
     MetaDelWorker::UiCalls calls;
     calls.progress = window;
     calls.progress.setRange = [this, window](int nMax) {
@@ -273,8 +220,6 @@ void CSubMetaClearDlg::OnDeleteAllMetaTags()
 void CSubMetaClearDlg::SetRunning(bool bRunning)
 {
     // The run reads the list and the save folder: nothing may change them meanwhile.
-    for (KVX_ButtonEx* control :
-         {m_btnAddImage, m_btnDeleteSelected, m_btnDeleteAll, m_btnDeleteAllMetaTags, m_btnSetPath})
-        control->setEnabled(!bRunning);
-    m_imageList->SetLocked(bRunning);
+    m_panel.SetRunning(bRunning);
+    m_controls->btnDeleteAllMetaTags->setEnabled(!bRunning);
 }

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <QPixmap>
+#include <QSize>
 #include <gtest/gtest.h>
 
 #include "res/DialogTemplate.h"
@@ -28,7 +30,8 @@ TEST(DialogTemplate, ParsesHeaderAndControlsExactly)
                               "template\t7\t200\t50\t9\tA title\tpopup,caption\r\n"
                               "control\t-1\tstatic\tnote \t1\t2\t30\t8\t\n"
                               "control\t-1\ticon\t\t4\t5\t21\t20\ticon128\n"
-                              "control\t12\tedit\t\t-3\t4\t50\t13\treadonly,,border\n";
+                              "control\t12\tedit\t\t-3\t4\t50\t13\treadonly,,border\n"
+                              "control\t13\tbutton\tGo\t1\t2\t30\t15\t\t145\t-5\t6\t80\t26\n";
     const auto dialog = ParseDialogTemplate(table);
     ASSERT_TRUE(dialog.has_value());
     EXPECT_EQ(dialog->id, 7);
@@ -38,7 +41,7 @@ TEST(DialogTemplate, ParsesHeaderAndControlsExactly)
     EXPECT_EQ(dialog->title, "A title");
     EXPECT_TRUE(dialog->HasStyle("caption"));
     EXPECT_FALSE(dialog->HasStyle("sysmenu"));
-    ASSERT_EQ(dialog->controls.size(), 3u);
+    ASSERT_EQ(dialog->controls.size(), 4u);
 
     const DialogControl& note = dialog->controls[0];
     EXPECT_EQ(note.id, -1);
@@ -52,13 +55,28 @@ TEST(DialogTemplate, ParsesHeaderAndControlsExactly)
     EXPECT_EQ(edit->x, -3);
     EXPECT_EQ(edit->height, 13);
     EXPECT_EQ(edit->styles, (std::vector<std::string>{"readonly", "border"}));
+    EXPECT_FALSE(edit->strip.has_value());
     EXPECT_EQ(dialog->FindControl(99), nullptr);
+
+    // A button row with its strip keeps its dialog-unit rectangle too.
+    const DialogControl* go = dialog->FindControl(13);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->kind, DialogControlKind::Button);
+    EXPECT_TRUE(go->styles.empty());
+    EXPECT_EQ(go->width, 30);
+    ASSERT_TRUE(go->strip.has_value());
+    EXPECT_EQ(go->strip->bitmapId, 145);
+    EXPECT_EQ(go->strip->rect.x, -5);
+    EXPECT_EQ(go->strip->rect.y, 6);
+    EXPECT_EQ(go->strip->rect.width, 80);
+    EXPECT_EQ(go->strip->rect.height, 26);
 }
 
 TEST(DialogTemplate, RefusesMalformedTables)
 {
     const std::string header = "template\t7\t200\t50\t8\tT\t\n";
     const std::string good = "control\t1\tbutton\tOK\t1\t2\t3\t4\t\n";
+    const std::string stripped = "control\t2\tdefbutton\tOK\t1\t2\t3\t4\t\t145\t5\t6\t7\t8\n";
     struct Case {
         const char* what;
         std::string table;
@@ -78,11 +96,24 @@ TEST(DialogTemplate, RefusesMalformedTables)
         {"negative size", header + "control\t1\tbutton\tOK\t1\t2\t-3\t4\t\n"},
         {"unknown kind", header + "control\t1\tbuton\tOK\t1\t2\t3\t4\t\n"},
         {"id given twice", header + good + good},
+        {"strip without its rectangle", header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t145\n"},
+        {"strip one field short", header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t145\t5\t6\t7\n"},
+        {"strip one field extra",
+         header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t145\t5\t6\t7\t8\t\n"},
+        {"strip on a static", header + "control\t1\tstatic\tOK\t1\t2\t3\t4\t\t145\t5\t6\t7\t8\n"},
+        {"strip on a check box",
+         header + "control\t1\tcheckbox\tOK\t1\t2\t3\t4\t\t145\t5\t6\t7\t8\n"},
+        {"strip of bitmap 0", header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t0\t5\t6\t7\t8\n"},
+        {"strip with junk", header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t145\t5\t6y\t7\t8\n"},
+        {"strip of negative width",
+         header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t145\t5\t6\t-7\t8\n"},
+        {"strip of empty height",
+         header + "control\t1\tbutton\tOK\t1\t2\t3\t4\t\t145\t5\t6\t7\t\n"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ParseDialogTemplate(c.table).has_value()) << c.what;
     // The same lines in the right order do parse, so each case fails for its own reason.
-    EXPECT_TRUE(ParseDialogTemplate(header + good).has_value());
+    EXPECT_TRUE(ParseDialogTemplate(header + good + stripped).has_value());
 }
 
 TEST(DialogTemplate, EveryKindNameRoundTrips)
@@ -227,6 +258,51 @@ TEST(DialogTemplate, ControlsCarryTheirKindTextAndRectangle)
         EXPECT_EQ(control->y, row.y);
         EXPECT_EQ(control->width, row.w);
         EXPECT_EQ(control->height, row.h);
+    }
+}
+
+TEST(DialogTemplate, PageButtonsCarryTheirStripAndPixelRectangle)
+{
+    struct Row {
+        int templateId;
+        int id;
+        int bitmapId;
+        int x, y, w, h;
+    };
+    const Row rows[] = {
+        {141, 1015, 145, 393, 32, 80, 26},   {141, 1016, 146, 17, 442, 110, 26},
+        {141, 1017, 147, 143, 442, 110, 26}, {141, 1029, 151, 355, 442, 120, 26},
+        {141, 1010, 148, 811, 32, 70, 26},   {141, 1013, 153, 800, 480, 90, 26},
+        {144, 1015, 145, 393, 32, 80, 26},   {144, 1016, 146, 17, 442, 110, 26},
+        {144, 1017, 147, 143, 442, 110, 26}, {144, 1048, 162, 355, 442, 120, 26},
+        {144, 1010, 148, 811, 32, 70, 26},   {144, 1011, 150, 513, 232, 70, 26},
+        {144, 1013, 149, 806, 482, 90, 26},  {142, 1033, 154, 515, 28, 60, 26},
+        {142, 1044, 156, 626, 195, 120, 26}, {142, 1046, 157, 764, 195, 120, 26},
+    };
+    for (const int templateId : {141, 142, 144}) {
+        SCOPED_TRACE(templateId);
+        const auto dialog = LoadDialogTemplate(templateId);
+        ASSERT_TRUE(dialog.has_value());
+        for (const DialogControl& control : dialog->controls) {
+            SCOPED_TRACE(control.id);
+            const Row* row = nullptr;
+            for (const Row& r : rows)
+                if (r.templateId == templateId && r.id == control.id)
+                    row = &r;
+            // Every button of a page is drawn from a strip; no other control has one.
+            ASSERT_EQ(control.strip.has_value(), row != nullptr);
+            EXPECT_EQ(row != nullptr, control.kind == DialogControlKind::Button);
+            if (row == nullptr)
+                continue;
+            EXPECT_EQ(control.strip->bitmapId, row->bitmapId);
+            EXPECT_EQ(control.strip->rect.x, row->x);
+            EXPECT_EQ(control.strip->rect.y, row->y);
+            EXPECT_EQ(control.strip->rect.width, row->w);
+            EXPECT_EQ(control.strip->rect.height, row->h);
+            // The strip holds the three frames (normal, pressed, disabled) of that size.
+            const QPixmap strip = LoadBitmapResource(control.strip->bitmapId);
+            EXPECT_EQ(strip.size(), QSize(3 * row->w, row->h));
+        }
     }
 }
 
