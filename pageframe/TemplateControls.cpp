@@ -49,24 +49,27 @@ KVX::KVX_Control::CXPGroupBox* TemplateControls::Group(int id, const QColor& bac
     return box;
 }
 
-KVX::KVX_Control::KVX_ButtonEx* TemplateControls::Button(int id, int bitmapId,
-                                                         const QRect& rect) const
+KVX::KVX_Control::KVX_ButtonEx* TemplateControls::Button(const Ombrelic::DialogControl& row) const
 {
     auto* button = new KVX::KVX_Control::KVX_ButtonEx(m_page);
-    button->setText(Place(button, id)); // the label itself is painted into the strip
-    Ombrelic::PageControlLooks::SetupCommandButton(button, bitmapId, rect);
+    button->setText(Place(button, row.id)); // with a strip, the label is painted into it
+    if (row.strip) {
+        const Ombrelic::PixelRect& r = row.strip->rect;
+        Ombrelic::PageControlLooks::SetupCommandButton(button, row.strip->bitmapId,
+                                                       QRect(r.x, r.y, r.width, r.height));
+    }
     return button;
 }
 
-KVX::KVX_Control::KVX_ButtonEx* TemplateControls::Button(const Ombrelic::DialogControl& row) const
+KVX::KVX_Control::KVX_ButtonEx* TemplateControls::Button(int id) const
 {
-    if (!row.strip) {
+    const Ombrelic::DialogControl* row = m_template ? m_template->FindControl(id) : nullptr;
+    if (row == nullptr) {
         auto* button = new KVX::KVX_Control::KVX_ButtonEx(m_page);
-        button->setText(Place(button, row.id));
+        button->setObjectName(QString::number(id));
         return button;
     }
-    const Ombrelic::PixelRect& r = row.strip->rect;
-    return Button(row.id, row.strip->bitmapId, QRect(r.x, r.y, r.width, r.height));
+    return Button(*row);
 }
 
 KVX::KVX_Control::KVX_FontStatic* TemplateControls::Label(int id, const QColor& colour,

@@ -38,11 +38,11 @@ class TemplateControls
     QRect RectOf(int id) const;
 
     KVX::KVX_Control::CXPGroupBox* Group(int id, const QColor& background) const;
-    // A command button whose strip is bitmapId, moved to the given pixel rectangle.
-    KVX::KVX_Control::KVX_ButtonEx* Button(int id, int bitmapId, const QRect& rect) const;
     // The command button of a row: drawn from the row's strip at its pixel rectangle; a row
     // without a strip gives a plain button in the template's rectangle.
     KVX::KVX_Control::KVX_ButtonEx* Button(const Ombrelic::DialogControl& row) const;
+    // The command button of the row with this id; a plain button when the template has none.
+    KVX::KVX_Control::KVX_ButtonEx* Button(int id) const;
     KVX::KVX_Control::KVX_FontStatic* Label(int id, const QColor& colour,
                                             unsigned flags = kDefaultLabelFlags) const;
 

@@ -38,7 +38,6 @@ using KVX::KVX_Control::KVX_Skin_Button;
 using Ombrelic::MessageRequest;
 using enum Ombrelic::ControlId::ImageDownPage;
 namespace Looks = Ombrelic::PageControlLooks;
-namespace Bitmaps = Ombrelic::ResourceId;
 
 const QString kTitle = QStringLiteral("Ombrelic");
 const QString kTitleTm = QStringLiteral("Ombrelic™");
@@ -97,7 +96,7 @@ CSubImageDownDlg::Controls::Controls(QWidget* page, const KVX::KVX_Frame::Templa
     keywordLabel = tpl.Label(kKeywordLabel, Looks::kLabelText);
     keyword = new QLineEdit(page);
     tpl.Place(keyword, kKeyword);
-    search = tpl.Button(kSearch, Bitmaps::kSearchBitmap, QRect(515, 28, 60, 26));
+    search = tpl.Button(kSearch);
     results = new QListWidget(page);
     tpl.Place(results, kResultList);
     // The result list: icon view of the tiles, one picked at a time.
@@ -122,9 +121,8 @@ CSubImageDownDlg::Controls::Controls(QWidget* page, const KVX::KVX_Frame::Templa
     height = tpl.Label(kHeight, Looks::kValueText);
     sizeLabel = tpl.Label(kSizeLabel, Looks::kLabelText);
     size = tpl.Label(kSize, Looks::kValueText);
-    downloadWeb = tpl.Button(kDownloadWeb, Bitmaps::kDownloadWebBitmap, QRect(626, 195, 120, 26));
-    downloadFull =
-        tpl.Button(kDownloadFull, Bitmaps::kDownloadFullBitmap, QRect(764, 195, 120, 26));
+    downloadWeb = tpl.Button(kDownloadWeb);
+    downloadFull = tpl.Button(kDownloadFull);
     previousPage = MakePageButton(page, kPreviousPage, 388, QStringLiteral("이전페이지"));
     nextPage = MakePageButton(page, kNextPage, 513, QStringLiteral("다음페이지"));
     progress = new CThumbImg_InfoDlg(page);
