@@ -10,6 +10,7 @@
 #include "controls/KVX_ListCtrlEx.h"
 #include "controls/LogicalFont.h"
 #include "pageframe/CMetaDelInfoDlg.h"
+#include "pageframe/ImageListPage.h"
 #include "pageframe/KVX_PopupBase.h"
 #include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
@@ -27,56 +28,6 @@ namespace
 namespace Id = Ombrelic::ControlId;
 namespace Looks = Ombrelic::PageControlLooks;
 } // namespace
-
-const Ombrelic::ImageListStore& ImageListPage::Images() const
-{
-    return m_panel->Images();
-}
-
-const std::string& ImageListPage::SavePath() const
-{
-    return m_panel->SavePath();
-}
-
-const std::string& ImageListPage::SettingsFolder() const
-{
-    return m_panel->SettingsFolder();
-}
-
-CMetaDelInfoDlg* ImageListPage::ProgressDialog() const
-{
-    return m_panel->ProgressDialog();
-}
-
-bool ImageListPage::IsRunning() const
-{
-    return m_panel->IsRunning();
-}
-
-bool ImageListPage::IsAwaitingCompletion() const
-{
-    return m_panel->IsAwaitingCompletion();
-}
-
-void ImageListPage::OnAddImage()
-{
-    m_panel->AddImage();
-}
-
-void ImageListPage::OnDeleteSelectedImage()
-{
-    m_panel->DeleteSelectedImage();
-}
-
-void ImageListPage::OnDeleteAllImages()
-{
-    m_panel->DeleteAllImages();
-}
-
-void ImageListPage::OnSetSavePath()
-{
-    m_panel->SetSavePath();
-}
 
 ImageListPanel::ImageListPanel(KVX_PopupBase* page, ImageListPage& side, PageWorker& worker,
                                Ombrelic::SettingsDocument settings, QString progressTitle)

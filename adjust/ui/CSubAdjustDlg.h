@@ -11,6 +11,7 @@
 #include "adjust/LatestValueSlot.h"
 #include "adjust/ui/AdjustAutoWorker.h"
 #include "model/ImageListStore.h"
+#include "pageframe/ImageListPage.h"
 #include "pageframe/ImageListPanel.h"
 #include "pageframe/KVX_PopupBase.h"
 #include "res/ResourceIds.h"

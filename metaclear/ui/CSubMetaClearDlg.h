@@ -6,6 +6,7 @@
 #include "metaclear/MetaTagDeleteRun.h"
 #include "metaclear/ui/MetaDelWorker.h"
 #include "model/ImageListStore.h"
+#include "pageframe/ImageListPage.h"
 #include "pageframe/ImageListPanel.h"
 #include "pageframe/KVX_PopupBase.h"
 #include "res/ResourceIds.h"
