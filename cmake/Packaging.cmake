@@ -23,7 +23,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${OMBRELIC_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-unfonts-core")
+# The platform plugins: X11 (qt6-qpa-plugins) and Wayland (qt6-wayland), so that the program
+# runs natively on either session.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-unfonts-core")
 # The Korean texts of Qt's own dialogs and buttons.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, bubblewrap")
 # The settings file is a conffile: an upgrade keeps the administrator's changes, and only a purge

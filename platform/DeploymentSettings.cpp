@@ -10,6 +10,11 @@
 #ifndef OMBRELIC_SYSTEM_CONFIG_DIR
 #define OMBRELIC_SYSTEM_CONFIG_DIR "/etc/xdg"
 #endif
+// The same folder by the path from the program's folder, for an installation moved to another
+// prefix when it was installed.
+#ifndef OMBRELIC_CONFIG_FROM_PROGRAM
+#define OMBRELIC_CONFIG_FROM_PROGRAM "../etc/xdg"
+#endif
 
 namespace Ombrelic
 {
@@ -129,6 +134,10 @@ std::vector<std::string> DeploymentSettingsCandidates(const std::string& program
     if (!user.empty())
         candidates.push_back(SettingsFileIn(user));
     std::vector<std::string> system = SystemConfigFolders();
+    // The prefix the program runs from, then the one it was built for.
+    if (!programFolder.empty() && programFolder.front() == '/')
+        system.push_back((std::filesystem::path(programFolder) / OMBRELIC_CONFIG_FROM_PROGRAM)
+                             .lexically_normal());
     system.push_back(OMBRELIC_SYSTEM_CONFIG_DIR);
     for (const std::string& folder : system) {
         const std::string candidate = SettingsFileIn(folder);

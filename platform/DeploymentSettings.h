@@ -30,7 +30,8 @@ DeploymentSettings LoadDeploymentSettings(const std::string& path);
 // The files that may hold the settings, most specific first: ombrelic.conf beside the program
 // (a build folder or a self-contained deployment), then ombrelic/ombrelic.conf in the user's
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config), then in each system configuration
-// folder ($XDG_CONFIG_DIRS, else /etc/xdg) and last in the one of the installation prefix.
+// folder ($XDG_CONFIG_DIRS, else /etc/xdg) and last in the one of the installation prefix: first
+// the prefix the program runs from (found from its folder), then the one it was built for.
 // Relative entries of the XDG variables are ignored, as the XDG rules ask.
 std::vector<std::string> DeploymentSettingsCandidates(const std::string& programFolder);
 

@@ -21,7 +21,7 @@ command -v desktop-file-validate >/dev/null ||
   { echo "desktop-file-validate is missing: install desktop-file-utils (scripts/install-deps.sh test)" >&2; exit 1; }
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/ombrelic-install-XXXXXX")
-trap 'rm -rf "$root" "$root.package"' EXIT
+trap 'rm -rf "$root" "$root.package" "$root.prefix" "$root.prefix.log"' EXIT
 DESTDIR=$root cmake --install "$build" >"$root.log" 2>&1 || { cat "$root.log" >&2; rm -f "$root.log"; exit 1; }
 rm -f "$root.log"
 
@@ -88,6 +88,22 @@ if [ -f "$settings" ]; then
 else
   fail "settings missing: $settings"
 fi
+
+# An installation into another prefix than the configured one (cmake --install --prefix, as for a
+# staging folder or ~/.local) writes nothing outside that prefix, its settings included. Made under
+# a DESTDIR of its own, so that a stray file lands there instead of in the system's folders.
+staged=$root.prefix
+other_prefix=/opt/ombrelic-check
+if DESTDIR=$staged cmake --install "$build" --prefix "$other_prefix" >"$staged.log" 2>&1; then
+  outside=$(cd "$staged" && find . -type f -o -type l | sed 's|^\.||' | grep -v "^$other_prefix/" || true)
+  [ -z "$outside" ] || fail "an install with --prefix $other_prefix writes outside it: $outside"
+  [ -f "$staged$other_prefix/etc/xdg/ombrelic/ombrelic.conf" ] ||
+    fail "an install with --prefix $other_prefix has no settings in $other_prefix/etc/xdg/ombrelic"
+else
+  cat "$staged.log" >&2
+  fail "cmake --install --prefix $other_prefix failed"
+fi
+rm -rf "$staged" "$staged.log"
 
 # The manual pages, completion, copyright file, changelog and AppStream metadata.
 "$(dirname "$0")/check-install-docs.sh" "$data" "$root$(under_prefix "$mandir")" "$source" \

@@ -128,9 +128,25 @@ TEST_F(SettingsLookup, CandidatesBesideProgramThenUserThenSystemFolders)
         user + "/ombrelic/ombrelic.conf",
         system1 + "/ombrelic/ombrelic.conf",
         system2 + "/ombrelic/ombrelic.conf",
+        (std::filesystem::path(program) / OMBRELIC_CONFIG_FROM_PROGRAM / "ombrelic/ombrelic.conf")
+            .lexically_normal()
+            .string(),
         std::string(OMBRELIC_SYSTEM_CONFIG_DIR) + "/ombrelic/ombrelic.conf",
     };
     EXPECT_EQ(Ombrelic::DeploymentSettingsCandidates(program), expected);
+}
+
+// An installation under another prefix than the one it was built for finds the settings file
+// that was installed with it, under that prefix.
+TEST_F(SettingsLookup, SettingsUnderThePrefixTheProgramRunsFrom)
+{
+    const std::filesystem::path prefix = std::filesystem::path(program).parent_path();
+    const std::string installed = Place(
+        (std::filesystem::path(program) / OMBRELIC_CONFIG_FROM_PROGRAM / "ombrelic/ombrelic.conf")
+            .lexically_normal()
+            .string());
+    ASSERT_EQ(installed.rfind(prefix.string() + "/", 0), 0u) << installed;
+    EXPECT_EQ(Ombrelic::DeploymentSettingsPath(program), installed);
 }
 
 TEST_F(SettingsLookup, FirstExistingFileWins)
