@@ -19,6 +19,7 @@
 #include "decoder/SandboxDecoder.h"
 #include "imagedown/ui/CSubImageDownDlg.h"
 #include "metaclear/ui/CSubMetaClearDlg.h"
+#include "pageframe/ImageListPage.h"
 #include "platform/ui/MessageBoxes.h"
 #include "res/ControlIds.h"
 #include "res/ResourceIds.h"
@@ -73,6 +74,7 @@ struct COmbrelicDlg::Controls {
     // Children of the tab control, deleted by the window; null where a page could not be made.
     KVX::KVX_Frame::KVX_PopupBase* searchPage = nullptr;
     KVX::KVX_Frame::KVX_PopupBase* metaPage = nullptr;
+    int metaIndex = -1; // the metadata page's tab, -1 when it could not be made
     KVX::KVX_Frame::KVX_PopupBase* adjustPage = nullptr;
 };
 
@@ -213,10 +215,34 @@ void COmbrelicDlg::CreatePages()
             continue;
         page->setGeometry(8, 30, 904, 518);
         const int index = m_forms.AddForm(page);
+        if (pages[i].member == &c.metaPage)
+            c.metaIndex = index;
         c.tabs->InsertItem(index, QString::fromUtf8(pages[i].text), pages[i].image);
         c.tabs->SetCurSel(index);
         m_forms.ShowForm(index);
     }
+}
+
+void COmbrelicDlg::OpenFiles(const QStringList& files)
+{
+    Controls& c = *m_controls;
+    auto* metaPage = dynamic_cast<KVX::KVX_Frame::ImageListPage*>(c.metaPage);
+    if (files.isEmpty() || metaPage == nullptr)
+        return;
+    c.tabs->SetCurSel(c.metaIndex);
+    m_forms.ShowForm(c.metaIndex);
+    metaPage->AddFiles(files);
+}
+
+void COmbrelicDlg::BringToFront(const QString& activationToken)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    // Qt's Wayland window asks the compositor for the focus with the token of this variable.
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    activateWindow();
 }
 
 void COmbrelicDlg::OnTabChanged(int index)

@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/KVX_SubFormCollection.h"
@@ -55,6 +56,13 @@ class COmbrelicDlg : public QWidget
 
     // Opens the about box (the system menu's last item).
     void ShowAbout();
+
+    // Files handed to the program (its command line, a second start): the metadata page is shown
+    // and lists them as picked files, with the same checks and messages. Nothing without files.
+    void OpenFiles(const QStringList& files);
+    // Brings the window to the front, restored when it was minimised; on Wayland the desktop's
+    // activation token (handed over by a second start) lets it take the focus.
+    void BringToFront(const QString& activationToken = QString());
 
   protected:
     void paintEvent(QPaintEvent* event) override;

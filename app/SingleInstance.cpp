@@ -10,6 +10,7 @@ SingleInstance::SingleInstance(const QString& name)
     if (folder.isEmpty())
         folder = QDir::tempPath();
     m_path = folder + QLatin1Char('/') + name + QStringLiteral(".lock");
+    m_handOverPath = folder + QLatin1Char('/') + name + QStringLiteral(".socket");
 }
 
 SingleInstance::~SingleInstance() = default;

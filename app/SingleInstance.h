@@ -20,8 +20,11 @@ class SingleInstance
     bool Acquire();
 
     QString LockPath() const { return m_path; }
+    // The socket beside the lock through which a second start hands over to the running copy.
+    QString HandOverPath() const { return m_handOverPath; }
 
   private:
     QString m_path;
+    QString m_handOverPath;
     std::unique_ptr<QLockFile> m_lock;
 };

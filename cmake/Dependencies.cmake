@@ -7,7 +7,7 @@ function(ombrelic_require found what package)
   endif()
 endfunction()
 
-find_package(Qt6 COMPONENTS Core Gui Widgets Test QUIET)
+find_package(Qt6 COMPONENTS Core Gui Widgets Network Test QUIET)
 ombrelic_require(Qt6_FOUND "Qt 6 Widgets" qt6-base-dev)
 
 find_package(CURL QUIET)

@@ -55,4 +55,9 @@ void ImageListPage::OnSetSavePath()
     m_panel->SetSavePath();
 }
 
+void ImageListPage::AddFiles(const QStringList& paths)
+{
+    m_panel->AddFiles(paths);
+}
+
 } // namespace KVX::KVX_Frame

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <QStringList>
+
 class CMetaDelInfoDlg;
 
 namespace Ombrelic
@@ -41,6 +43,9 @@ class ImageListPage
     void OnDeleteSelectedImage();
     void OnDeleteAllImages();
     void OnSetSavePath();
+    // Files handed to the program (its command line, a second start) are added as picked ones:
+    // the same checks and messages; refused while the run is active.
+    void AddFiles(const QStringList& paths);
 
   protected:
     ImageListPage() = default;

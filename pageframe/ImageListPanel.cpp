@@ -158,6 +158,11 @@ void ImageListPanel::DeleteSelectedImage()
     m_imageList->DeleteSelected(m_side.SelectedIndex());
 }
 
+void ImageListPanel::AddFiles(const QStringList& paths)
+{
+    m_imageList->AddDropped(paths);
+}
+
 void ImageListPanel::DeleteAllImages()
 {
     m_imageList->DeleteAll();

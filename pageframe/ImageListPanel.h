@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include "model/ImageListStore.h"
 #include "model/SettingsDocument.h"
@@ -74,6 +75,8 @@ class ImageListPanel
     void AddImage();
     void DeleteSelectedImage();
     void DeleteAllImages();
+    // Adds these files as picked ones.
+    void AddFiles(const QStringList& paths);
     // The folder picker; refused while the run is active.
     void SetSavePath();
     // The run reads the list and the save folder: nothing may change them meanwhile.

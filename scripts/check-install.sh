@@ -55,7 +55,8 @@ if [ -f "$entry" ]; then
   elif grep -v '^$' <<<"$report" | grep -qv 'hint:'; then
     fail "desktop-file-validate warns: $report"
   fi
-  for line in 'Type=Application' 'Name=Ombrelic' 'Exec=ombrelic' 'Icon=ombrelic' \
+  for line in 'Type=Application' 'Name=Ombrelic' 'Exec=ombrelic %F' 'Icon=ombrelic' \
+              'MimeType=image/jpeg;image/png;' \
               'Categories=Graphics;Photography;' 'Terminal=false'; do
     grep -qxF "$line" "$entry" || fail "menu entry lacks the line $line"
   done

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "LocalHttpServer.h"
+#include "TestDecoder.h"
 #include "TestFiles.h"
 #include "app/COmbrelicDlg.h"
 #include "controls/CXPTabCtrl.h"
+#include "metaclear/ui/CSubMetaClearDlg.h"
 #include "pageframe/KVX_PopupBase.h"
 #include "platform/ui/MessageBoxes.h"
 #include "res/ControlIds.h"
@@ -324,4 +326,70 @@ TEST(MainWindowPictures, EveryTabShowsItsRealPage)
         if (!folder.isEmpty())
             shot.save(QString::fromUtf8(folder) + QStringLiteral("/main_tab%1.png").arg(index));
     }
+}
+
+// Files handed to the program (command line, second start) show the metadata page, listed as
+// picked files are: a file that cannot be opened is reported and left out.
+TEST(MainWindowOpenFiles, ShowTheMetadataPageAndListThePicturesAsPicked)
+{
+    OmbrelicTest::TempDir home;
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    std::vector<QString> messages;
+    Ombrelic::SetMessageHook([&messages](const MessageRequest& request) {
+        messages.push_back(request.text);
+        return Ombrelic::MessageAnswer::Ok;
+    });
+    // The real metadata page, decoding in the process.
+    COmbrelicDlg::Services services;
+    services.checkUpdate = [](std::string&) { return 0; };
+    services.startDetached = [](const QString&, const QStringList&, const QString&) {
+        return true;
+    };
+    services.makePage = [](int index, QWidget* tab) -> KVX::KVX_Frame::KVX_PopupBase* {
+        if (index == 1)
+            return new CSubMetaClearDlg(tab, OmbrelicTest::TestDecoder());
+        return new KVX::KVX_Frame::KVX_PopupBase(141 + index, tab);
+    };
+    Ombrelic::DeploymentSettings settings;
+    COmbrelicDlg window(settings, services);
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show();
+    CXPTabCtrl* tabs = window.TabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->GetItemRect(2).center());
+    ASSERT_EQ(window.Forms().GetCurForm(), 2);
+
+    window.OpenFiles({});
+    EXPECT_EQ(window.Forms().GetCurForm(), 2); // nothing handed: nothing changes
+
+    window.OpenFiles({QString::fromStdString(OmbrelicTest::Fixture("exif.jpg")),
+                      QString::fromStdString(home.file("missing.jpg")),
+                      QString::fromStdString(OmbrelicTest::Fixture("plain.png"))});
+    EXPECT_EQ(window.Forms().GetCurForm(), 1);
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    auto* page = window.findChild<CSubMetaClearDlg*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    ASSERT_EQ(page->Images().GetCount(), 2);
+    EXPECT_EQ(page->Images().GetAt(0).strFilePath, OmbrelicTest::Fixture("exif.jpg"));
+    EXPECT_EQ(page->Images().GetAt(1).strFilePath, OmbrelicTest::Fixture("plain.png"));
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("파일오픈 실패!")});
+    Ombrelic::SetMessageHook({});
+}
+
+// A window minimised by the user comes back when a second start asks for it.
+TEST(MainWindowOpenFiles, BringToFrontRestoresAMinimisedWindow)
+{
+    OmbrelicTest::TempDir home;
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    Ombrelic::DeploymentSettings settings;
+    COmbrelicDlg window(settings);
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    window.BringToFront(QStringLiteral("activation-token"));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("activation-token"));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }

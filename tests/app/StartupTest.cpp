@@ -45,12 +45,12 @@ class ProgramStart : public ::testing::Test
     QString RuntimeFolder() const { return QString::fromStdString(dir.file("runtime")); }
     QString LockFile() const { return RuntimeFolder() + QStringLiteral("/Ombrelic.lock"); }
 
-    QProcess& Start()
+    QProcess& Start(const QStringList& arguments = {})
     {
         processes.push_back(std::make_unique<QProcess>());
         QProcess& process = *processes.back();
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(OMBRELIC_PROGRAM), {});
+        process.start(QStringLiteral(OMBRELIC_PROGRAM), arguments);
         EXPECT_TRUE(process.waitForStarted(30000));
         return process;
     }
@@ -87,6 +87,28 @@ TEST_F(ProgramStart, SecondStartEndsAtOnceAndLeavesTheFirstRunning)
 
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(WaitForLockOf(first));
+}
+
+// A second start with files (a file manager's "open with") hands them to the first copy through
+// its socket, which only the user can reach, and ends with 0; so does one the first copy does
+// not answer in time.
+TEST_F(ProgramStart, SecondStartWithFilesHandsThemOverAndEnds)
+{
+    QProcess& first = Start();
+    ASSERT_TRUE(WaitForLockOf(first));
+    const QString socket = RuntimeFolder() + QStringLiteral("/Ombrelic.socket");
+    for (int i = 0; i < 600 && !QFile::exists(socket); ++i)
+        QTest::qWait(100);
+    ASSERT_TRUE(QFile::exists(socket));
+    EXPECT_EQ(QFile::permissions(socket) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+
+    QProcess& second = Start({QString::fromStdString(OmbrelicTest::Fixture("exif.jpg"))});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
 }
 
 TEST_F(ProgramStart, LockLeftByADeadCopyIsTakenOver)
