@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/HttpUrl.h"
+#include "platform/NetworkErrorText.h"
 
 namespace Ombrelic
 {
@@ -226,7 +227,8 @@ HttpResult HttpSession::Perform(const HttpRequest& request, const HttpHeadSink& 
     if (result.code == CURLE_OK && !exchange.headDelivered && head && !head(HeadOf(exchange)))
         result.code = CURLE_WRITE_ERROR;
     if (result.code != CURLE_OK)
-        result.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(result.code);
+        result.error = NetworkErrorText(
+            result.code, errorText[0] != '\0' ? errorText : curl_easy_strerror(result.code));
     return result;
 }
 

@@ -46,7 +46,7 @@ struct HttpResponseHead {
 struct HttpResult {
     CURLcode code = CURLE_OK; // CURLE_OK: the whole answer arrived, whatever its status
     long status = 0;          // status of the answer; 0 when none arrived
-    std::string error;        // curl's message for the failure; empty on success
+    std::string error;        // the failure for a user (NetworkErrorText); empty on success
     std::string headers;      // raw header lines of the last answer (see HttpResponseHead)
 
     bool ok() const { return code == CURLE_OK; }

@@ -158,6 +158,7 @@ TEST(HttpSession, FailuresGiveCurlsCodeAndMessage)
         std::string url;
         std::set<CURLcode> codes;
         long timeoutSeconds = 10;
+        bool korean = true; // a failure a user meets is told in Korean, curl's text after it
     };
     const Case cases[] = {
         {"http://127.0.0.1:" + std::to_string(OmbrelicTest::ClosedLocalPort()) + "/x",
@@ -165,14 +166,22 @@ TEST(HttpSession, FailuresGiveCurlsCodeAndMessage)
         {silent.url("/x"), {CURLE_OPERATION_TIMEDOUT}, 1},
         {hangUp.url("/x"), hangUpCodes},
         {shortBody.url("/x"), {CURLE_PARTIAL_FILE}},
-        {"ftp://127.0.0.1/x", {CURLE_URL_MALFORMAT}},
-        {"127.0.0.1/x", {CURLE_URL_MALFORMAT}},
+        {"ftp://127.0.0.1/x", {CURLE_URL_MALFORMAT}, 10, false},
+        {"127.0.0.1/x", {CURLE_URL_MALFORMAT}, 10, false},
     };
     for (const Case& c : cases) {
         HttpSession session(TestSettings(c.timeoutSeconds));
         const HttpResult result = Fetch(session, c.url);
         EXPECT_EQ(c.codes.count(result.code), 1u) << c.url << ": " << result.error;
         EXPECT_FALSE(result.error.empty()) << c.url;
+        // Korean text is bytes above 0x7F; curl's own text is ASCII, in parentheses at the end.
+        const bool startsKorean =
+            !result.error.empty() && static_cast<unsigned char>(result.error.front()) >= 0x80;
+        EXPECT_EQ(startsKorean, c.korean) << c.url << ": " << result.error;
+        if (c.korean) {
+            EXPECT_NE(result.error.find(" ("), std::string::npos) << result.error;
+            EXPECT_EQ(result.error.back(), ')') << result.error;
+        }
     }
 }
 
