@@ -1,6 +1,7 @@
 #include "app/COmbrelicDlg.h"
 
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -163,12 +164,15 @@ void COmbrelicDlg::SetupControls()
         int id;
         int bitmap;
         int x;
+        const char* name; // what a screen reader says: the button shows only a picture
     };
     for (const CaptionButton& spec :
-         {CaptionButton{&c.minimize, kMinimize, Ombrelic::ResourceId::kMinimizeButtonBitmap, 895},
-          CaptionButton{&c.close, kClose, Ombrelic::ResourceId::kCloseButtonBitmap, 918}}) {
+         {CaptionButton{&c.minimize, kMinimize, Ombrelic::ResourceId::kMinimizeButtonBitmap, 895,
+                        "최소화"},
+          CaptionButton{&c.close, kClose, Ombrelic::ResourceId::kCloseButtonBitmap, 918, "닫기"}}) {
         auto* button = new KVX::KVX_Control::KVX_Button(this);
         button->setObjectName(QString::number(spec.id));
+        button->setAccessibleName(QString::fromUtf8(spec.name));
         button->SetStyle(4);
         button->SetHorizontal(true);
         button->SetBitmap(Ombrelic::LoadBitmapResource(spec.bitmap));
@@ -190,7 +194,26 @@ void COmbrelicDlg::SetupControls()
     c.tabs->SetImageList(Ombrelic::LoadBitmapResource(Ombrelic::ResourceId::kTabImagesBitmap), 15,
                          QColor(255, 0, 255));
     c.tabs->SetItemSize(QSize(100, 24));
+    c.tabs->setAccessibleName(QStringLiteral("페이지"));
     connect(c.tabs, &CXPTabCtrl::selChanged, this, &COmbrelicDlg::OnTabChanged);
+    // Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp to the previous
+    // one, wherever the focus is, as in the desktop's tabbed windows.
+    const auto step = [this](int by) {
+        CXPTabCtrl* tabs = m_controls->tabs;
+        const int count = tabs->GetItemCount();
+        if (count > 0)
+            tabs->SelectByUser(((tabs->GetCurSel() + by) % count + count) % count);
+    };
+    for (const auto& [keys, by] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [step, by = by] { step(by); });
+    }
 }
 
 void COmbrelicDlg::CreatePages()
@@ -218,6 +241,7 @@ void COmbrelicDlg::CreatePages()
         if (pages[i].member == &c.metaPage)
             c.metaIndex = index;
         c.tabs->InsertItem(index, QString::fromUtf8(pages[i].text), pages[i].image);
+        page->setAccessibleName(QString::fromUtf8(pages[i].text));
         c.tabs->SetCurSel(index);
         m_forms.ShowForm(index);
     }

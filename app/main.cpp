@@ -7,6 +7,7 @@
 #include "app/KoreanTranslations.h"
 #include "app/SingleInstance.h"
 #include "app/StartArguments.h"
+#include "controls/AccessibleControls.h"
 #include "controls/LogicalFont.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/PixelBufferReuse.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     // Desktops tie the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(OMBRELIC_APP_ID));
     KVX::KVX_Draw::InstallFontSubstitutions();
+    KVX::KVX_Control::InstallAccessibleControls();
     InstallKoreanTranslations(app);
 
     Ombrelic::DeploymentSettings settings =

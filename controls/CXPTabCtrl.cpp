@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include "controls/ControlLooks.h"
+#include "controls/FocusIndicator.h"
 
 namespace
 {
@@ -209,6 +210,8 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
         painter.drawPath(TabOutline(QRectF(r.left(), r.top(), r.width(), 3), 2, false));
     }
     painter.restore();
+    if (selected)
+        KVX::KVX_Control::FocusIndicator::Draw(painter, *this, r);
 
     // The contents stay where they are on the normal tab, whether or not it is selected.
     int textLeft = normal.left() + kImageInset;
@@ -275,4 +278,16 @@ void CXPTabCtrl::keyPressEvent(QKeyEvent* event)
         SelectByUser(m_nCurSel + 1);
     else
         QWidget::keyPressEvent(event);
+}
+
+void CXPTabCtrl::focusInEvent(QFocusEvent* event)
+{
+    KVX::KVX_Control::FocusIndicator::Note(*this, *event);
+    QWidget::focusInEvent(event);
+}
+
+void CXPTabCtrl::focusOutEvent(QFocusEvent* event)
+{
+    KVX::KVX_Control::FocusIndicator::Note(*this, *event);
+    QWidget::focusOutEvent(event);
 }

@@ -63,6 +63,10 @@ class CXPTabCtrl : public QWidget
     // The tab that was selected before the user's last pick, -1 for none.
     int GetPrevSel() const { return m_nPrevSel; }
 
+    // Picks a tab as the user does (selChanging, then selChanged): for keyboard shortcuts and
+    // assistive technology. Nothing for the current tab or an index out of range.
+    void SelectByUser(int index);
+
   signals:
     // The user is leaving tab `current`.
     void selChanging(int current);
@@ -75,6 +79,8 @@ class CXPTabCtrl : public QWidget
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     struct Item {
@@ -86,7 +92,6 @@ class CXPTabCtrl : public QWidget
     const Item& ItemAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
     const QPixmap& ImageAt(int image) const { return m_images[static_cast<std::size_t>(image)]; }
 
-    void SelectByUser(int index);
     void SetHot(int index);
     void DrawTab(QPainter& painter, int index) const;
 

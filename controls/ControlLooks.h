@@ -186,4 +186,13 @@ inline constexpr GroupBoxLook kPageGroupBox{.border = QColor(48, 95, 140),
                                             .points = 11,
                                             .bold = true};
 
+// The focus indicator of the painted controls (buttons, check boxes, tabs), shown while the
+// control holds the focus that the keyboard gave it: a dotted frame this far inside the control
+// (or the tab), in this colour.
+struct FocusLook {
+    QColor colour;
+    int inset;
+};
+inline constexpr FocusLook kFocus{.colour = QColor(30, 43, 56), .inset = 3};
+
 } // namespace KVX::KVX_Control::ControlLooks

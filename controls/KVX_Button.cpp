@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/FocusIndicator.h"
 #include "controls/FrameChoice.h"
 
 namespace KVX::KVX_Control
@@ -30,6 +31,7 @@ void KVX_Button::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (DrawFrame(painter, GetState()))
         DrawCaption(painter, rect(), Qt::AlignCenter);
+    FocusIndicator::Draw(painter, *this, rect(), 1);
 }
 
 void KVX_Button::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/FocusIndicator.h"
 #include "controls/FrameChoice.h"
 
 namespace KVX::KVX_Control
@@ -24,6 +25,7 @@ void KVX_ButtonEx::paintEvent(QPaintEvent*)
         if (!DrawFrame(painter, GetState()))
             return;
         DrawCaption(painter, rect().adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
+        FocusIndicator::Draw(painter, *this, rect());
     }
     FitToFrame();
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "controls/ControlLooks.h"
+#include "controls/FocusIndicator.h"
 #include "controls/FrameChoice.h"
 #include "controls/KVX_Bitmap.h"
 #include "controls/KVX_CheckBoxEvent.h"
@@ -120,8 +121,24 @@ void KVX_CheckBoxEx::paintEvent(QPaintEvent*)
 
     painter.setFont(m_font);
     painter.setPen(m_crText);
-    painter.drawText(QRect(frame.width() + 3, 0, width(), height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    const QRect textBox(frame.width() + 3, 0, width(), height());
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    // Around the text, which is what the box stands for.
+    const QRect drawn =
+        painter.boundingRect(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
+    FocusIndicator::Draw(painter, *this, drawn.adjusted(-1, 0, 1, 1).intersected(rect()), 0);
+}
+
+void KVX_CheckBoxEx::focusInEvent(QFocusEvent* event)
+{
+    FocusIndicator::Note(*this, *event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void KVX_CheckBoxEx::focusOutEvent(QFocusEvent* event)
+{
+    FocusIndicator::Note(*this, *event);
+    QAbstractButton::focusOutEvent(event);
 }
 
 void KVX_CheckBoxEx::mouseMoveEvent(QMouseEvent* event)

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "controls/ControlLooks.h"
+#include "controls/FocusIndicator.h"
 #include "controls/FrameChoice.h"
 #include "controls/KVX_Bitmap.h"
 #include "controls/SetIfChanged.h"
@@ -126,6 +127,7 @@ void KVX_Skin_Button::paintEvent(QPaintEvent*)
         painter.setPen(m_crText);
         painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
+    FocusIndicator::Draw(painter, *this, rect());
 }
 
 void KVX_Skin_Button::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,10 @@
 #include "controls/KVX_SkinnedButton.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "controls/FocusIndicator.h"
 #include "controls/SetIfChanged.h"
 
 namespace KVX::KVX_Control
@@ -10,6 +13,29 @@ namespace KVX::KVX_Control
 KVX_SkinnedButton::KVX_SkinnedButton(QWidget* parent) : QAbstractButton(parent) {}
 
 KVX_SkinnedButton::~KVX_SkinnedButton() = default;
+
+void KVX_SkinnedButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void KVX_SkinnedButton::focusInEvent(QFocusEvent* event)
+{
+    FocusIndicator::Note(*this, *event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void KVX_SkinnedButton::focusOutEvent(QFocusEvent* event)
+{
+    FocusIndicator::Note(*this, *event);
+    QAbstractButton::focusOutEvent(event);
+}
 
 void KVX_SkinnedButton::mouseDoubleClickEvent(QMouseEvent* event)
 {

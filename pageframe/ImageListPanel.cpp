@@ -9,6 +9,7 @@
 #include "controls/KVX_FontStatic.h"
 #include "controls/KVX_ListCtrlEx.h"
 #include "controls/LogicalFont.h"
+#include "pageframe/AccessibleNames.h"
 #include "pageframe/CMetaDelInfoDlg.h"
 #include "pageframe/ImageListPage.h"
 #include "pageframe/KVX_PopupBase.h"
@@ -63,6 +64,7 @@ void ImageListPanel::CreateControls(const QColor& groupBack, Ombrelic::ImageDeco
     // Files dropped from a file manager onto the image list are added like picked ones.
     m_imageList = new PageImageList(m_page, m_listImages, decoder, cacheBytes);
     ConnectCommands();
+    NameControls(m_page, {{Id::kSavePathLabel, Id::kSavePath}}, {{Id::kImageList, "이미지리스트"}});
     m_progress = std::make_unique<CMetaDelInfoDlg>(m_page);
     if (!m_strProgressTitle.isEmpty())
         m_progress->setWindowTitle(m_strProgressTitle);

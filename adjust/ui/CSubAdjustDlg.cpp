@@ -11,11 +11,13 @@
 
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustGenerate.h"
+#include "controls/AccessibleControls.h"
 #include "controls/CCJFlatComboBox.h"
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_CheckBoxEvent.h"
 #include "controls/KVX_CheckBoxEx.h"
 #include "controls/KVX_FontStatic.h"
+#include "pageframe/AccessibleNames.h"
 #include "pageframe/CMetaDelInfoDlg.h"
 #include "pageframe/PageControlLooks.h"
 #include "pageframe/ProgressDialogReport.h"
@@ -133,6 +135,21 @@ CSubAdjustDlg::CSubAdjustDlg(QWidget* parent, Ombrelic::ImageDecoder& decoder,
 {
     setObjectName(QStringLiteral("CSubAdjustDlg"));
     m_panel.CreateControls(kGroupBack, decoder, cacheBytes);
+    KVX::KVX_Frame::NameControls(this,
+                                 {{Id::kGammaLabel, Id::kGamma},
+                                  {Id::kBrightnessLabel, Id::kBrightness},
+                                  {Id::kContrastLabel, Id::kContrast},
+                                  {Id::kRotateLabel, Id::kRotate},
+                                  {Id::kAutoCountLabel, Id::kAutoCount},
+                                  {Id::kCropLabel, Id::kCrop}},
+                                 {{Id::kAngle, "회전 각도"},
+                                  {Id::kBatchCount, "전체이미지 자동생성 갯수"},
+                                  {Id::kAdjustPreview, "이미지 미리보기"}});
+    // The sliders tell a screen reader the values the texts beside them show.
+    for (QSlider* slider :
+         {m_controls->sldGamma, m_controls->sldBrightness, m_controls->sldContrast})
+        KVX::KVX_Control::SetShownValueOffset(slider, Ombrelic::kToneSliderDefault);
+    KVX::KVX_Control::SetShownValueOffset(m_controls->sldAngle, Ombrelic::kAngleSliderDefault);
     ConnectControls();
     SetupInitialStates();
 }

@@ -19,6 +19,7 @@
 #include "imagedown/ThumbnailTile.h"
 #include "imagedown/ui/CKV_AutoMsgBox.h"
 #include "imagedown/ui/CThumbImg_InfoDlg.h"
+#include "pageframe/AccessibleNames.h"
 #include "pageframe/LocalPath.h"
 #include "pageframe/PageControlLooks.h"
 #include "pageframe/ProgressDialogReport.h"
@@ -138,6 +139,9 @@ CSubImageDownDlg::CSubImageDownDlg(QWidget* parent, Ombrelic::ImageDecoder& deco
     setFont(KVX::KVX_Draw::MakeLogicalFont(QStringLiteral("MS Shell Dlg"), -11));
     m_controls =
         std::make_unique<Controls>(this, KVX::KVX_Frame::TemplateControls(this, kTemplateId));
+    KVX::KVX_Frame::NameControls(
+        this, {{kKeywordLabel, kKeyword}},
+        {{kResultList, "검색 결과"}, {kPreviousPage, "이전페이지"}, {kNextPage, "다음페이지"}});
     ConnectControls();
 }
 
@@ -304,6 +308,11 @@ void CSubImageDownDlg::AddResult(std::int32_t k, const Ombrelic::_IMAGEDOWN& rec
     // No text at all, not even an empty one: the tile alone shows the pick.
     auto* item = new QListWidgetItem;
     item->setIcon(QIcon(QPixmap::fromImage(tile)));
+    // A screen reader names the tile by the size details the page shows for it.
+    const float megabytes = static_cast<float>(record.nImageSize) / 1024000.0f;
+    item->setData(Qt::AccessibleTextRole,
+                  QString::asprintf("%d x %d, %3.1fMB", record.nImageWidth, record.nImageHeight,
+                                    static_cast<double>(megabytes)));
     m_controls->results->insertItem(k, item);
 }
 

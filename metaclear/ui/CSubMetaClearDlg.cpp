@@ -10,6 +10,7 @@
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "metaclear/MetaTagDeleteRun.h"
+#include "pageframe/AccessibleNames.h"
 #include "pageframe/CMetaDelInfoDlg.h"
 #include "pageframe/PageControlLooks.h"
 #include "pageframe/ProgressDialogReport.h"
@@ -61,6 +62,8 @@ CSubMetaClearDlg::CSubMetaClearDlg(QWidget* parent, Ombrelic::ImageDecoder& deco
 {
     setObjectName(QStringLiteral("CSubMetaClearDlg"));
     m_panel.CreateControls(kGroupBack, decoder, cacheBytes);
+    KVX::KVX_Frame::NameControls(
+        this, {}, {{Id::kTagList, "메타태그 정보"}, {Id::kPreview, "이미지 미리보기"}});
     connect(m_controls->btnDeleteMetaTag, &QAbstractButton::clicked, this,
             &CSubMetaClearDlg::OnDeleteMetaTag);
     connect(m_controls->btnDeleteAllMetaTags, &QAbstractButton::clicked, this,

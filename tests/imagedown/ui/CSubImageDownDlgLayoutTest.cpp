@@ -137,14 +137,23 @@ TEST_F(PageLayout, ProgressWindowIsMadeHidden)
 
 TEST_F(PageLayout, EnterAndEscapeElsewhereDoNotCloseThePage)
 {
-    for (QWidget* target : {static_cast<QWidget*>(m_page.get()), Control<QWidget>(kResultList),
-                            Control<QWidget>(kSearch)}) {
+    for (QWidget* target : {static_cast<QWidget*>(m_page.get()), Control<QWidget>(kResultList)}) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(target, key);
     }
+    QTest::keyClick(Control<QWidget>(kSearch), Qt::Key_Escape);
     EXPECT_TRUE(m_page->isVisible());
     EXPECT_TRUE(m_service.SearchRequests().empty());
     EXPECT_TRUE(m_messages.Messages().empty());
+
+    // On a focused button Enter is a press, as a click is (here: a search without a keyword).
+    QTest::mouseClick(Control<QWidget>(kSearch), Qt::LeftButton);
+    const std::vector<QString> clicked = m_messages.Texts();
+    ASSERT_FALSE(clicked.empty());
+    m_messages.Clear();
+    QTest::keyClick(Control<QWidget>(kSearch), Qt::Key_Return);
+    EXPECT_EQ(m_messages.Texts(), clicked);
+    EXPECT_TRUE(m_page->isVisible());
 }
 
 // Tab walks the controls in the order they are made, which is the template's, the paging buttons
