@@ -382,6 +382,38 @@ TYPED_TEST(ImageListPanelWithoutCache, AFileSpoiledAfterListingCannotBeOpened)
     EXPECT_EQ(OmbrelicTest::NonWhitePixels(this->PreviewImage()), 0);
 }
 
+// A file removed after it was listed says so once for each time it is picked: not again when
+// another row is picked and it loses the selection.
+TYPED_TEST(ImageListPanel, AFileRemovedAfterListingIsReportedOncePerPick)
+{
+    const std::string gone = this->m_temp.file("gone.jpg");
+    std::filesystem::copy_file(OmbrelicTest::Fixture("exif.jpg"), gone);
+    this->AddFiles({QString::fromStdString(gone), this->Fixture("plain.png")});
+    ASSERT_EQ(this->ImageList()->GetItemCount(), 2);
+    std::filesystem::remove(gone);
+
+    const struct {
+        int row;
+        std::size_t messages; // boxes so far
+        QString path;
+        bool shown; // the preview shows a picture
+    } steps[] = {
+        {0, 1, QString::fromStdString(gone), false},
+        {1, 1, this->Fixture("plain.png"), true},
+        {0, 2, QString::fromStdString(gone), false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        this->ClickRow(step.row);
+        Settle();
+        EXPECT_EQ(this->m_page->SelectedIndex(), step.row);
+        EXPECT_EQ(this->PathText(), step.path);
+        EXPECT_EQ(this->m_messages.Messages().size(), step.messages);
+        EXPECT_EQ(OmbrelicTest::NonWhitePixels(this->PreviewImage()) > 0, step.shown);
+    }
+    ExpectOpenFailures(this->m_messages.Messages());
+}
+
 // The bytes a page writes for a save folder, in its own document under its own element.
 template <typename T> std::string DocumentText(const std::string& path)
 {
