@@ -480,7 +480,8 @@ TYPED_TEST(ImageListPanel, CancelledPickerChangesNothing)
 }
 
 // What a start makes of the page's settings document: the text of the page's element under
-// whatever root; the other page's element is not the page's.
+// whatever root, when it is an absolute folder or empty; the other page's element is not the
+// page's.
 TYPED_TEST(ImageListPanel, StartReadsWhatTheSettingsFileHolds)
 {
     const std::string element = TypeParam::kElement;
@@ -495,6 +496,10 @@ TYPED_TEST(ImageListPanel, StartReadsWhatTheSettingsFileHolds)
         {"<root><" + element + "></" + element + "></root>", ""},
         {"<root><" + other + ">/x</" + other + "></root>", pictures},
         {"<root><" + element + ">/broken", pictures},
+        // A folder that is not absolute would depend on where the program was started.
+        {"<root><" + element + ">../out</" + element + "></root>", pictures},
+        {"<root><" + element + ">out/sub</" + element + "></root>", pictures},
+        {"<root><" + element + ">D:\\out</" + element + "></root>", pictures},
     };
     const std::string file = this->m_page->SettingsFolder() + "/" + TypeParam::kDocument;
     for (const auto& c : cases) {
