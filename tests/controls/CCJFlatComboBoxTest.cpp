@@ -196,7 +196,8 @@ TEST(CCJFlatComboBoxTest, AfterAPickHotOnlyWhereThePointerIs)
         QAbstractItemView* view = w.combo.view();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
         // The open list holds the mouse: window systems then tell the box of no leave, and it
-        // still counts as under the mouse when the list closes.
+        // still counts as under the mouse when the list closes. The offscreen platform of the
+        // tests sends a leave all the same; the box is put back as the window systems leave it.
         w.combo.setAttribute(Qt::WA_UnderMouse, true);
         // The list takes no pick from a release that follows its opening at once.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
