@@ -1,5 +1,6 @@
 #include "controls/CCJFlatComboBox.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,9 +66,11 @@ void CCJFlatComboBox::showPopup()
 void CCJFlatComboBox::hidePopup()
 {
     QComboBox::hidePopup();
-    // The release that ended the pick went to the popup, not here.
+    // The release that ended the pick went to the popup, not here. While the popup held the
+    // mouse the box was told of no leave, so what it knows of the pointer is stale: hot is where
+    // the pointer is now.
     m_bLBtnDown = false;
-    m_bPainted = underMouse();
+    m_bPainted = rect().contains(mapFromGlobal(QCursor::pos()));
     update();
 }
 

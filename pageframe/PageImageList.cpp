@@ -22,10 +22,14 @@ PageImageList::PageImageList(QWidget* page, KVX::KVX_Control::KVX_ListCtrlEx* li
     : QObject(page), m_page(page), m_list(list), m_dropFilter(new FileDropFilter(list->viewport())),
       m_images(decoder, cacheBytes)
 {
-    connect(m_list, &KVX::KVX_Control::KVX_ListCtrlEx::ItemChanged, this, [this](int nItem, bool) {
-        if (!m_bDeletingRows)
-            emit ItemChanged(nItem);
-    });
+    // Only a row that gains the selection becomes the current image. The row that loses it on
+    // the same click was the current image already: showing it again would decode its file once
+    // more, and report a file that went away a second time.
+    connect(m_list, &KVX::KVX_Control::KVX_ListCtrlEx::ItemChanged, this,
+            [this](int nItem, bool bSelected) {
+                if (bSelected && !m_bDeletingRows)
+                    emit ItemChanged(nItem);
+            });
     connect(m_dropFilter, &FileDropFilter::FilesDropped, this, &PageImageList::AddDropped);
 }
 

@@ -65,7 +65,8 @@ class PageImageList : public QObject
     bool DeleteAll();
 
   signals:
-    // The list's selection changed at this row (rows being deleted are not reported).
+    // This row became selected (rows being deleted are not reported); a row losing the selection
+    // is not reported either.
     void ItemChanged(int nItem);
     // A delete command left the list without rows (also deleting all of an empty list): the page
     // has no current image any more.

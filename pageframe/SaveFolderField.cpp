@@ -1,6 +1,8 @@
 #include "pageframe/SaveFolderField.h"
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QLineEdit>
@@ -13,11 +15,27 @@
 namespace KVX::KVX_Frame
 {
 
+namespace
+{
+
+// The folder the document names, or the Pictures folder when it names none. A folder that is not
+// absolute ("../out", or "D:\out" from another system) would be taken relative to wherever the
+// program was started: the document then names none either. An empty text stays empty.
+std::string SavedOrPicturesFolder(const Ombrelic::SettingsDocument& document,
+                                  const std::string& settingsFolder)
+{
+    std::optional<std::string> saved = document.Load(settingsFolder);
+    if (saved && !saved->empty() && !std::filesystem::path(*saved).is_absolute())
+        saved.reset();
+    return saved.value_or(ToLocalPath(Ombrelic::PicturesFolder()));
+}
+
+} // namespace
+
 SaveFolderField::SaveFolderField(Ombrelic::SettingsDocument document)
     : m_document(std::move(document)), m_strSettingsFolder(Ombrelic::PrepareSettingsFolder(
                                            ToLocalPath(Ombrelic::DocumentsFolder()))),
-      m_strSavePath(
-          m_document.Load(m_strSettingsFolder).value_or(ToLocalPath(Ombrelic::PicturesFolder())))
+      m_strSavePath(SavedOrPicturesFolder(m_document, m_strSettingsFolder))
 {
 }
 

@@ -11,9 +11,9 @@ namespace KVX::KVX_Frame
 {
 
 // A page's save folder: read from the page's settings document when the page is made (the
-// Pictures folder when the document has none), shown in the page's read-only text box, and
-// changed through the folder picker, which writes it back to the document. The settings folder
-// under Documents is made when the field is.
+// Pictures folder when the document has none, or one that is not absolute), shown in the page's
+// read-only text box, and changed through the folder picker, which writes it back to the document.
+// The settings folder under Documents is made when the field is.
 class SaveFolderField
 {
   public:

@@ -120,6 +120,8 @@ void CSubMetaClearDlg::OnImageListItemChanged(int nItem)
         m_controls->listTags->InsertItem(nRow, QString::fromStdString(tag.strKey));
         m_controls->listTags->SetItemText(nRow, 1, QString::fromStdString(tag.strValue));
     }
+    // The new image's rows start at its first tag, wherever the last image's were scrolled to.
+    m_controls->listTags->scrollToTop();
 
     // The pixels are decoded now, at a scale that still fills the box (or taken from the store's
     // cache): a file whose pixels turn out broken, or that went away since it was listed, cannot

@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,4 +165,58 @@ TEST(CCJFlatComboBoxTest, AltWithACharacterIsSwallowed)
     // Plain keys still pick items.
     QTest::keyClick(&w.combo, Qt::Key_Up);
     EXPECT_EQ(w.combo.currentIndex(), 1);
+}
+
+// After an item is picked with the mouse the box is hot only if the pointer is over it: once the
+// focus moves on it is flat when the pick was made below it, without the mouse having to pass
+// over it again, and raised when the pointer stayed on it.
+TEST(CCJFlatComboBoxTest, AfterAPickHotOnlyWhereThePointerIs)
+{
+    const struct {
+        const char* what;
+        int item;
+        bool overBox; // the item lies over the box
+        CCJFlatComboBox::DrawState afterFocus;
+        Look look;
+    } cases[] = {
+        {"below the box", 2, false, CCJFlatComboBox::DrawNormal, kNormal},
+        {"over the box", 0, true, CCJFlatComboBox::DrawRaised, kRaised},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.window.resize(200, 200);
+        w.combo.setCurrentIndex(1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+        w.other.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.other.hasFocus(); }));
+
+        QTest::mouseMove(&w.combo, QPoint(20, 10));
+        QTest::mouseClick(&w.combo, Qt::LeftButton, {}, QPoint(20, 10));
+        QAbstractItemView* view = w.combo.view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+        // The open list holds the mouse: window systems then tell the box of no leave, and it
+        // still counts as under the mouse when the list closes. The offscreen platform of the
+        // tests sends a leave all the same; the box is put back as the window systems leave it.
+        w.combo.setAttribute(Qt::WA_UnderMouse, true);
+        // The list takes no pick from a release that follows its opening at once.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect item = view->visualRect(view->model()->index(c.item, 0));
+        const QPoint itemOnScreen = view->viewport()->mapToGlobal(item.center());
+        ASSERT_EQ(w.combo.rect().contains(w.combo.mapFromGlobal(itemOnScreen)), c.overBox);
+        QTest::mouseMove(view->viewport(), item.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }));
+        EXPECT_EQ(w.combo.currentIndex(), c.item);
+        // Focused after the pick: raised either way.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.combo.hasFocus());
+        EXPECT_EQ(w.combo.CurrentDrawState(), CCJFlatComboBox::DrawRaised);
+
+        QTest::keyClick(&w.combo, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.other.hasFocus(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.combo.CurrentDrawState(), c.afterFocus);
+        ExpectLook(w.combo, c.look);
+    }
 }

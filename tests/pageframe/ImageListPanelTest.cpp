@@ -382,6 +382,38 @@ TYPED_TEST(ImageListPanelWithoutCache, AFileSpoiledAfterListingCannotBeOpened)
     EXPECT_EQ(OmbrelicTest::NonWhitePixels(this->PreviewImage()), 0);
 }
 
+// A file removed after it was listed says so once for each time it is picked: not again when
+// another row is picked and it loses the selection.
+TYPED_TEST(ImageListPanel, AFileRemovedAfterListingIsReportedOncePerPick)
+{
+    const std::string gone = this->m_temp.file("gone.jpg");
+    std::filesystem::copy_file(OmbrelicTest::Fixture("exif.jpg"), gone);
+    this->AddFiles({QString::fromStdString(gone), this->Fixture("plain.png")});
+    ASSERT_EQ(this->ImageList()->GetItemCount(), 2);
+    std::filesystem::remove(gone);
+
+    const struct {
+        int row;
+        std::size_t messages; // boxes so far
+        QString path;
+        bool shown; // the preview shows a picture
+    } steps[] = {
+        {0, 1, QString::fromStdString(gone), false},
+        {1, 1, this->Fixture("plain.png"), true},
+        {0, 2, QString::fromStdString(gone), false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        this->ClickRow(step.row);
+        Settle();
+        EXPECT_EQ(this->m_page->SelectedIndex(), step.row);
+        EXPECT_EQ(this->PathText(), step.path);
+        EXPECT_EQ(this->m_messages.Messages().size(), step.messages);
+        EXPECT_EQ(OmbrelicTest::NonWhitePixels(this->PreviewImage()) > 0, step.shown);
+    }
+    ExpectOpenFailures(this->m_messages.Messages());
+}
+
 // The bytes a page writes for a save folder, in its own document under its own element.
 template <typename T> std::string DocumentText(const std::string& path)
 {
@@ -448,7 +480,8 @@ TYPED_TEST(ImageListPanel, CancelledPickerChangesNothing)
 }
 
 // What a start makes of the page's settings document: the text of the page's element under
-// whatever root; the other page's element is not the page's.
+// whatever root, when it is an absolute folder or empty; the other page's element is not the
+// page's.
 TYPED_TEST(ImageListPanel, StartReadsWhatTheSettingsFileHolds)
 {
     const std::string element = TypeParam::kElement;
@@ -463,6 +496,10 @@ TYPED_TEST(ImageListPanel, StartReadsWhatTheSettingsFileHolds)
         {"<root><" + element + "></" + element + "></root>", ""},
         {"<root><" + other + ">/x</" + other + "></root>", pictures},
         {"<root><" + element + ">/broken", pictures},
+        // A folder that is not absolute would depend on where the program was started.
+        {"<root><" + element + ">../out</" + element + "></root>", pictures},
+        {"<root><" + element + ">out/sub</" + element + "></root>", pictures},
+        {"<root><" + element + ">D:\\out</" + element + "></root>", pictures},
     };
     const std::string file = this->m_page->SettingsFolder() + "/" + TypeParam::kDocument;
     for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
 #include <QUrl>
 
 #include "MetaPageTestSupport.h"
@@ -123,6 +125,34 @@ TEST_F(TagRows, GoWhenTheListEmpties)
 
         EXPECT_EQ(ShownTagRows(TagList()), c.kept ? rows : decltype(rows)());
     }
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// The rows of a newly current image start at its first tag, wherever the list was scrolled to
+// for the image before.
+TEST_F(TagRows, RefilledListShowsTheFirstTags)
+{
+    AddFiles({Fixture("exif.jpg"), Fixture("exif.jpg")});
+    ClickRow(0);
+    KVX::KVX_Control::KVX_ListCtrlEx* list = TagList();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0)
+        << list->GetItemCount() << " rows, " << list->viewport()->height() << " pixels";
+    const auto inSight = [list](int row) {
+        return list->visualRect(list->model()->index(row, 0)).intersects(list->viewport()->rect());
+    };
+    // Down to the last tag, as a user reading them would.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(inSight(0));
+
+    ClickRow(1);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(inSight(0));
+    EXPECT_EQ(ShownTagRows(list), ExpectedTagRows(Fixture("exif.jpg").toStdString()));
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
