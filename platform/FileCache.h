@@ -22,9 +22,8 @@ namespace Ombrelic
 // user alone, in a folder made readable by the user alone; a file that is not an entry, is cut
 // short or cannot be read is a miss, never an error, and a look-up never waits on what sits at
 // an entry's path (a FIFO, a device): only regular files are read. An entry of ours that does
-// not parse is removed. Failing to store is silent: the caller
-// only loses the saving. One object serves several threads; several processes may share the
-// folder.
+// not parse is removed. Failing to store is silent: the caller only loses the saving. One object
+// serves several threads; several processes may share the folder.
 class FileCache
 {
   public:

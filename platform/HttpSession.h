@@ -18,11 +18,11 @@ namespace Ombrelic
 {
 
 enum class HttpMethod { Get, Post };
+enum class HttpVersion { Http10, Http11 };
 
 // Bound of a whole exchange unless the request sets its own, far beyond any working download;
 // the settings' time-out governs connecting and stalls.
 constexpr long kWholeExchangeSeconds = 3600;
-enum class HttpVersion { Http10, Http11 };
 
 struct HttpRequest {
     std::string url; // http or https only
