@@ -1,5 +1,7 @@
 #include "imagedown/StartSearchRequest.h"
 
+#include <string_view>
+
 #include "imagedown/HttpRequestText.h"
 #include "imagedown/SearchAnswer.h"
 #include "imagedown/SearchAnswerCache.h"
@@ -14,7 +16,12 @@ int RequestSearchPage(const DeploymentSettings& settings, const std::string& key
     const std::string url = BuildSearchUrl(settings, keyword, nPage);
     const std::string key = SearchCacheKey(url);
     FileCache cache = SearchAnswerCache(settings);
-    if (std::optional<std::string> kept = cache.Get(key)) {
+    // A kept answer that no longer parses (a damaged or tampered file) is dropped and asked for
+    // again, not shown as a search error for the rest of the day.
+    const auto readable = [](std::string_view kept) {
+        return ParseSearchAnswer(std::string(kept)).has_value();
+    };
+    if (std::optional<std::string> kept = cache.Get(key, readable)) {
         answer = std::move(*kept);
         return 0;
     }

@@ -11,7 +11,8 @@ namespace Ombrelic
 {
 
 // The answer of page nPage for the keyword: from the answer cache of the settings when it holds
-// one younger than a day, else by one exchange (HttpRequestText) whose answer, when it can be
+// one younger than a day that can be read as a search answer (one that cannot is removed), else
+// by one exchange (HttpRequestText) whose answer, when it can be
 // read as a search answer, is then kept in the cache. Returns HttpRequestText's result (0 for
 // an answer from the cache); on 0 `answer` holds the answer, otherwise the text for the page's
 // "Ombrelic-통신오류" box. Touches no search state, so it may run on any thread; a stop request

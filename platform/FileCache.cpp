@@ -54,6 +54,19 @@ std::optional<std::string> ReadWhole(int fd)
     return bytes;
 }
 
+// Removes the entry at the path when it is still the file that was read: another process may
+// have stored a good entry there meanwhile.
+void RemoveIfSameFile(const std::string& path, int fd)
+{
+    struct stat opened {
+    };
+    struct stat current {
+    };
+    if (fstat(fd, &opened) == 0 && lstat(path.c_str(), &current) == 0 &&
+        opened.st_dev == current.st_dev && opened.st_ino == current.st_ino)
+        unlink(path.c_str());
+}
+
 // Makes each missing folder of the path readable by the user alone; folders that exist keep
 // their permissions.
 bool MakeUserFolder(const std::string& folder)
@@ -91,41 +104,50 @@ std::string FileCache::EntryName(const std::string& key)
     return name;
 }
 
-std::optional<std::string> FileCache::Get(const std::string& key) const
+std::optional<std::string> FileCache::Get(const std::string& key, const Usable& usable) const
 {
     if (m_folder.empty() || key.find('\n') != std::string::npos)
         return std::nullopt;
     const std::string path = m_folder + "/" + EntryName(key);
-    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // Not blocking: a FIFO or a device in the entry's place must not hold the caller; only a
+    // regular file is read (ReadWhole).
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file)
         return std::nullopt;
     std::optional<std::string> bytes = ReadWhole(file.get());
     if (!bytes)
         return std::nullopt;
+    const auto drop = [&] {
+        RemoveIfSameFile(path, file.get());
+        return std::nullopt;
+    };
 
     // magic, key line, time line, then the bytes.
     const std::string_view text(*bytes);
     if (!text.starts_with(kMagic))
-        return std::nullopt;
+        return drop();
     std::size_t at = kMagic.size();
     const std::size_t keyEnd = text.find('\n', at);
-    if (keyEnd == std::string_view::npos || text.substr(at, keyEnd - at) != key)
+    if (keyEnd == std::string_view::npos)
+        return drop();
+    // Another key of the same hash: its entry, not a broken one.
+    if (text.substr(at, keyEnd - at) != key)
         return std::nullopt;
     at = keyEnd + 1;
     const std::size_t timeEnd = text.find('\n', at);
     if (timeEnd == std::string_view::npos)
-        return std::nullopt;
+        return drop();
     std::int64_t stamp = 0;
     const auto [last, error] = std::from_chars(text.data() + at, text.data() + timeEnd, stamp);
     if (error != std::errc() || last != text.data() + timeEnd)
-        return std::nullopt;
+        return drop();
 
     const auto stored = std::chrono::system_clock::time_point(std::chrono::seconds(stamp));
     const auto now = m_clock();
-    if (now - stored >= m_limits.maxAge || stored - now > kClockSlack) {
-        unlink(path.c_str());
-        return std::nullopt;
-    }
+    if (now - stored >= m_limits.maxAge || stored - now > kClockSlack)
+        return drop();
+    if (usable && !usable(text.substr(timeEnd + 1)))
+        return drop();
     // A hit is a use: the entry becomes the newest for the byte bound.
     if (m_limits.maxBytes > 0)
         futimens(file.get(), nullptr);

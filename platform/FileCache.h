@@ -20,9 +20,10 @@ namespace Ombrelic
 // most that many bytes of entries; storing one removes the entries used longest ago first (a hit
 // counts as a use). Entries are written under a temporary name and renamed, readable by the
 // user alone, in a folder made readable by the user alone; a file that is not an entry, is cut
-// short or cannot be read is a miss, never an error. Failing to store is silent: the caller
-// only loses the saving. One object serves several threads; several processes may share the
-// folder.
+// short or cannot be read is a miss, never an error, and a look-up never waits on what sits at
+// an entry's path (a FIFO, a device): only regular files are read. An entry of ours that does
+// not parse is removed. Failing to store is silent: the caller only loses the saving. One object
+// serves several threads; several processes may share the folder.
 class FileCache
 {
   public:
@@ -36,7 +37,12 @@ class FileCache
     // An empty folder caches nothing. The clock is the system clock unless one is given.
     FileCache(std::string folder, Limits limits, Clock clock = {});
 
-    std::optional<std::string> Get(const std::string& key) const;
+    // Whether the caller can use an entry's bytes (an answer that still parses, say).
+    using Usable = std::function<bool(std::string_view bytes)>;
+
+    // The bytes kept under the key; a miss when there are none, when they are too old, or when
+    // `usable` is given and refuses them (such an entry is removed).
+    std::optional<std::string> Get(const std::string& key, const Usable& usable = {}) const;
     // False when the entry was not stored (no folder, a key with a line break, an entry larger
     // than the bound, a failed write).
     bool Put(const std::string& key, std::string_view bytes);

@@ -180,11 +180,13 @@ HttpResult HttpSession::Perform(const HttpRequest& request, const HttpHeadSink& 
     set(CURLOPT_PATH_AS_IS, 1L);
     set(CURLOPT_NOSIGNAL, 1L);
     // The settings' time-out bounds connecting and a stalled transfer (no byte for that long);
-    // a slow but steady download may take as long as it needs, up to a bound it never meets.
+    // a slow but steady download may take as long as it needs, up to a bound it never meets
+    // unless the request sets a tighter one.
     set(CURLOPT_CONNECTTIMEOUT, m_timeoutSeconds);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, m_timeoutSeconds);
-    set(CURLOPT_TIMEOUT, kWholeExchangeSeconds);
+    set(CURLOPT_TIMEOUT,
+        request.wholeExchangeSeconds > 0 ? request.wholeExchangeSeconds : kWholeExchangeSeconds);
     set(CURLOPT_HTTP_VERSION, request.version == HttpVersion::Http10
                                   ? static_cast<long>(CURL_HTTP_VERSION_1_0)
                                   : static_cast<long>(CURL_HTTP_VERSION_1_1));

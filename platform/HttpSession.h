@@ -20,6 +20,10 @@ namespace Ombrelic
 enum class HttpMethod { Get, Post };
 enum class HttpVersion { Http10, Http11 };
 
+// Bound of a whole exchange unless the request sets its own, far beyond any working download;
+// the settings' time-out governs connecting and stalls.
+constexpr long kWholeExchangeSeconds = 3600;
+
 struct HttpRequest {
     std::string url; // http or https only
     HttpMethod method = HttpMethod::Get;
@@ -30,6 +34,10 @@ struct HttpRequest {
     // Redirects followed, at most this many; 0 answers with the redirect itself. Every hop
     // stays on http or https.
     long maxRedirects = 0;
+    // The whole exchange, redirects included, ends after this many seconds
+    // (CURLE_OPERATION_TIMEDOUT), however steadily the answer comes in. An exchange that must
+    // end in a known time (a check made before the window shows) sets it low.
+    long wholeExchangeSeconds = kWholeExchangeSeconds;
     // A stop request ends the exchange (CURLE_ABORTED_BY_CALLBACK) within about a second, also
     // while the server is silent.
     std::stop_token cancel;
@@ -61,16 +69,12 @@ using HttpBodySink = std::function<bool(std::string_view bytes)>;
 // CURLE_WRITE_ERROR before any body piece is handed on.
 using HttpHeadSink = std::function<bool(const HttpResponseHead& head)>;
 
-// Bound of a whole exchange, far beyond any working download; the settings' time-out governs
-// connecting and stalls.
-constexpr long kWholeExchangeSeconds = 3600;
-
 // One client for the HTTP exchanges of a run: one libcurl handle, reused so that connections
 // and TLS sessions can be kept between requests. Every exchange gives up when connecting takes
-// longer than the settings' time-out or when no byte arrives for that long, and after
-// kWholeExchangeSeconds in all; it trusts the system store plus the settings' CA file, takes
-// proxies from the environment (http_proxy, https_proxy, no_proxy) and follows redirects only when
-// the request asks for it, and then only over http and https. A session serves one thread at a
+// longer than the settings' time-out or when no byte arrives for that long, and after the
+// request's wholeExchangeSeconds in all; it trusts the system store plus the settings' CA file,
+// takes proxies from the environment (http_proxy, https_proxy, no_proxy) and follows redirects only
+// when the request asks for it, and then only over http and https. A session serves one thread at a
 // time; threads that fetch side by side each use their own.
 class HttpSession
 {

@@ -42,6 +42,9 @@ int SendPostRequest(const DeploymentSettings& settings, const std::string& url,
         request.headers = SplitHeaderBlock(kHeaderBlock);
         request.body = body;
         request.maxRedirects = kMaxRedirects;
+        // The check runs before the main window shows: an answer that keeps trickling in must not
+        // hold the window back longer than the settings' time-out.
+        request.wholeExchangeSeconds = settings.timeoutSeconds;
 
         std::string received;
         BlockTextReader reader(received);

@@ -11,7 +11,9 @@ namespace Ombrelic
 // answer (callers pass an empty text). The status of the answer is not examined: an error
 // page is returned like any other answer. Up to five redirects are followed, over http and
 // https (a 301, 302 or 303 turns the POST into a GET, as browsers do). The answer is read in
-// blocks of 4096 bytes, each kept up to its first zero byte.
+// blocks of 4096 bytes, each kept up to its first zero byte. The whole exchange, redirects
+// included, ends after the settings' time-out (CURLE_OPERATION_TIMEDOUT), however steadily the
+// answer comes in.
 //
 // On the wire: "POST <path and query> HTTP/1.1", Host, then
 //   Accept: text*/*

@@ -1,5 +1,7 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "BlockingFifo.h"
 #include "CliRunner.h"
 #include "LocalHttpServer.h"
 #include "TestCertificate.h"
@@ -294,6 +297,55 @@ TEST(CliSearch, AnswersOfTheLastDayComeFromTheCache)
     for (const std::string& name : NamesIn(folder))
         EXPECT_EQ(ReadBytes(folder + "/" + name).find("31846027-e5c09a7d3b1f46e82a0c95d7b"),
                   std::string::npos);
+}
+
+// A kept answer that gives nothing to read (a FIFO in its place, an answer tampered with under a
+// good header) neither holds the search nor fails it: the service is asked again, and its answer
+// is kept in its place.
+TEST(CliSearch, AnEntryThatGivesNoAnswerIsAskedForAgain)
+{
+    FakeService service;
+    const auto searches = [&service] {
+        std::size_t count = 0;
+        for (const std::string& target : service.Targets())
+            count += target.rfind("/api/", 0) == 0 ? 1u : 0u;
+        return count;
+    };
+    const CliRun first = RunCli({"search", "sky"}, service.Setup());
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string folder = service.Home().dir.file("cache/ombrelic/search");
+    ASSERT_EQ(NamesIn(folder).size(), 1u);
+    const std::string entry = folder + "/" + *NamesIn(folder).begin();
+    const std::string good = ReadBytes(entry);
+    // The magic, key and time lines, then the answer.
+    std::size_t answerAt = 0;
+    for (int line = 0; line < 3; ++line)
+        answerAt = good.find('\n', answerAt) + 1;
+    const std::string header = good.substr(0, answerAt);
+    const std::string answer = good.substr(answerAt);
+    ASSERT_NE(answer.find(R"("total":)"), std::string::npos) << good;
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_TRUE(OmbrelicTest::MakeFifo(entry)); }},
+        {"tampered answer", [&] { OmbrelicTest::WriteBytes(entry, header + R"({"total":2,"hi)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(entry);
+        c.make();
+        const std::size_t before = searches();
+        CliRun run;
+        EXPECT_TRUE(OmbrelicTest::EndsWithin(std::chrono::seconds(60), entry, [&] {
+            run = RunCli({"search", "sky"}, service.Setup());
+        }));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, first.out);
+        EXPECT_EQ(searches(), before + 1);
+        EXPECT_TRUE(ReadBytes(entry).ends_with(answer)) << ReadBytes(entry);
+    }
 }
 
 TEST(CliSearch, TooManyRequestsSayHowLongToWait)

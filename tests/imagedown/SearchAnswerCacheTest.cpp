@@ -1,10 +1,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "BlockingFifo.h"
 #include "LocalHttpServer.h"
 #include "SearchTestSupport.h"
 #include "TestFiles.h"
@@ -177,4 +179,54 @@ TEST(RequestSearchPage, KeepsNoFailureAndNothingWithoutAFolder)
     }
     EXPECT_FALSE(std::filesystem::exists(settings.cacheFolder + "/search") &&
                  !std::filesystem::is_empty(settings.cacheFolder + "/search"));
+}
+
+// A kept entry that cannot give an answer (a FIFO in its place, an answer that no longer parses
+// under a good header, a broken header) is a miss: the search ends, asks the service again and
+// keeps the new answer in its place.
+TEST(RequestSearchPage, AnEntryThatGivesNoAnswerIsFetchedAgain)
+{
+    HttpsTestSetup setup;
+    CountingService service(setup);
+    Ombrelic::DeploymentSettings settings = setup.settings;
+    settings.searchHost = "127.0.0.1:" + std::to_string(service.server.port());
+    settings.apiKey = kKey;
+    settings.cacheFolder = setup.dir.file("cache");
+    const std::string folder = settings.cacheFolder + "/search";
+    std::filesystem::create_directories(folder);
+    const std::string key = SearchCacheKey(Ombrelic::BuildSearchUrl(settings, "sky", 1));
+    const std::string entry = folder + "/" + Ombrelic::FileCache::EntryName(key);
+    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
+    const std::string header = "ombrelic-cache 1\n" + key + "\n" + now + "\n";
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_TRUE(OmbrelicTest::MakeFifo(entry)); }},
+        {"tampered answer", [&] { OmbrelicTest::WriteBytes(entry, header + R"({"total":1,"hi)"); }},
+        {"not json", [&] { OmbrelicTest::WriteBytes(entry, header + "<html>"); }},
+        {"broken header", [&] { OmbrelicTest::WriteBytes(entry, "ombrelic-cache 1\n" + key); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(entry);
+        c.make();
+        const int before = service.requests;
+        for (int time = 0; time < 2; ++time) {
+            std::string answer;
+            int result = -2;
+            EXPECT_TRUE(OmbrelicTest::EndsWithin(std::chrono::seconds(20), entry, [&] {
+                result = RequestSearchPage(settings, "sky", 1, answer);
+            }));
+            EXPECT_EQ(result, 0) << answer;
+            EXPECT_EQ(answer, R"({"total":1,"hits":[{"id":5}]})");
+        }
+        // Asked once; the second time the new entry answered.
+        EXPECT_EQ(service.requests, before + 1);
+        EXPECT_EQ(OmbrelicTest::ReadBytes(entry).ends_with(R"({"total":1,"hits":[{"id":5}]})"),
+                  true);
+    }
 }

@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "BlockingFifo.h"
 #include "TestFiles.h"
 #include "platform/FileCache.h"
 #include "platform/UserCacheFolder.h"
@@ -98,6 +101,8 @@ TEST(FileCache, EntriesAreTheUsersAloneAndWrittenWhole)
     other.replace(other.find("key one"), 7, "key two");
     WriteBytes(entry, other);
     EXPECT_FALSE(cache.Get("key one"));
+    // That entry is another key's, not a broken one: it stays.
+    EXPECT_EQ(ReadBytes(entry), other);
 }
 
 TEST(FileCache, ABrokenOrUnreadableEntryIsAMiss)
@@ -124,6 +129,8 @@ TEST(FileCache, ABrokenOrUnreadableEntryIsAMiss)
         SCOPED_TRACE(c.what);
         WriteBytes(entry, c.contents);
         EXPECT_FALSE(cache.Get("k"));
+        // A broken entry is removed, so the next store starts afresh.
+        EXPECT_FALSE(std::filesystem::exists(entry));
     }
     WriteBytes(entry, header + "other text");
     EXPECT_EQ(cache.Get("k"), "other text");
@@ -147,6 +154,53 @@ TEST(FileCache, ABrokenOrUnreadableEntryIsAMiss)
     FileCache blocked(dir.file("file") + "/sub", {24h});
     EXPECT_FALSE(blocked.Put("k", "bytes"));
     EXPECT_FALSE(cache.Put("two\nlines", "bytes"));
+}
+
+// Bytes that the caller cannot use (an answer that no longer parses) are a miss, and the entry
+// goes: the next store keeps good bytes again.
+TEST(FileCache, AnEntryTheCallerRefusesIsRemoved)
+{
+    TempDir dir;
+    FileCache cache(dir.file("c"), {24h});
+    ASSERT_TRUE(cache.Put("k", "{broken"));
+    const std::string entry = dir.file("c") + "/" + FileCache::EntryName("k");
+    const auto isWhole = [](std::string_view bytes) { return bytes.ends_with('}'); };
+    EXPECT_FALSE(cache.Get("k", isWhole));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    ASSERT_TRUE(cache.Put("k", "{whole}"));
+    EXPECT_EQ(cache.Get("k", isWhole), "{whole}");
+    EXPECT_TRUE(std::filesystem::exists(entry));
+}
+
+// Whatever sits at an entry's path, a look-up ends at once: a FIFO or a link to one is a miss
+// (never waited on) and is replaced by the next store.
+TEST(FileCache, AnEntryThatIsNoFileIsAMissAtOnce)
+{
+    TempDir dir;
+    const std::string folder = dir.file("c");
+    std::filesystem::create_directories(folder);
+    const std::string entry = folder + "/" + FileCache::EntryName("k");
+    const std::string outside = dir.file("fifo");
+    ASSERT_TRUE(OmbrelicTest::MakeFifo(outside));
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_TRUE(OmbrelicTest::MakeFifo(entry)); }},
+        {"link to a fifo", [&] { std::filesystem::create_symlink(outside, entry); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileCache cache(folder, {24h});
+        c.make();
+        std::optional<std::string> got = "not asked";
+        EXPECT_TRUE(OmbrelicTest::EndsWithin(20s, entry, [&] { got = cache.Get("k"); }));
+        EXPECT_FALSE(got);
+        ASSERT_TRUE(cache.Put("k", "bytes"));
+        EXPECT_EQ(cache.Get("k"), "bytes");
+        std::filesystem::remove(entry);
+    }
 }
 
 TEST(FileCache, ABoundRemovesTheEntriesUsedLongestAgo)

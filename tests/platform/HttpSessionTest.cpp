@@ -201,6 +201,30 @@ TEST(HttpSession, ASlowButSteadyAnswerOutlastsTheTimeOut)
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
+// A request may bound its whole exchange: the same steady answer is then cut at that bound, and
+// the session's next exchange has the usual one again.
+TEST(HttpSession, ARequestsOwnBoundCutsASteadyAnswer)
+{
+    const std::string body(200000, 'x');
+    RawHttpServer slow(HttpAnswer(body), RawHttpServer::Behaviour::Trickle);
+    HttpSession session(TestSettings(10));
+    HttpRequest request;
+    request.url = slow.url("/x");
+    request.wholeExchangeSeconds = 1;
+    std::string received;
+    const HttpResult cut = session.Perform(request, [&received](std::string_view bytes) {
+        received.append(bytes);
+        return true;
+    });
+    EXPECT_EQ(cut.code, CURLE_OPERATION_TIMEDOUT) << cut.error;
+    EXPECT_LT(received.size(), body.size());
+
+    received.clear();
+    const HttpResult whole = Fetch(session, slow.url("/x"), &received);
+    EXPECT_TRUE(whole.ok()) << whole.error;
+    EXPECT_EQ(received, body);
+}
+
 TEST(HttpSession, SinkEndsTheExchangeAndTheSessionStaysUsable)
 {
     RawHttpServer server(HttpAnswer("abc"));

@@ -144,14 +144,26 @@ void RawHttpServer::Handle(int connection)
         const std::size_t whole = headEnd + 4 + ContentLength(request.substr(0, headEnd + 2));
         while (request.size() < whole && ReadSome(connection, request)) {
         }
-        const std::size_t piece = m_behaviour == Behaviour::Trickle
-                                      ? std::max<std::size_t>(1, (m_answer.size() + 19) / 20)
-                                      : m_answer.size();
+        std::size_t piece = m_answer.size();
+        std::chrono::milliseconds pause{0};
+        if (m_behaviour == Behaviour::Trickle) {
+            piece = std::max<std::size_t>(1, (m_answer.size() + 19) / 20);
+            pause = kTricklePause;
+        } else if (m_behaviour == Behaviour::ByteTrickle) {
+            piece = 1;
+            pause = kByteTricklePause;
+        }
         std::size_t sent = 0;
+        // The first piece of a byte trickle is the whole head.
+        std::size_t first = piece;
+        if (m_behaviour == Behaviour::ByteTrickle) {
+            const std::size_t bodyAt = m_answer.find("\r\n\r\n");
+            first = bodyAt == std::string::npos ? m_answer.size() : bodyAt + 4;
+        }
         while (sent < m_answer.size()) {
-            if (sent > 0 && m_behaviour == Behaviour::Trickle)
-                std::this_thread::sleep_for(kTricklePause);
-            const std::size_t end = std::min(m_answer.size(), sent + piece);
+            if (sent > 0)
+                std::this_thread::sleep_for(pause);
+            const std::size_t end = std::min(m_answer.size(), sent + (sent == 0 ? first : piece));
             while (sent < end) {
                 const ssize_t n =
                     ::send(connection, m_answer.data() + sent, end - sent, MSG_NOSIGNAL);

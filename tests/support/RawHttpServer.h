@@ -22,8 +22,12 @@ class RawHttpServer
         Ignore,  // listen but never accept: the connection opens and nothing ever comes back
         Trickle, // as Answer, but the answer goes out in twenty pieces, kTricklePause apart
         Endless, // as Answer, then `repeat` again and again until the client goes away
+        // as Answer, the head at once, then the body one byte at a time, kByteTricklePause
+        // apart: never silent for long, yet slow without end for a body of any length
+        ByteTrickle,
     };
     static constexpr std::chrono::milliseconds kTricklePause{150};
+    static constexpr std::chrono::milliseconds kByteTricklePause{400};
 
     explicit RawHttpServer(std::string answer, Behaviour behaviour = Behaviour::Answer,
                            std::string repeat = {});

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,23 @@ TEST(CheckUpdate, FailedRequestMeansNoUpdate)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckUpdateFor(Settings(c.url, "", c.timeoutSeconds), "1,0,0,5"), 0) << c.what;
+}
+
+// The check runs before the main window shows, so the whole exchange ends at the settings'
+// time-out: an answer that trickles in never stalls, yet is cut there and means no update.
+TEST(CheckUpdate, ATricklingAnswerIsCutAtTheTimeOut)
+{
+    // Another version, then blank lines that keep the document well-formed and the answer long.
+    const std::string body = Published("9,9,9,9") + std::string(60, '\n');
+    const std::string answer = HttpAnswer(body);
+    RawHttpServer trickling(answer, RawHttpServer::Behaviour::ByteTrickle);
+    const auto whole = RawHttpServer::kByteTricklePause * static_cast<int>(body.size());
+    ASSERT_GT(whole, std::chrono::seconds(40));
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(CheckUpdateFor(Settings(trickling.url(kPath), "", 2), "1,0,0,5"), 0);
+    // Two seconds are the bound; the rest is room for a slow, busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, whole / 2);
 }
 
 TEST(CheckUpdate, WorksOverHttpsWithTheCaFile)

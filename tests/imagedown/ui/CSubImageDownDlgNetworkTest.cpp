@@ -1,5 +1,9 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -7,9 +11,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "BlockingFifo.h"
 #include "SearchPageTestSupport.h"
 #include "controls/KVX_FontStatic.h"
 #include "imagedown/RateLimitText.h"
+#include "imagedown/SearchAnswerCache.h"
+#include "imagedown/SearchKeyword.h"
 #include "imagedown/SearchServiceCredit.h"
 
 namespace SearchPageTest
@@ -213,6 +220,56 @@ TEST_F(PageNetwork, RepeatedSearchesAndPagingBackComeFromTheCache)
         EXPECT_TRUE(m_messages.Messages().empty());
     }
     EXPECT_EQ(m_service.FileRequests("/p/0.png"), 1);
+}
+
+// A FIFO or a tampered answer in the cache neither holds the page nor shows a search error: the
+// search asks the service again and the list is filled as usual.
+TEST_F(PageNetwork, AnEntryThatGivesNoAnswerIsAskedForAgain)
+{
+    Ombrelic::DeploymentSettings settings = m_service.Settings();
+    settings.cacheFolder = (m_temp.path() / "cache/ombrelic").string();
+    CreatePage(settings);
+    m_service.SetAnswer(m_service.Answer(1, {{1, "", "/w.jpg", "/l.jpg"}}));
+    Search("sky");
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(m_service.SearchRequests().size(), 1u);
+    const std::string entry = settings.cacheFolder + "/search/" +
+                              Ombrelic::FileCache::EntryName(Ombrelic::SearchCacheKey(
+                                  Ombrelic::BuildSearchUrl(settings, "sky", 1)));
+    const std::string good = OmbrelicTest::ReadBytes(entry);
+    std::size_t answerAt = 0;
+    for (int line = 0; line < 3; ++line)
+        answerAt = good.find('\n', answerAt) + 1;
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_TRUE(OmbrelicTest::MakeFifo(entry)); }},
+        {"tampered answer",
+         [&] { OmbrelicTest::WriteBytes(entry, good.substr(0, answerAt) + R"({"total":1,"hi)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(entry);
+        c.make();
+        const std::size_t before = m_service.SearchRequests().size();
+        m_messages.Clear();
+        Search("sky");
+        const bool ended = WaitForRunEnd();
+        EXPECT_TRUE(ended);
+        if (!ended) {
+            // A run held by the FIFO is let go, so that the page can be closed.
+            const int writer = open(entry.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                close(writer);
+            ASSERT_TRUE(WaitForRunEnd());
+        }
+        EXPECT_EQ(m_service.SearchRequests().size(), before + 1);
+        EXPECT_TRUE(m_messages.Messages().empty());
+        ASSERT_EQ(m_page->Records().GetCount(), 1);
+        EXPECT_EQ(m_page->Records().GetAt(0).nId, 1);
+    }
 }
 
 // The source of the pictures is named under the list, left of the paging buttons, in the look of
