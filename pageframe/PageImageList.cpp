@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controls/KVX_ListCtrlEx.h"
+#include "imageio/PictureFolders.h"
 #include "model/ImageList.h"
 #include "pageframe/FileDropFilter.h"
 #include "pageframe/LocalPath.h"
@@ -71,9 +72,13 @@ void PageImageList::AddDropped(const QStringList& paths)
 
 void PageImageList::AddFiles(const QStringList& paths)
 {
-    std::vector<std::string> localPaths;
+    std::vector<std::string> handed;
     for (const QString& path : paths)
-        localPaths.push_back(ToLocalPath(path));
+        handed.push_back(ToLocalPath(path));
+    // A folder stands for the pictures in it and its subfolders.
+    const Ombrelic::PictureFileList expanded =
+        Ombrelic::ExpandPictureFolders(handed, Ombrelic::kMaxFolderPictures);
+    const std::vector<std::string>& localPaths = expanded.files;
     // The files' marks and tag rows are read first (no pixels are kept); then rows and messages
     // follow in the files' order.
     const std::size_t nFirst = static_cast<std::size_t>(m_images.GetCount());
@@ -92,6 +97,10 @@ void PageImageList::AddFiles(const QStringList& paths)
         m_list->SetItemText(nRow, 2, FromLocalPath(texts[2]));
         m_list->SetItemText(nRow, 3, QString::fromStdString(texts[3]));
     }
+    if (expanded.truncated)
+        Ombrelic::ShowAppMessage(
+            m_page, QStringLiteral("폴더의 이미지가 너무 많아 처음 %1개만 추가했습니다")
+                        .arg(Ombrelic::kMaxFolderPictures));
 }
 
 PageImageList::DeleteResult PageImageList::DeleteSelected(std::int32_t nIndex)

@@ -147,21 +147,36 @@ TYPED_TEST(ImageListPanel, DroppedJpegAndPngFilesAreAddedOthersReported)
 {
     const QString bmp = QString::fromStdString(this->m_temp.file("picture.bmp"));
     OmbrelicTest::WriteBmp(bmp.toStdString());
-    const QString folder = QString::fromStdString(this->m_temp.path().string());
 
     ASSERT_TRUE(this->DropFiles({this->Fixture("exif.jpg"), bmp, this->Fixture("notimage.jpg"),
-                                 folder, this->Fixture("text.png")}));
+                                 this->Fixture("text.png")}));
 
     EXPECT_EQ(OmbrelicTest::ColumnTexts(this->ImageList(), 1),
               QStringList({"exif.jpg", "text.png"}));
     EXPECT_EQ(OmbrelicTest::ColumnTexts(this->ImageList(), 0), QStringList({"1", "2"}));
     EXPECT_EQ(OmbrelicTest::ColumnTexts(this->ImageList(), 3), QStringList({"있음", "있음"}));
     const auto messages = this->m_messages.Messages();
-    ASSERT_EQ(messages.size(), 3u); // the BMP, the text file and the folder
+    ASSERT_EQ(messages.size(), 2u); // the BMP and the text file
     ExpectOpenFailures(messages);
     this->ClickRow(1);
     EXPECT_EQ(this->m_page->SelectedIndex(), 1);
     EXPECT_EQ(this->PathText(), this->Fixture("text.png"));
+}
+
+// A folder dropped (or handed over) stands for the JPEG and PNG files in it and its subfolders,
+// sorted; other files in it are passed over without a word.
+TYPED_TEST(ImageListPanel, ADroppedFolderListsThePicturesInItAndItsSubfolders)
+{
+    const std::filesystem::path folder = this->m_temp.path() / "dropped";
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::copy_file(this->Fixture("exif.jpg").toStdString(), folder / "sub/b.jpg");
+    std::filesystem::copy_file(this->Fixture("plain.png").toStdString(), folder / "a.PNG");
+    OmbrelicTest::WriteBytes((folder / "notes.txt").string(), "not a picture");
+
+    ASSERT_TRUE(this->DropFiles({QString::fromStdString(folder.string())}));
+    EXPECT_EQ(OmbrelicTest::ColumnTexts(this->ImageList(), 1), QStringList({"a.PNG", "b.jpg"}));
+    EXPECT_EQ(this->m_page->Images().GetAt(1).strFilePath, (folder / "sub/b.jpg").string());
+    EXPECT_TRUE(this->m_messages.Messages().empty());
 }
 
 TYPED_TEST(ImageListPanel, DropWithoutLocalFilesIsRefused)
