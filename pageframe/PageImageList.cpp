@@ -1,6 +1,7 @@
 #include "pageframe/PageImageList.h"
 
 #include <string>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,19 @@ void PageImageList::AddDropped(const QStringList& paths)
 }
 
 void PageImageList::AddFiles(const QStringList& paths)
+{
+    if (m_bAdding) {
+        m_pendingFiles += paths;
+        return;
+    }
+    m_bAdding = true;
+    AddFilesNow(paths);
+    while (!m_pendingFiles.isEmpty())
+        AddFilesNow(std::exchange(m_pendingFiles, QStringList()));
+    m_bAdding = false;
+}
+
+void PageImageList::AddFilesNow(const QStringList& paths)
 {
     std::vector<std::string> handed;
     for (const QString& path : paths)

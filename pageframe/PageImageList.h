@@ -74,6 +74,7 @@ class PageImageList : public QObject
 
   private:
     void AddFiles(const QStringList& paths);
+    void AddFilesNow(const QStringList& paths);
 
     QWidget* m_page;
     KVX::KVX_Control::KVX_ListCtrlEx* m_list;
@@ -82,6 +83,11 @@ class PageImageList : public QObject
     QString m_strPickFolder;
     bool m_bLocked = false;
     bool m_bDeletingRows = false;
+    // Files handed over while a box of an earlier add is open (a second start of the program
+    // answers through the event loop the box runs): added once that add is done, so the rows
+    // stay in the records' order.
+    bool m_bAdding = false;
+    QStringList m_pendingFiles;
 };
 
 } // namespace KVX::KVX_Frame

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <FreeImage.h>
@@ -161,6 +162,26 @@ TYPED_TEST(ImageListPanel, DroppedJpegAndPngFilesAreAddedOthersReported)
     this->ClickRow(1);
     EXPECT_EQ(this->m_page->SelectedIndex(), 1);
     EXPECT_EQ(this->PathText(), this->Fixture("text.png"));
+}
+
+// Files handed over while a box of an earlier add is open (a second start of the program is
+// answered by the box's event loop) come after that add's files, row for record.
+TYPED_TEST(ImageListPanel, FilesHandedOverDuringABoxOfAnAddFollowIt)
+{
+    bool handed = false;
+    this->m_messages.onMessage = [this, &handed](const Ombrelic::MessageRequest&) {
+        if (!std::exchange(handed, true))
+            this->m_page->AddFiles({this->Fixture("plain.png")});
+    };
+    this->m_page->AddFiles(
+        {QString::fromStdString(this->m_temp.file("missing.jpg")), this->Fixture("exif.jpg")});
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(OmbrelicTest::ColumnTexts(this->ImageList(), 1),
+              QStringList({"exif.jpg", "plain.png"}));
+    EXPECT_EQ(OmbrelicTest::ColumnTexts(this->ImageList(), 0), QStringList({"1", "2"}));
+    ASSERT_EQ(this->m_page->Images().GetCount(), 2);
+    EXPECT_EQ(this->m_page->Images().GetAt(1).strFilePath,
+              this->Fixture("plain.png").toStdString());
 }
 
 // A folder dropped (or handed over) stands for the JPEG and PNG files in it and its subfolders,
