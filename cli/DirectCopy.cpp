@@ -31,9 +31,8 @@ std::optional<std::size_t> FileSize(int fd)
     return static_cast<std::size_t>(info.st_size);
 }
 
-} // namespace
-
-std::optional<DirectCopyPlan> PlanDirectCopy(ByteSource& source, std::string_view start)
+template <typename Source>
+std::optional<DirectCopyPlan> PlanCopy(Source& source, std::string_view start)
 {
     const bool bJpeg = start.substr(0, 2) == "\xFF\xD8";
     const std::optional<PictureHeader> header =
@@ -54,10 +53,16 @@ std::optional<DirectCopyPlan> PlanDirectCopy(ByteSource& source, std::string_vie
     return plan;
 }
 
+} // namespace
+
+std::optional<DirectCopyPlan> PlanDirectCopy(FileWindow& source, std::string_view start)
+{
+    return PlanCopy(source, start);
+}
+
 std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source)
 {
-    MemoryBytes bytes(source);
-    return PlanDirectCopy(bytes, source);
+    return PlanCopy(source, source);
 }
 
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
@@ -95,14 +100,14 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
     return file;
 }
 
-std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, ByteSource& source,
+std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, FileWindow& source,
                                                       const std::vector<SourceRange>& pieces)
 {
     auto file = std::make_unique<TemporaryOutputFile>(folder);
     bool bWritten = file->IsOpen();
     for (const SourceRange piece : pieces) {
         for (std::size_t done = 0; bWritten && done < piece.size;) {
-            const std::size_t n = std::min(piece.size - done, ByteSource::kLongestView);
+            const std::size_t n = std::min(piece.size - done, kLongestByteView);
             const std::optional<std::string_view> bytes = source.Bytes(piece.offset + done, n);
             bWritten = bytes && file->Write(*bytes);
             done += n;

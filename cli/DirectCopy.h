@@ -28,7 +28,7 @@ struct DirectCopyPlan {
 // The plan for a file's bytes; nothing when the file is for the helper to copy or refuse:
 // anything else, a JPEG to be turned or with more scans than the decoder takes, a file the
 // walkers refuse. `start` is the source's first bytes, which hold its header.
-std::optional<DirectCopyPlan> PlanDirectCopy(ByteSource& source, std::string_view start);
+std::optional<DirectCopyPlan> PlanDirectCopy(FileWindow& source, std::string_view start);
 std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source);
 
 // A copy on its way to its name: the facts of the file's copy and the temporary file in the save
@@ -51,7 +51,7 @@ std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std
 std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
                                                       const std::vector<std::string_view>& pieces);
 // The same with ranges of `source`, read a window at a time.
-std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, ByteSource& source,
+std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, FileWindow& source,
                                                       const std::vector<SourceRange>& pieces);
 
 } // namespace Ombrelic::Cli

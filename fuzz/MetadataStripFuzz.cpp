@@ -44,12 +44,11 @@ template <typename Pieces> void CheckPieces(const std::string& bytes, Pieces pie
 // counts every scan; a bounded count stops one past its bound.
 void CheckScanCount(const std::string& bytes)
 {
-    Ombrelic::MemoryBytes source(bytes);
-    const unsigned all = Ombrelic::CountJpegScans(source, ~0u);
+    const unsigned all = Ombrelic::CountJpegScans(bytes, ~0u);
     if (const std::optional<Ombrelic::StrippedPieces> kept = Ombrelic::StripJpegPieces(bytes))
         FUZZ_CHECK(kept->nScans == all);
     for (const unsigned most : {0u, 1u, 3u, Ombrelic::kMaxJpegScans}) {
-        const unsigned counted = Ombrelic::CountJpegScans(source, most);
+        const unsigned counted = Ombrelic::CountJpegScans(bytes, most);
         FUZZ_CHECK(counted == std::min(all, most + 1));
     }
     FUZZ_CHECK(Ombrelic::HasTooManyScans(bytes) == (all > Ombrelic::kMaxJpegScans));

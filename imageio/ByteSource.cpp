@@ -11,22 +11,36 @@
 namespace Ombrelic
 {
 
-std::optional<unsigned char> ByteSource::Byte(std::size_t at)
+namespace
 {
-    const std::optional<std::string_view> bytes = Bytes(at, 1);
+
+std::optional<unsigned char> First(const std::optional<std::string_view>& bytes)
+{
     if (!bytes)
         return std::nullopt;
     return static_cast<unsigned char>((*bytes)[0]);
 }
 
-std::optional<std::string_view> MemoryBytes::Bytes(std::size_t at, std::size_t n)
+} // namespace
+
+std::optional<unsigned char> MemoryBytes::Byte(std::size_t at) const
+{
+    return First(Bytes(at, 1));
+}
+
+std::optional<unsigned char> FileWindow::Byte(std::size_t at)
+{
+    return First(Bytes(at, 1));
+}
+
+std::optional<std::string_view> MemoryBytes::Bytes(std::size_t at, std::size_t n) const
 {
     if (at > m_bytes.size() || m_bytes.size() - at < n)
         return std::nullopt;
     return m_bytes.substr(at, n);
 }
 
-std::optional<std::size_t> MemoryBytes::Find(char byte, std::size_t from)
+std::optional<std::size_t> MemoryBytes::Find(char byte, std::size_t from) const
 {
     const std::size_t found = m_bytes.find(byte, from);
     if (found == std::string_view::npos)
@@ -65,7 +79,7 @@ std::optional<std::string_view> FileWindow::Start()
 
 std::optional<std::string_view> FileWindow::Bytes(std::size_t at, std::size_t n)
 {
-    if (!Ok() || n > kLongestView || at > m_size || m_size - at < n)
+    if (!Ok() || n > kLongestByteView || at > m_size || m_size - at < n)
         return std::nullopt;
     if (at < m_start || at + n > m_start + m_length) {
         if (!Fill(at))

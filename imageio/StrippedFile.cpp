@@ -81,7 +81,7 @@ constexpr std::size_t kLongestSignature = 12;
 
 // Walks the JPEG into `out`; true when it reaches the end marker. `out` counts the scans met on
 // the way even when the walk stops short; the walk stops when they pass `mostScans`.
-bool WalkJpeg(ByteSource& jpeg, StrippedPieces& out, unsigned mostScans)
+template <typename Source> bool WalkJpeg(Source& jpeg, StrippedPieces& out, unsigned mostScans)
 {
     const std::size_t size = jpeg.Size();
     const std::optional<std::string_view> start = jpeg.Bytes(0, 2);
@@ -153,9 +153,7 @@ bool WalkJpeg(ByteSource& jpeg, StrippedPieces& out, unsigned mostScans)
     }
 }
 
-} // namespace
-
-std::optional<StrippedPieces> StripJpegPieces(ByteSource& jpeg)
+template <typename Source> std::optional<StrippedPieces> StripJpeg(Source& jpeg)
 {
     StrippedPieces out;
     if (!WalkJpeg(jpeg, out, std::numeric_limits<unsigned>::max()))
@@ -163,23 +161,40 @@ std::optional<StrippedPieces> StripJpegPieces(ByteSource& jpeg)
     return out;
 }
 
-std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg)
-{
-    MemoryBytes bytes(jpeg);
-    return StripJpegPieces(bytes);
-}
-
-unsigned CountJpegScans(ByteSource& jpeg, unsigned most)
+template <typename Source> unsigned ScanCount(Source& jpeg, unsigned most)
 {
     StrippedPieces out;
     WalkJpeg(jpeg, out, most);
     return out.nScans;
 }
 
+} // namespace
+
+std::optional<StrippedPieces> StripJpegPieces(FileWindow& jpeg)
+{
+    return StripJpeg(jpeg);
+}
+
+std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg)
+{
+    MemoryBytes bytes(jpeg);
+    return StripJpeg(bytes);
+}
+
+unsigned CountJpegScans(FileWindow& jpeg, unsigned most)
+{
+    return ScanCount(jpeg, most);
+}
+
+unsigned CountJpegScans(std::string_view jpeg, unsigned most)
+{
+    MemoryBytes bytes(jpeg);
+    return ScanCount(bytes, most);
+}
+
 bool HasTooManyScans(std::string_view bytes)
 {
-    MemoryBytes source(bytes);
-    return CountJpegScans(source) > kMaxJpegScans;
+    return CountJpegScans(bytes) > kMaxJpegScans;
 }
 
 std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg)
@@ -192,7 +207,10 @@ bool IsPngMetadataChunk(std::string_view type)
     return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "eXIf" || type == "tIME";
 }
 
-std::optional<StrippedPieces> StripPngPieces(ByteSource& png)
+namespace
+{
+
+template <typename Source> std::optional<StrippedPieces> StripPng(Source& png)
 {
     constexpr std::string_view kSignature("\x89PNG\r\n\x1A\n", 8);
     if (png.Bytes(0, kSignature.size()) != kSignature)
@@ -221,10 +239,17 @@ std::optional<StrippedPieces> StripPngPieces(ByteSource& png)
     }
 }
 
+} // namespace
+
+std::optional<StrippedPieces> StripPngPieces(FileWindow& png)
+{
+    return StripPng(png);
+}
+
 std::optional<StrippedPieces> StripPngPieces(std::string_view png)
 {
     MemoryBytes bytes(png);
-    return StripPngPieces(bytes);
+    return StripPng(bytes);
 }
 
 std::optional<StrippedFile> StripPngMetadata(std::string_view png)

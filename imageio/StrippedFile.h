@@ -52,11 +52,12 @@ bool KeepsJpegSegment(unsigned char marker, std::string_view payload);
 // segments all fit and that reaches its end marker.
 std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg);
 std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg);
-std::optional<StrippedPieces> StripJpegPieces(ByteSource& jpeg);
+std::optional<StrippedPieces> StripJpegPieces(FileWindow& jpeg);
 
 // The scans (SOS segments) the same walk meets before it ends, reaches damage or counts one more
 // than `most`: a JPEG that walks no further still counts the scans before the damage.
-unsigned CountJpegScans(ByteSource& jpeg, unsigned most = kMaxJpegScans);
+unsigned CountJpegScans(std::string_view jpeg, unsigned most = kMaxJpegScans);
+unsigned CountJpegScans(FileWindow& jpeg, unsigned most = kMaxJpegScans);
 // Whether the bytes start as a JPEG and hold more than kMaxJpegScans scans.
 bool HasTooManyScans(std::string_view bytes);
 
@@ -72,7 +73,7 @@ bool IsPngMetadataChunk(std::string_view type);
 // with IHDR, whose chunks all fit and that reaches IEND.
 std::optional<StrippedFile> StripPngMetadata(std::string_view png);
 std::optional<StrippedPieces> StripPngPieces(std::string_view png);
-std::optional<StrippedPieces> StripPngPieces(ByteSource& png);
+std::optional<StrippedPieces> StripPngPieces(FileWindow& png);
 
 // The big-endian 16-bit number at `at` (a JPEG segment's length), which the caller checked is
 // there.

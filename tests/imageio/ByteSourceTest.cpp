@@ -92,8 +92,7 @@ TEST(FileWindow, WalksAFileAsItsBytesInMemory)
         EXPECT_TRUE(
             SamePieces(Ombrelic::StripJpegPieces(file), Ombrelic::StripJpegPieces(c.bytes)));
         EXPECT_TRUE(SamePieces(Ombrelic::StripPngPieces(file), Ombrelic::StripPngPieces(c.bytes)));
-        Ombrelic::MemoryBytes memory(c.bytes);
-        EXPECT_EQ(Ombrelic::CountJpegScans(file, ~0u), Ombrelic::CountJpegScans(memory, ~0u));
+        EXPECT_EQ(Ombrelic::CountJpegScans(file, ~0u), Ombrelic::CountJpegScans(c.bytes, ~0u));
         const std::optional<std::string_view> start = file.Start();
         ASSERT_TRUE(start);
         EXPECT_EQ(*start, std::string_view(c.bytes).substr(0, window));
@@ -147,8 +146,7 @@ TEST(CountJpegScans, CountsTheScansUpToOnePastTheBound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Ombrelic::MemoryBytes bytes(c.bytes);
-        EXPECT_EQ(Ombrelic::CountJpegScans(bytes, c.most), c.expected);
+        EXPECT_EQ(Ombrelic::CountJpegScans(c.bytes, c.most), c.expected);
         EXPECT_EQ(Ombrelic::HasTooManyScans(c.bytes), c.bTooMany);
     }
     EXPECT_EQ(OmbrelicTest::CountScanMarkers(pastBound), Ombrelic::kMaxJpegScans + 1);
