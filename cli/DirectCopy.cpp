@@ -76,8 +76,8 @@ std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std
     const std::optional<std::string_view> start = source.Start();
     if (!start)
         return std::nullopt;
-    // The header is read from the window before the walk moves it.
-    std::optional<DirectCopyPlan> plan = PlanDirectCopy(source, std::string(*start));
+    // The header is read from the window's start before the walk moves the window.
+    std::optional<DirectCopyPlan> plan = PlanDirectCopy(source, *start);
     if (!plan)
         return std::nullopt;
     PreparedCopy prepared;

@@ -27,7 +27,8 @@ struct DirectCopyPlan {
 
 // The plan for a file's bytes; nothing when the file is for the helper to copy or refuse:
 // anything else, a JPEG to be turned or with more scans than the decoder takes, a file the
-// walkers refuse. `start` is the source's first bytes, which hold its header.
+// walkers refuse. `start` is the source's first bytes, which hold its header; it is read before
+// the walk, which may move the window it lies in.
 std::optional<DirectCopyPlan> PlanDirectCopy(FileWindow& source, std::string_view start);
 std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source);
 
