@@ -352,19 +352,19 @@ TEST(CliClean, ASizeNoLosslessTurnFitsSaysReencoded)
     EXPECT_EQ(FreeImage_GetHeight(copy.get()), 41u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OMBRELIC_TEST_ADDRESS_SANITIZER 1
+// The address and thread sanitizers reserve terabytes of address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OMBRELIC_TEST_RESERVING_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OMBRELIC_TEST_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OMBRELIC_TEST_RESERVING_SANITIZER 1
 #endif
 #endif
 
 // Four sources of 1000 MB each (a photo padded with zeros after its end, as sparse files) are
 // cleaned each with its line, without the program ever holding a source in memory: run with a
-// limit on its address space below one source's size, or, under the address sanitizer (which
-// reserves terabytes of address space), with its peak resident memory measured. The limit also
-// keeps some worker threads from starting.
+// limit on its address space below one source's size, or, under a sanitizer that reserves
+// terabytes of address space, with its peak resident memory measured.
 TEST(CliClean, SourcesLargerThanTheProgramsMemoryAreCopiedEachWithItsLine)
 {
     constexpr std::uintmax_t kSourceSize = 1000ull << 20;
@@ -380,7 +380,7 @@ TEST(CliClean, SourcesLargerThanTheProgramsMemoryAreCopiedEachWithItsLine)
     std::vector<std::string> args = {"clean", "-o", out.path().string()};
     args.insert(args.end(), sources.begin(), sources.end());
     CliTest::CliSetup setup;
-#ifndef OMBRELIC_TEST_ADDRESS_SANITIZER
+#ifndef OMBRELIC_TEST_RESERVING_SANITIZER
     // Soft and hard limit: the decoder helper cannot raise it either.
     setup.program = "/usr/bin/prlimit";
     if (!std::filesystem::exists(setup.program))
@@ -400,7 +400,7 @@ TEST(CliClean, SourcesLargerThanTheProgramsMemoryAreCopiedEachWithItsLine)
         EXPECT_TRUE(ReadBytes(out.file("photo" + std::to_string(i) + "_Clear.jpg")) ==
                     stripped->bytes)
             << i;
-#ifdef OMBRELIC_TEST_ADDRESS_SANITIZER
+#ifdef OMBRELIC_TEST_RESERVING_SANITIZER
     EXPECT_LT(run.maxRssKiB, 400 << 10);
 #endif
 }
