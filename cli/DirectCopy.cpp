@@ -1,6 +1,9 @@
 #include "cli/DirectCopy.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "imageio/PictureHeader.h"
 #include "model/LoadImageFile.h"
@@ -16,27 +19,30 @@ namespace
 // the bound at this depth fits it at the one the decoder picks.
 constexpr unsigned kDeepestBitsPerPixel = 64;
 
-std::optional<std::string_view> ReadPicture(const std::string& path, ReadBuffer& buffer)
+// The size of the open file; nothing when it cannot be told or the file is larger than the
+// decoder reads.
+std::optional<std::size_t> FileSize(int fd)
 {
-    const UniqueFd file(OpenPictureFile(path));
-    if (!file)
+    struct stat info {
+    };
+    if (fstat(fd, &info) != 0 || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
         return std::nullopt;
-    return ReadWholeFileInto(file.get(), buffer);
+    return static_cast<std::size_t>(info.st_size);
 }
 
-} // namespace
-
-std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source)
+template <typename Source>
+std::optional<DirectCopyPlan> PlanCopy(Source& source, std::string_view start)
 {
-    const bool bJpeg = source.substr(0, 2) == "\xFF\xD8";
+    const bool bJpeg = start.substr(0, 2) == "\xFF\xD8";
     const std::optional<PictureHeader> header =
-        bJpeg ? ReadJpegHeader(source) : ReadPngHeader(source);
+        bJpeg ? ReadJpegHeader(start) : ReadPngHeader(start);
     if (!header || header->orientation != 1 ||
         !FitsDecodeBound(header->width, header->height,
                          std::max(header->bitsPerPixel, kDeepestBitsPerPixel)))
         return std::nullopt;
     std::optional<StrippedPieces> kept = bJpeg ? StripJpegPieces(source) : StripPngPieces(source);
-    if (!kept)
+    if (!kept || kept->nScans > kMaxJpegScans)
         return std::nullopt;
     DirectCopyPlan plan;
     plan.facts.bMetaTag = kept->nDropped != 0 ? 1 : 0;
@@ -47,18 +53,38 @@ std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source)
     return plan;
 }
 
+} // namespace
+
+std::optional<DirectCopyPlan> PlanDirectCopy(FileWindow& source, std::string_view start)
+{
+    return PlanCopy(source, start);
+}
+
+std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source)
+{
+    return PlanCopy(source, source);
+}
+
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
                                               ReadBuffer& buffer)
 {
-    const std::optional<std::string_view> source = ReadPicture(path, buffer);
-    std::optional<DirectCopyPlan> plan = source ? PlanDirectCopy(*source) : std::nullopt;
+    const UniqueFd file(OpenPictureFile(path));
+    const std::optional<std::size_t> size = file ? FileSize(file.get()) : std::nullopt;
+    if (!size)
+        return std::nullopt;
+    FileWindow source(file.get(), *size, buffer);
+    const std::optional<std::string_view> start = source.Start();
+    if (!start)
+        return std::nullopt;
+    // The header is read from the window's start before the walk moves the window.
+    std::optional<DirectCopyPlan> plan = PlanDirectCopy(source, *start);
     if (!plan)
         return std::nullopt;
     PreparedCopy prepared;
     prepared.copy = std::move(plan->facts);
     if (prepared.copy->bMetaTag == 0)
         return prepared;
-    prepared.file = WrittenTemporary(folder, plan->kept.pieces);
+    prepared.file = WrittenTemporary(folder, source, plan->kept.pieces);
     return prepared;
 }
 
@@ -69,6 +95,24 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
     bool bWritten = file->IsOpen();
     for (const std::string_view piece : pieces)
         bWritten = bWritten && file->Write(piece);
+    if (!bWritten)
+        file.reset();
+    return file;
+}
+
+std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, FileWindow& source,
+                                                      const std::vector<SourceRange>& pieces)
+{
+    auto file = std::make_unique<TemporaryOutputFile>(folder);
+    bool bWritten = file->IsOpen();
+    for (const SourceRange piece : pieces) {
+        for (std::size_t done = 0; bWritten && done < piece.size;) {
+            const std::size_t n = std::min(piece.size - done, kLongestByteView);
+            const std::optional<std::string_view> bytes = source.Bytes(piece.offset + done, n);
+            bWritten = bytes && file->Write(*bytes);
+            done += n;
+        }
+    }
     if (!bWritten)
         file.reset();
     return file;

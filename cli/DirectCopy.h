@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imageio/ByteSource.h"
 #include "imageio/StrippedFile.h"
 #include "model/ImageDecoder.h"
 #include "model/ReadBuffer.h"
@@ -21,11 +22,14 @@ namespace Ombrelic::Cli
 // hold no EXIF rows, which only the decoder reads.
 struct DirectCopyPlan {
     FileCopy facts;      // without bytes
-    StrippedPieces kept; // the copy: pieces of the source
+    StrippedPieces kept; // the copy: ranges of the source
 };
 
 // The plan for a file's bytes; nothing when the file is for the helper to copy or refuse:
-// anything else, a JPEG to be turned, a file the walkers refuse.
+// anything else, a JPEG to be turned or with more scans than the decoder takes, a file the
+// walkers refuse. `start` is the source's first bytes, which hold its header; it is read before
+// the walk, which may move the window it lies in.
+std::optional<DirectCopyPlan> PlanDirectCopy(FileWindow& source, std::string_view start);
 std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source);
 
 // A copy on its way to its name: the facts of the file's copy and the temporary file in the save
@@ -36,9 +40,10 @@ struct PreparedCopy {
     std::unique_ptr<TemporaryOutputFile> file;
 };
 
-// Reads the file into `buffer` (which keeps its memory for the next file), plans its copy and
-// writes it to a temporary file in `folder`. Nothing when the file cannot be opened and read
-// whole, or when PlanDirectCopy leaves it to the helper.
+// Reads the file through a window of `buffer` (which keeps its memory for the next file), plans
+// its copy and writes it to a temporary file in `folder`: however large the file, it costs the
+// window. Nothing when the file cannot be opened and read, or when PlanDirectCopy leaves it to
+// the helper.
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
                                               ReadBuffer& buffer);
 
@@ -46,5 +51,8 @@ std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std
 // made or written (it is then gone).
 std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
                                                       const std::vector<std::string_view>& pieces);
+// The same with ranges of `source`, read a window at a time.
+std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, FileWindow& source,
+                                                      const std::vector<SourceRange>& pieces);
 
 } // namespace Ombrelic::Cli

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,8 +14,10 @@ namespace Ombrelic::Cli
 // Runs work(i, worker) for every i below `count` on `nWorkers` threads of its own, at most
 // `window` items ahead of the one being consumed, and hands each result to consume(i, result) on
 // the calling thread in the order of i. `worker` (below nWorkers) names the thread, so that it
-// can keep scratch memory of its own from one item to the next. Returns when every item is
-// consumed; should consume throw, the workers stop after their current item.
+// can keep scratch memory of its own from one item to the next. A thread the system will not
+// start means fewer workers; with none at all, the calling thread does the work itself, item by
+// item. Returns when every item is consumed; should consume throw, the workers stop after their
+// current item.
 template <typename Result, typename Work, typename Consume>
 void RunInOrder(std::size_t count, unsigned nWorkers, std::size_t window, Work work,
                 Consume consume)
@@ -61,8 +64,20 @@ void RunInOrder(std::size_t count, unsigned nWorkers, std::size_t window, Work w
             threads.clear(); // joins
         }
     } stopper{mutex, changed, bStop, {}};
-    for (unsigned worker = 0; worker < nWorkers; ++worker)
-        stopper.threads.emplace_back(run, worker);
+    for (unsigned worker = 0; worker < nWorkers; ++worker) {
+        try {
+            stopper.threads.emplace_back(run, worker);
+        } catch (const std::system_error&) {
+            break; // no room for another thread (EAGAIN): the ones started do the work
+        }
+    }
+    if (stopper.threads.empty()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Result result = work(i, 0u);
+            consume(i, result);
+        }
+        return;
+    }
 
     for (std::size_t i = 0; i < count; ++i) {
         std::optional<Result> result;

@@ -11,6 +11,7 @@
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SharedAnswerFile.h"
 #include "decoder/UprightBitmap.h"
+#include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
 #include "model/MetaTagPresence.h"
 
@@ -99,7 +100,10 @@ std::optional<std::string> ReadRequestInput(int input)
     const off_t size = lseek(input, 0, SEEK_END);
     if (size < 0)
         return std::nullopt;
-    return ReadFileStart(input, static_cast<std::uint64_t>(size));
+    std::optional<std::string> bytes = ReadFileStart(input, static_cast<std::uint64_t>(size));
+    if (bytes && HasTooManyScans(*bytes))
+        return std::nullopt;
+    return bytes;
 }
 
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file)

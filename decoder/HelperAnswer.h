@@ -17,7 +17,9 @@ namespace Ombrelic
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file);
 
 // The whole input of a request. Its size comes from the end of the file: the sandbox refuses the
-// C library's fstat, which asks the kernel by path.
+// C library's fstat, which asks the kernel by path. Nothing also for a JPEG with more scans than
+// the decoder takes (kMaxJpegScans), which every request refuses at once rather than spend a pass
+// over the picture on each scan.
 std::optional<std::string> ReadRequestInput(int input);
 
 // The parts of an answer, written one after the other into the shared file.

@@ -2,9 +2,11 @@
 // their headers (size, depth, EXIF Orientation), on any bytes: neither reads out of bounds; a
 // copy the walk makes is no longer than the file, starts as the file does, holds no metadata
 // segment or chunk (walking it again leaves out nothing and gives the same bytes), and counts
-// what it left out; its pieces lie inside the file; a header read gives a size and depth, and an
-// Orientation from 1 to 8 or none.
+// what it left out; its pieces lie inside the file; the scans counted with a bound are the walk's
+// own count, cut at one past the bound; a header read gives a size and depth, and an Orientation
+// from 1 to 8 or none.
 
+#include <algorithm>
 #include <string>
 
 #include "imageio/PictureHeader.h"
@@ -33,10 +35,23 @@ template <typename Pieces> void CheckPieces(const std::string& bytes, Pieces pie
     const std::optional<Ombrelic::StrippedPieces> kept = pieces(bytes);
     if (!kept)
         return;
-    for (const std::string_view piece : kept->pieces)
-        FUZZ_CHECK(piece.data() >= bytes.data() &&
-                   piece.data() + piece.size() <= bytes.data() + bytes.size());
+    for (const Ombrelic::SourceRange piece : kept->pieces)
+        FUZZ_CHECK(piece.offset <= bytes.size() && bytes.size() - piece.offset >= piece.size);
     FUZZ_CHECK(kept->Size() <= bytes.size());
+}
+
+// The count of scans with a bound against the whole walk's: a walk that reaches the end marker
+// counts every scan; a bounded count stops one past its bound.
+void CheckScanCount(const std::string& bytes)
+{
+    const unsigned all = Ombrelic::CountJpegScans(bytes, ~0u);
+    if (const std::optional<Ombrelic::StrippedPieces> kept = Ombrelic::StripJpegPieces(bytes))
+        FUZZ_CHECK(kept->nScans == all);
+    for (const unsigned most : {0u, 1u, 3u, Ombrelic::kMaxJpegScans}) {
+        const unsigned counted = Ombrelic::CountJpegScans(bytes, most);
+        FUZZ_CHECK(counted == std::min(all, most + 1));
+    }
+    FUZZ_CHECK(Ombrelic::HasTooManyScans(bytes) == (all > Ombrelic::kMaxJpegScans));
 }
 
 template <typename Read> void CheckHeader(const std::string& bytes, Read read)
@@ -55,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckStrip(bytes, Ombrelic::StripJpegMetadata, 2);
     CheckStrip(bytes, Ombrelic::StripPngMetadata, 8);
-    CheckPieces(bytes, Ombrelic::StripJpegPieces);
-    CheckPieces(bytes, Ombrelic::StripPngPieces);
+    CheckPieces(bytes, [](std::string_view jpeg) { return Ombrelic::StripJpegPieces(jpeg); });
+    CheckPieces(bytes, [](std::string_view png) { return Ombrelic::StripPngPieces(png); });
+    CheckScanCount(bytes);
     CheckHeader(bytes, Ombrelic::ReadJpegHeader);
     CheckHeader(bytes, Ombrelic::ReadPngHeader);
     return 0;

@@ -1,6 +1,8 @@
 #include "imageio/StrippedFile.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace Ombrelic
 {
@@ -38,15 +40,16 @@ bool IsChunkType(std::string_view type)
     return true;
 }
 
-// The pieces one after the other.
-std::optional<StrippedFile> Joined(const std::optional<StrippedPieces>& stripped)
+// The pieces of `source` one after the other.
+std::optional<StrippedFile> Joined(std::string_view source,
+                                   const std::optional<StrippedPieces>& stripped)
 {
     if (!stripped)
         return std::nullopt;
     StrippedFile file;
     file.bytes.reserve(stripped->Size());
-    for (const std::string_view piece : stripped->pieces)
-        file.bytes.append(piece);
+    for (const SourceRange piece : stripped->pieces)
+        file.bytes.append(source.substr(piece.offset, piece.size));
     file.nDropped = stripped->nDropped;
     return file;
 }
@@ -70,73 +73,133 @@ bool KeepsJpegSegment(unsigned char marker, std::string_view payload)
     }
 }
 
-std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg)
+namespace
 {
-    if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF ||
-        static_cast<unsigned char>(jpeg[1]) != 0xD8)
-        return std::nullopt;
-    StrippedPieces out;
-    out.Keep(jpeg.substr(0, 2));
+
+// The longest start of an application segment's payload that KeepsJpegSegment looks at.
+constexpr std::size_t kLongestSignature = 12;
+
+// Walks the JPEG into `out`; true when it reaches the end marker. `out` counts the scans met on
+// the way even when the walk stops short; the walk stops when they pass `mostScans`.
+template <typename Source> bool WalkJpeg(Source& jpeg, StrippedPieces& out, unsigned mostScans)
+{
+    const std::size_t size = jpeg.Size();
+    const std::optional<std::string_view> start = jpeg.Bytes(0, 2);
+    if (size < 4 || !start || *start != "\xFF\xD8")
+        return false;
+    out.Keep(0, 2);
     std::size_t at = 2;
     bool inScan = false; // compressed data follows until the next marker
     for (;;) {
         if (inScan) {
             // Compressed data runs to the first 0xFF that is neither stuffed (0xFF 0x00), a
             // restart marker nor a fill byte.
-            const std::size_t start = at;
+            const std::size_t begin = at;
             for (;;) {
-                const std::size_t ff = jpeg.find('\xFF', at);
-                if (ff == std::string_view::npos || ff + 1 >= jpeg.size())
-                    return std::nullopt;
-                const auto next = static_cast<unsigned char>(jpeg[ff + 1]);
-                if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-                    at = ff + 2;
-                } else if (next == 0xFF) {
-                    at = ff + 1;
+                const std::optional<std::size_t> ff = jpeg.Find('\xFF', at);
+                if (!ff)
+                    return false;
+                const std::optional<unsigned char> next = jpeg.Byte(*ff + 1);
+                if (!next)
+                    return false;
+                if (*next == 0x00 || (*next >= 0xD0 && *next <= 0xD7)) {
+                    at = *ff + 2;
+                } else if (*next == 0xFF) {
+                    at = *ff + 1;
                 } else {
-                    at = ff;
+                    at = *ff;
                     break;
                 }
             }
-            out.Keep(jpeg.substr(start, at - start));
+            out.Keep(begin, at - begin);
             inScan = false;
         }
-        if (at >= jpeg.size() || static_cast<unsigned char>(jpeg[at]) != 0xFF)
-            return std::nullopt;
-        while (at < jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF)
+        if (jpeg.Byte(at) != 0xFF)
+            return false;
+        while (jpeg.Byte(at) == 0xFF)
             ++at; // fill bytes, left out
-        if (at >= jpeg.size())
-            return std::nullopt;
-        const auto marker = static_cast<unsigned char>(jpeg[at++]);
+        const std::optional<unsigned char> marker = jpeg.Byte(at++);
+        if (!marker)
+            return false;
         // The marker as it stands in the source: its last 0xFF and the marker byte.
-        const std::string_view markerBytes = jpeg.substr(at - 2, 2);
-        if (marker == kEndOfImage) {
-            out.Keep(markerBytes);
-            return out;
+        if (*marker == kEndOfImage) {
+            out.Keep(at - 2, 2);
+            return true;
         }
-        if (marker == 0xD8 || marker == 0x00)
-            return std::nullopt;
-        if (IsStandalone(marker)) {
-            out.Keep(markerBytes);
+        if (*marker == 0xD8 || *marker == 0x00)
+            return false;
+        if (IsStandalone(*marker)) {
+            out.Keep(at - 2, 2);
             continue;
         }
-        if (at + 2 > jpeg.size())
-            return std::nullopt;
-        const std::size_t length = BigEndian16(jpeg, at);
-        if (length < 2 || at + length > jpeg.size())
-            return std::nullopt;
-        if (KeepsJpegSegment(marker, jpeg.substr(at + 2, length - 2)))
-            out.Keep(jpeg.substr(at - 2, 2 + length));
+        const std::optional<std::string_view> lengthBytes = jpeg.Bytes(at, 2);
+        if (!lengthBytes)
+            return false;
+        const std::size_t length = BigEndian16(*lengthBytes, 0);
+        if (length < 2 || length > size - at)
+            return false;
+        const std::optional<std::string_view> signature =
+            jpeg.Bytes(at + 2, std::min(length - 2, kLongestSignature));
+        if (!signature)
+            return false;
+        if (KeepsJpegSegment(*marker, *signature))
+            out.Keep(at - 2, 2 + length);
         else
             ++out.nDropped;
         at += length;
-        inScan = marker == kStartOfScan;
+        inScan = *marker == kStartOfScan;
+        if (inScan && ++out.nScans > mostScans)
+            return false;
     }
+}
+
+template <typename Source> std::optional<StrippedPieces> StripJpeg(Source& jpeg)
+{
+    StrippedPieces out;
+    if (!WalkJpeg(jpeg, out, std::numeric_limits<unsigned>::max()))
+        return std::nullopt;
+    return out;
+}
+
+template <typename Source> unsigned ScanCount(Source& jpeg, unsigned most)
+{
+    StrippedPieces out;
+    WalkJpeg(jpeg, out, most);
+    return out.nScans;
+}
+
+} // namespace
+
+std::optional<StrippedPieces> StripJpegPieces(FileWindow& jpeg)
+{
+    return StripJpeg(jpeg);
+}
+
+std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg)
+{
+    MemoryBytes bytes(jpeg);
+    return StripJpeg(bytes);
+}
+
+unsigned CountJpegScans(FileWindow& jpeg, unsigned most)
+{
+    return ScanCount(jpeg, most);
+}
+
+unsigned CountJpegScans(std::string_view jpeg, unsigned most)
+{
+    MemoryBytes bytes(jpeg);
+    return ScanCount(bytes, most);
+}
+
+bool HasTooManyScans(std::string_view bytes)
+{
+    return CountJpegScans(bytes) > kMaxJpegScans;
 }
 
 std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg)
 {
-    return Joined(StripJpegPieces(jpeg));
+    return Joined(jpeg, StripJpegPieces(jpeg));
 }
 
 bool IsPngMetadataChunk(std::string_view type)
@@ -144,51 +207,69 @@ bool IsPngMetadataChunk(std::string_view type)
     return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "eXIf" || type == "tIME";
 }
 
-std::optional<StrippedPieces> StripPngPieces(std::string_view png)
+namespace
+{
+
+template <typename Source> std::optional<StrippedPieces> StripPng(Source& png)
 {
     constexpr std::string_view kSignature("\x89PNG\r\n\x1A\n", 8);
-    if (!StartsWith(png, kSignature))
+    if (png.Bytes(0, kSignature.size()) != kSignature)
         return std::nullopt;
     StrippedPieces out;
-    out.Keep(png.substr(0, kSignature.size()));
+    out.Keep(0, kSignature.size());
+    const std::size_t size = png.Size();
     std::size_t at = kSignature.size();
     for (bool first = true;; first = false) {
-        if (png.size() - at < 12)
+        const std::optional<std::string_view> head = png.Bytes(at, 8);
+        if (!head || size - at < 12)
             return std::nullopt;
-        const std::uint32_t length = BigEndian32(png, at);
-        const std::string_view type = png.substr(at + 4, 4);
-        if (length > 0x7FFFFFFFu || png.size() - at - 12 < length || !IsChunkType(type) ||
+        const std::uint32_t length = BigEndian32(*head, 0);
+        const std::string_view type = head->substr(4, 4);
+        if (length > 0x7FFFFFFFu || size - at - 12 < length || !IsChunkType(type) ||
             (first && type != "IHDR"))
             return std::nullopt;
         const std::size_t whole = std::size_t{12} + length;
         if (IsPngMetadataChunk(type))
             ++out.nDropped;
         else
-            out.Keep(png.substr(at, whole));
+            out.Keep(at, whole);
         at += whole;
         if (type == "IEND")
             return out;
     }
 }
 
-std::optional<StrippedFile> StripPngMetadata(std::string_view png)
+} // namespace
+
+std::optional<StrippedPieces> StripPngPieces(FileWindow& png)
 {
-    return Joined(StripPngPieces(png));
+    return StripPng(png);
 }
 
-void StrippedPieces::Keep(std::string_view piece)
+std::optional<StrippedPieces> StripPngPieces(std::string_view png)
 {
-    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == piece.data())
-        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + piece.size());
+    MemoryBytes bytes(png);
+    return StripPng(bytes);
+}
+
+std::optional<StrippedFile> StripPngMetadata(std::string_view png)
+{
+    return Joined(png, StripPngPieces(png));
+}
+
+void StrippedPieces::Keep(std::size_t offset, std::size_t size)
+{
+    if (!pieces.empty() && pieces.back().offset + pieces.back().size == offset)
+        pieces.back().size += size;
     else
-        pieces.push_back(piece);
+        pieces.push_back({offset, size});
 }
 
 std::size_t StrippedPieces::Size() const
 {
     std::size_t size = 0;
-    for (const std::string_view piece : pieces)
-        size += piece.size();
+    for (const SourceRange piece : pieces)
+        size += piece.size;
     return size;
 }
 

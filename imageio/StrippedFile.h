@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "imageio/ByteSource.h"
+
 namespace Ombrelic
 {
 
@@ -14,15 +16,29 @@ struct StrippedFile {
     unsigned nDropped = 0; // segments or chunks left out
 };
 
-// The same, as the pieces of the source that stay, in order: views into the source's bytes, pieces
-// that follow each other there joined into one.
-struct StrippedPieces {
-    std::vector<std::string_view> pieces;
-    unsigned nDropped = 0;
+// A run of a source's bytes.
+struct SourceRange {
+    std::size_t offset = 0;
+    std::size_t size = 0;
 
-    void Keep(std::string_view piece);
+    bool operator==(const SourceRange&) const = default;
+};
+
+// The same, as the ranges of the source that stay, in order, ranges that follow each other there
+// joined into one.
+struct StrippedPieces {
+    std::vector<SourceRange> pieces;
+    unsigned nDropped = 0;
+    unsigned nScans = 0; // a JPEG's scans (SOS segments)
+
+    void Keep(std::size_t offset, std::size_t size);
     std::size_t Size() const;
 };
+
+// The most scans a JPEG may have to be decoded: a progressive JPEG needs about ten, and every
+// scan more costs a pass over the whole picture, so that a few hundred kilobytes of repeated
+// scans would take minutes.
+constexpr unsigned kMaxJpegScans = 500;
 
 // Whether a JPEG segment with this marker (the byte after 0xFF) and payload (the bytes after
 // its length) is kept in a copy without metadata. Every segment that is not an application
@@ -36,6 +52,14 @@ bool KeepsJpegSegment(unsigned char marker, std::string_view payload);
 // segments all fit and that reaches its end marker.
 std::optional<StrippedFile> StripJpegMetadata(std::string_view jpeg);
 std::optional<StrippedPieces> StripJpegPieces(std::string_view jpeg);
+std::optional<StrippedPieces> StripJpegPieces(FileWindow& jpeg);
+
+// The scans (SOS segments) the same walk meets before it ends, reaches damage or counts one more
+// than `most`: a JPEG that walks no further still counts the scans before the damage.
+unsigned CountJpegScans(std::string_view jpeg, unsigned most = kMaxJpegScans);
+unsigned CountJpegScans(FileWindow& jpeg, unsigned most = kMaxJpegScans);
+// Whether the bytes start as a JPEG and hold more than kMaxJpegScans scans.
+bool HasTooManyScans(std::string_view bytes);
 
 // The whole segments (marker, length, payload) of the JPEG before its first scan that `keep`
 // takes, one after the other.
@@ -49,6 +73,7 @@ bool IsPngMetadataChunk(std::string_view type);
 // with IHDR, whose chunks all fit and that reaches IEND.
 std::optional<StrippedFile> StripPngMetadata(std::string_view png);
 std::optional<StrippedPieces> StripPngPieces(std::string_view png);
+std::optional<StrippedPieces> StripPngPieces(FileWindow& png);
 
 // The big-endian 16-bit number at `at` (a JPEG segment's length), which the caller checked is
 // there.

@@ -10,6 +10,7 @@
 #include "OrientedPicture.h"
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
+#include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
 
 using CliTest::CliHome;
@@ -349,4 +350,57 @@ TEST(CliClean, ASizeNoLosslessTurnFitsSaysReencoded)
     ASSERT_TRUE(copy);
     EXPECT_EQ(FreeImage_GetWidth(copy.get()), 25u);
     EXPECT_EQ(FreeImage_GetHeight(copy.get()), 41u);
+}
+
+// The address and thread sanitizers reserve terabytes of address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OMBRELIC_TEST_RESERVING_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OMBRELIC_TEST_RESERVING_SANITIZER 1
+#endif
+#endif
+
+// Four sources of 1000 MB each (a photo padded with zeros after its end, as sparse files) are
+// cleaned each with its line, without the program ever holding a source in memory: run with a
+// limit on its address space below one source's size, or, under a sanitizer that reserves
+// terabytes of address space, with its peak resident memory measured.
+TEST(CliClean, SourcesLargerThanTheProgramsMemoryAreCopiedEachWithItsLine)
+{
+    constexpr std::uintmax_t kSourceSize = 1000ull << 20;
+    TempDir dir;
+    TempDir out;
+    const std::string photo = ReadBytes(Fixture("exif.jpg"));
+    std::vector<std::string> sources;
+    for (int i = 0; i < 4; ++i) {
+        sources.push_back(dir.file("photo" + std::to_string(i) + ".jpg"));
+        OmbrelicTest::WriteBytes(sources.back(), photo);
+        std::filesystem::resize_file(sources.back(), kSourceSize);
+    }
+    std::vector<std::string> args = {"clean", "-o", out.path().string()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    CliTest::CliSetup setup;
+#ifndef OMBRELIC_TEST_RESERVING_SANITIZER
+    // Soft and hard limit: the decoder helper cannot raise it either.
+    setup.program = "/usr/bin/prlimit";
+    if (!std::filesystem::exists(setup.program))
+        GTEST_SKIP() << "needs prlimit (util-linux)";
+    args.insert(args.begin(), {"--as=" + std::to_string(768ull << 20), "--", OMBRELIC_CLI});
+#endif
+    const CliTest::CliRun run = RunCli(args, setup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    Lines expected;
+    for (int i = 0; i < 4; ++i)
+        expected.push_back("cleaned (lossless): " + sources[static_cast<std::size_t>(i)] + " -> " +
+                           out.file("photo" + std::to_string(i) + "_Clear.jpg"));
+    EXPECT_EQ(run.OutLines(), expected) << run.err;
+    const std::optional<Ombrelic::StrippedFile> stripped = Ombrelic::StripJpegMetadata(photo);
+    ASSERT_TRUE(stripped);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ReadBytes(out.file("photo" + std::to_string(i) + "_Clear.jpg")) ==
+                    stripped->bytes)
+            << i;
+#ifdef OMBRELIC_TEST_RESERVING_SANITIZER
+    EXPECT_LT(run.maxRssKiB, 400 << 10);
+#endif
 }

@@ -11,9 +11,10 @@ namespace CliTest
 
 // What one run of the real program gave.
 struct CliRun {
-    int status = -1; // exit status; -1 when the program did not exit normally (a signal)
-    std::string out; // standard output
-    std::string err; // standard error (or what the terminal showed, see below)
+    int status = -1;    // exit status; -1 when the program did not exit normally (a signal)
+    std::string out;    // standard output
+    std::string err;    // standard error (or what the terminal showed, see below)
+    long maxRssKiB = 0; // the peak resident memory of the program and the helpers it waited for
 
     std::vector<std::string> OutLines() const;
 };

@@ -17,11 +17,11 @@ using OmbrelicTest::WriteBytes;
 namespace
 {
 
-std::string Joined(const DirectCopyPlan& plan)
+std::string Joined(const std::string& source, const DirectCopyPlan& plan)
 {
     std::string bytes;
-    for (const std::string_view piece : plan.kept.pieces)
-        bytes.append(piece);
+    for (const Ombrelic::SourceRange piece : plan.kept.pieces)
+        bytes.append(source, piece.offset, piece.size);
     return bytes;
 }
 
@@ -64,7 +64,7 @@ TEST(PlanDirectCopy, CopiesAsTheHelperDoesOrLeavesTheFileToIt)
         EXPECT_EQ(plan->facts.width, copy->width);
         EXPECT_EQ(plan->facts.height, copy->height);
         if (copy->bMetaTag != 0) {
-            EXPECT_EQ(Joined(*plan), copy->bytes);
+            EXPECT_EQ(Joined(source, *plan), copy->bytes);
         }
     }
     // The marked and unmarked JPEGs and PNGs, and the upright copy of the oriented picture.

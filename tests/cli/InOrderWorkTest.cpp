@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -71,4 +76,47 @@ TEST(RunInOrder, AThrowingConsumerStopsTheWorkers)
                      }),
                  std::runtime_error);
     EXPECT_LE(nWorked.load(), 5 + 4 + 1);
+}
+
+// A system that starts no more threads (a limit on processes reached) means fewer workers, or
+// none: every item is still worked once and consumed in its order. The limit is set in a child
+// process of its own, made another user first where the test runs as root, whom the limit
+// spares.
+TEST(RunInOrder, WorksEveryItemWhenNoThreadCanStart)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit none{0, 0};
+        if ((getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) ||
+            setrlimit(RLIMIT_NPROC, &none) != 0)
+            _exit(3);
+        // The limit holds: no thread starts.
+        try {
+            std::thread([] {}).join();
+            _exit(4);
+        } catch (const std::system_error&) {
+        }
+        std::vector<std::size_t> consumed;
+        try {
+            RunInOrder<std::size_t>(
+                20, 4, 6, [](std::size_t i, unsigned worker) { return i * 10 + worker; },
+                [&](std::size_t i, std::size_t& result) {
+                    if (result == i * 10)
+                        consumed.push_back(i);
+                });
+        } catch (...) {
+            _exit(5);
+        }
+        for (std::size_t i = 0; i < 20; ++i) {
+            if (consumed.size() != 20 || consumed[i] != i)
+                _exit(6);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "3: no limit could be set, 4: a thread started anyway, 5: the run threw, 6: items lost";
 }

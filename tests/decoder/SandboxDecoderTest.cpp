@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "BitmapCompare.h"
+#include "BombPicture.h"
 #include "DecoderTestSupport.h"
 #include "TestDecoder.h"
 #include "TestFiles.h"
 #include "decoder/InProcessDecoder.h"
 #include "decoder/SandboxDecoder.h"
+#include "imageio/StrippedFile.h"
 
 using Ombrelic::DecodedImage;
 using Ombrelic::InProcessDecoder;
@@ -306,5 +308,36 @@ TEST(SandboxDecoder, AnswersThatDoNotFitAreRefusedAndTheHelperIsEnded)
         if (image) {
             EXPECT_EQ(FreeImage_GetWidth(image->bitmap.get()), 4u);
         }
+    }
+}
+
+// A JPEG of more scans than the decoder takes is refused by every request before any decoding,
+// from a file and from memory, while one at the bound decodes: each scan more costs a pass over
+// the whole picture.
+TEST(SandboxDecoder, AJpegOfTooManyScansIsRefusedByEveryRequest)
+{
+    const unsigned base = OmbrelicTest::CountScanMarkers(OmbrelicTest::ScanBombJpeg(64, 64, 1));
+    const struct {
+        const char* name;
+        unsigned repeats;
+        bool bDecoded;
+    } cases[] = {
+        {"at the bound", Ombrelic::kMaxJpegScans - base + 1, true},
+        {"one past the bound", Ombrelic::kMaxJpegScans - base + 2, false},
+        {"bomb", 20000, false},
+    };
+    TempDir dir;
+    SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = OmbrelicTest::ScanBombJpeg(64, 64, c.repeats);
+        const std::string path = dir.file(std::string(c.name) + ".jpg");
+        WriteBytes(path, bytes);
+        EXPECT_EQ(sandbox.DecodeFile(path).has_value(), c.bDecoded);
+        EXPECT_EQ(sandbox.DecodeBytes(bytes).has_value(), c.bDecoded);
+        EXPECT_EQ(sandbox.DecodePreview(bytes, 32).has_value(), c.bDecoded);
+        EXPECT_EQ(sandbox.DecodeFilePreview(path, 32).has_value(), c.bDecoded);
+        EXPECT_EQ(sandbox.DescribeFile(path).has_value(), c.bDecoded);
+        EXPECT_EQ(sandbox.CopyWithoutMetadata(path).has_value(), c.bDecoded);
     }
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <FreeImage.h>
 #include <zlib.h>
 
 namespace OmbrelicTest
@@ -66,6 +67,46 @@ std::string GreyBombPng(std::uint32_t width, std::uint32_t height, bool smallest
     PutChunk(png, "IDAT", DeflatedZeroLines(width, height, smallest));
     PutChunk(png, "IEND", "");
     return png;
+}
+
+std::string ScanBombJpeg(unsigned width, unsigned height, unsigned repeats)
+{
+    FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 8);
+    if (bitmap == nullptr)
+        throw std::runtime_error("cannot allocate the picture");
+    for (unsigned y = 0; y < height; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x)
+            line[x] = static_cast<BYTE>(96 + (x / 64 + y / 64) % 2 * 32);
+    }
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    const bool saved = FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_PROGRESSIVE | 90);
+    FreeImage_Unload(bitmap);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    std::string jpeg;
+    if (saved && FreeImage_AcquireMemory(memory, &data, &size))
+        jpeg.assign(reinterpret_cast<const char*>(data), size);
+    FreeImage_CloseMemory(memory);
+    const std::size_t lastScan = jpeg.rfind("\xFF\xDA");
+    if (jpeg.size() < 4 || lastScan == std::string::npos ||
+        jpeg.substr(jpeg.size() - 2) != "\xFF\xD9")
+        throw std::runtime_error("cannot make the progressive JPEG");
+    const std::string scan = jpeg.substr(lastScan, jpeg.size() - 2 - lastScan);
+    std::string bomb = jpeg.substr(0, jpeg.size() - 2);
+    bomb.reserve(bomb.size() + scan.size() * repeats + 2);
+    for (unsigned i = 1; i < repeats; ++i)
+        bomb += scan;
+    return bomb + "\xFF\xD9";
+}
+
+unsigned CountScanMarkers(const std::string& jpeg)
+{
+    unsigned count = 0;
+    for (std::size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos;
+         at = jpeg.find("\xFF\xDA", at + 2))
+        ++count;
+    return count;
 }
 
 } // namespace OmbrelicTest
