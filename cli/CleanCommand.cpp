@@ -10,6 +10,7 @@
 #include "cli/CopyCheck.h"
 #include "cli/DirectCopy.h"
 #include "cli/InOrderWork.h"
+#include "cli/InterruptWatch.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
@@ -156,17 +157,28 @@ std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, F
 // system. Each copy is still written under a temporary name and renamed when whole, so no
 // program ever sees a part of one; a copy can be made again from its source, which is never
 // changed.
+//
+// Once a signal came (`stopped`), nothing more is prepared, taken in or reported: the run ends
+// with Interrupted, and the temporary files of the copies prepared ahead go with the workers.
+struct Interrupted {
+};
+
 void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
                      CopyNameLedger& names, ImageDecoder& decoder,
-                     const std::function<void(std::size_t, const CleanResult&)>& report)
+                     const std::function<void(std::size_t, const CleanResult&)>& report,
+                     const std::function<bool()>& stopped)
 {
     const unsigned nWorkers = std::max(1u, std::thread::hardware_concurrency());
     std::vector<ReadBuffer> buffers(nWorkers); // each worker's source bytes, reused
-    auto prepare = [&](std::size_t i, unsigned worker) {
+    auto prepare = [&](std::size_t i, unsigned worker) -> std::optional<PreparedCopy> {
+        if (stopped())
+            return std::nullopt;
         return PrepareDirectCopy(options.files[i], saveFolder, buffers[worker]);
     };
     auto finish = [&](std::size_t i, std::optional<PreparedCopy>& prepared) {
         const std::string& path = options.files[i];
+        if (stopped())
+            throw Interrupted();
         if (!prepared) {
             prepared.emplace();
             prepared->copy = decoder.CopyWithoutMetadata(path);
@@ -180,6 +192,10 @@ void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
             else
                 prepared->copy.reset();
         }
+        // A signal during the decoder's work (which may have ended the helper with it) leaves
+        // this file unreported.
+        if (stopped())
+            throw Interrupted();
         if (std::optional<CleanResult> result = NothingToWrite(path, prepared->copy)) {
             report(i, *result);
             return;
@@ -273,7 +289,8 @@ Json::Value CleanResultJson(const CleanResult& result)
     return line;
 }
 
-int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output)
+int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output,
+             const InterruptWatch* interrupt)
 {
     const std::string saveFolder = options.outputFolder.empty()
                                        ? PageSaveFolder(SettingsDocument::MetaClear())
@@ -282,6 +299,7 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.Error(*problem);
         return 2;
     }
+    TemporaryOutputFile::RemoveAbandoned(saveFolder);
     CopyNameLedger names(options.files);
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(options.files.size());
@@ -291,16 +309,34 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(static_cast<int>(i) + 1);
     };
-    if (!options.bReencode && !options.bVerify) {
-        CleanLosslessly(options, saveFolder, names, decoder, report);
-    } else {
-        for (int i = 0; i < nFiles; ++i) {
-            const auto index = static_cast<std::size_t>(i);
-            report(index, CleanFile(options.files[index], saveFolder, names, decoder,
-                                    options.bVerify, options.bReencode));
+    const auto stopped = [interrupt] { return interrupt != nullptr && interrupt->Interrupted(); };
+    int nReported = 0;
+    const auto counted = [&](std::size_t i, const CleanResult& result) {
+        report(i, result);
+        ++nReported;
+    };
+    try {
+        if (!options.bReencode && !options.bVerify) {
+            CleanLosslessly(options, saveFolder, names, decoder, counted, stopped);
+        } else {
+            for (int i = 0; i < nFiles && !stopped(); ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                const CleanResult result = CleanFile(options.files[index], saveFolder, names,
+                                                     decoder, options.bVerify, options.bReencode);
+                // A refusal that may come of the signal is not reported; a copy in place is.
+                if (stopped() && result.status == CleanStatus::Refused)
+                    break;
+                counted(index, result);
+            }
         }
+    } catch (const Interrupted&) {
     }
     output.ProgressEnd();
+    if (stopped()) {
+        output.Error(InterruptedText(interrupt->Signal()) + " after " + std::to_string(nReported) +
+                     " of " + std::to_string(nFiles) + " files");
+        return 128 + interrupt->Signal();
+    }
     return bAllHandled ? 0 : 1;
 }
 

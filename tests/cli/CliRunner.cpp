@@ -95,6 +95,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
 {
     UniqueFd outRead, outWrite, errRead, errWrite;
     Pipe(outRead, outWrite);
+    if (setup.beforeReading)
+        fcntl(outWrite.get(), F_SETPIPE_SZ, 4096);
     if (setup.bStderrTerminal) {
         int master = -1;
         int slave = -1;
@@ -139,11 +141,14 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     errWrite.reset();
 
     CliRun run;
+    if (setup.beforeReading)
+        setup.beforeReading(pid);
     Drain(outRead.get(), run.out, errRead.get(), run.err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
 }
 
