@@ -35,7 +35,8 @@ std::string VersionText()
 
 constexpr char kFooter[] =
     "Exit status: 0 when everything was done, 1 when a file, a copy or an exchange failed, 2 for "
-    "a bad command line, folder or settings file. Source files are never written.";
+    "a bad command line, folder or settings file, 128 + the signal when SIGINT, SIGTERM or SIGHUP "
+    "stopped clean or variants. Source files are never written.";
 
 // The decoder for the commands that read pictures: the sandboxed helper installed with this
 // program.
