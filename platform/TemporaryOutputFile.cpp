@@ -17,8 +17,10 @@ namespace Ombrelic
 
 TemporaryOutputFile::TemporaryOutputFile(const std::string& folder, unsigned mode)
 {
-    if (folder.empty())
+    if (folder.empty()) {
+        m_error = ENOENT;
         return;
+    }
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
     thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -39,8 +41,10 @@ TemporaryOutputFile::TemporaryOutputFile(const std::string& folder, unsigned mod
                 continue;
             m_path = candidate;
             m_file = std::move(file);
+            m_error = 0;
             return;
         }
+        m_error = errno;
         if (errno != EEXIST)
             return;
     }
@@ -65,6 +69,7 @@ bool TemporaryOutputFile::Write(std::string_view bytes)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
+            m_error = written < 0 ? errno : ENOSPC;
             Discard();
             return false;
         }
@@ -75,8 +80,10 @@ bool TemporaryOutputFile::Write(std::string_view bytes)
 
 bool TemporaryOutputFile::FlushToDisk()
 {
-    if (m_file && fsync(m_file.get()) != 0)
+    if (m_file && fsync(m_file.get()) != 0) {
+        m_error = errno;
         Discard();
+    }
     return IsOpen();
 }
 
@@ -86,10 +93,16 @@ bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
         return false;
     // A full disk may show only when the data reaches it, so both steps are checked.
     const bool synced = flush == Flush::No || fsync(m_file.get()) == 0;
+    if (!synced)
+        m_error = errno;
     // The lock is held by a second descriptor of the file until it has its name.
     const UniqueFd lock(dup(m_file.get()));
     const bool closed = close(m_file.release()) == 0;
+    if (synced && !closed)
+        m_error = errno;
     if (!synced || !closed || std::rename(m_path.c_str(), target.c_str()) != 0) {
+        if (synced && closed)
+            m_error = errno;
         Discard();
         return false;
     }

@@ -35,6 +35,9 @@ class TemporaryOutputFile
     static TemporaryOutputFile Beside(const std::string& target, unsigned mode = 0666);
 
     bool IsOpen() const { return static_cast<bool>(m_file); }
+    // The errno of the step that failed (making, writing, flushing or committing the file), 0
+    // while none did.
+    int Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
 
     // Appends the bytes; false (and the file is then given up) when they cannot all be written.
@@ -61,6 +64,7 @@ class TemporaryOutputFile
 
     std::string m_path;
     UniqueFd m_file;
+    int m_error = 0;
 };
 
 } // namespace Ombrelic
