@@ -1,6 +1,7 @@
 #include "cli/CleanCommand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "cli/DirectCopy.h"
 #include "cli/InOrderWork.h"
 #include "cli/InterruptWatch.h"
+#include "cli/TerminalText.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
@@ -60,6 +62,17 @@ const char* CopyKindText(CopyKind kind)
     return kind == CopyKind::Lossless ? "lossless" : "reencoded";
 }
 
+// "the copy could not be written to OUT: " and the system's text for the error of the step that
+// failed (a full disk, a read-only folder, a missing permission, a folder of that name), or
+// `otherwise` when no system call failed.
+std::string WriteFailure(const std::string& output, const TemporaryOutputFile* file,
+                         const std::string& otherwise = "it could not be written")
+{
+    const int error = file != nullptr ? file->Error() : 0;
+    return "the copy could not be written to " + ShortText(output) + ": " +
+           (error != 0 ? std::string(std::strerror(error)) : otherwise);
+}
+
 // Reads a written copy back under the name it is given; the reason it fails, or nothing.
 using ReadBack = std::function<std::optional<std::string>(const std::string& copy)>;
 
@@ -79,7 +92,7 @@ bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::str
         }
     }
     if (!file.Commit(output)) {
-        result = Refused(result, "the copy could not be written to " + output);
+        result = Refused(result, WriteFailure(output, &file));
         return false;
     }
     if (check)
@@ -90,12 +103,13 @@ bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::str
 // The result for a file of which the decoder made no copy to write (refused, or without
 // metadata); nothing when there is a copy.
 std::optional<CleanResult> NothingToWrite(const std::string& path,
-                                          const std::optional<FileCopy>& copy)
+                                          const std::optional<FileCopy>& copy,
+                                          const ImageDecoder& decoder)
 {
     CleanResult result;
     result.source = path;
     if (!copy)
-        return Refused(result, DecodeRefusalReason(path));
+        return Refused(result, DecodeRefusalReason(path, decoder.RefusalCause()));
     result.hadMetadata = copy->bMetaTag != 0;
     if (copy->bMetaTag != 0)
         return std::nullopt;
@@ -123,13 +137,13 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
                       const std::string& saveFolder, CopyNameLedger& names, ImageDecoder& decoder,
                       bool bVerify)
 {
-    if (std::optional<CleanResult> result = NothingToWrite(path, copy))
+    if (std::optional<CleanResult> result = NothingToWrite(path, copy, decoder))
         return *result;
     const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
     CleanResult result = Written(path, *copy, output, std::nullopt);
     TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
     if (!file.Write(copy->bytes))
-        return Refused(result, "the copy could not be written to " + output);
+        return Refused(result, WriteFailure(output, &file));
     const auto check = [&](const std::string& written) {
         return CopyProblem(decoder, path, written, *copy);
     };
@@ -196,14 +210,14 @@ void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
         // this file unreported.
         if (stopped())
             throw Interrupted();
-        if (std::optional<CleanResult> result = NothingToWrite(path, prepared->copy)) {
+        if (std::optional<CleanResult> result = NothingToWrite(path, prepared->copy, decoder)) {
             report(i, *result);
             return;
         }
         const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
         const CleanResult result = Written(path, *prepared->copy, output, std::nullopt);
         if (!prepared->file || !prepared->file->Commit(output, TemporaryOutputFile::Flush::No)) {
-            report(i, Refused(result, "the copy could not be written to " + output));
+            report(i, Refused(result, WriteFailure(output, prepared->file.get())));
             return;
         }
         names.Written(output);
@@ -226,7 +240,7 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     // One picture at a time: a long list never holds more than one decoded picture.
     const std::optional<DecodedImage> image = decoder.DecodeFile(path);
     if (!image)
-        return Refused(result, DecodeRefusalReason(path));
+        return Refused(result, DecodeRefusalReason(path, decoder.RefusalCause()));
     result.hadMetadata = image->bMetaTag != 0;
     if (image->bMetaTag == 0) {
         result.status = CleanStatus::NoMetadata;
@@ -239,7 +253,9 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
     TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
     if (!WriteCleanImage(file, copy.get(), output))
-        return Refused(result, "the copy could not be written to " + output);
+        return Refused(result, WriteFailure(output, &file,
+                                            "its extension names no picture format that can "
+                                            "be written with this picture's depth"));
     result.nExifRowsRemoved = static_cast<int>(image->exifRows.size());
     result.copyKind = CopyKind::Reencoded;
 
@@ -258,14 +274,14 @@ std::string CleanResultLine(const CleanResult& result)
     case CleanStatus::Cleaned:
         return std::string(result.verified.value_or(false) ? "cleaned and verified ("
                                                            : "cleaned (") +
-               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) + "): " + result.source +
-               " -> " + result.output;
+               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) +
+               "): " + TerminalText(result.source) + " -> " + TerminalText(result.output);
     case CleanStatus::NoMetadata:
-        return "no metadata: " + result.source;
+        return "no metadata: " + TerminalText(result.source);
     case CleanStatus::Refused:
         break;
     }
-    return "refused: " + result.source + ": " + result.reason;
+    return "refused: " + TerminalText(result.source) + ": " + TerminalText(result.reason);
 }
 
 Json::Value CleanResultJson(const CleanResult& result)

@@ -66,11 +66,10 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
                                                       const std::vector<std::string_view>& pieces)
 {
     auto file = std::make_unique<TemporaryOutputFile>(folder);
-    bool bWritten = file->IsOpen();
-    for (const std::string_view piece : pieces)
-        bWritten = bWritten && file->Write(piece);
-    if (!bWritten)
-        file.reset();
+    for (const std::string_view piece : pieces) {
+        if (!file->Write(piece))
+            break; // given up, and its Error() tells why
+    }
     return file;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/VariantsCommand.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "cli/CliJson.h"
 #include "cli/DecodeRefusal.h"
 #include "cli/InterruptWatch.h"
+#include "cli/TerminalText.h"
 #include "imageio/CopyNameLedger.h"
 #include "model/ImageListStore.h"
 #include "platform/TemporaryOutputFile.h"
@@ -40,11 +42,12 @@ class Manifest
             return std::nullopt;
         std::error_code error;
         if (sources.IsSource(m_path))
-            return "the manifest " + m_path + " would replace a source file";
+            return "the manifest " + ShortText(m_path) + " would replace a source file";
         if (std::filesystem::is_directory(m_path, error))
-            return "the manifest " + m_path + " is a folder";
+            return "the manifest " + ShortText(m_path) + " is a folder";
         if (!m_file->IsOpen())
-            return "the manifest " + m_path + " cannot be written in its folder";
+            return "the manifest " + ShortText(m_path) +
+                   " cannot be written in its folder: " + std::strerror(m_file->Error());
         return std::nullopt;
     }
 
@@ -73,11 +76,12 @@ class Manifest
 std::string CopyLine(const std::string& source, const AdjustBatchCopy& made)
 {
     if (made.bSaved)
-        return "written: " + source + " -> " + made.strOutputName;
-    const std::string copy = source + " (copy " + std::to_string(made.k) + ")";
+        return "written: " + TerminalText(source) + " -> " + TerminalText(made.strOutputName);
+    const std::string copy = TerminalText(source) + " (copy " + std::to_string(made.k) + ")";
     if (made.strOutputName.empty())
         return "not written: " + copy + ": the chain gave no picture";
-    return "not written: " + copy + ": could not write " + made.strOutputName;
+    return "not written: " + copy + ": could not write " +
+           TerminalText(ShortText(made.strOutputName));
 }
 
 } // namespace
@@ -129,7 +133,8 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         if (!store.AddImageFile(FileNameOfPath(path), path)) {
             if (stopped())
                 break; // the signal may have ended the decoder on it
-            output.Line("refused: " + path + ": " + DecodeRefusalReason(path));
+            output.Line("refused: " + TerminalText(path) + ": " +
+                        TerminalText(DecodeRefusalReason(path, decoder.RefusalCause())));
             bAllDone = false;
         }
         output.ProgressAdvance(i + 1);
@@ -138,7 +143,7 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
     // Nothing written, and an empty manifest says so.
     const auto interrupted = [&] {
         if (!manifest.Commit())
-            output.Error("the manifest " + manifest.Path() + " could not be written");
+            output.Error("the manifest " + ShortText(manifest.Path()) + " could not be written");
         output.Error(InterruptedText(interrupt->Signal()));
         return 128 + interrupt->Signal();
     };
@@ -178,7 +183,7 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         return interrupted();
 
     if (!manifest.Commit()) {
-        output.Error("the manifest " + manifest.Path() + " could not be written");
+        output.Error("the manifest " + ShortText(manifest.Path()) + " could not be written");
         return 1;
     }
     return bAllDone ? 0 : 1;

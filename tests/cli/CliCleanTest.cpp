@@ -114,7 +114,8 @@ TEST(CliClean, ARefusedFileAmongGoodOnesFailsTheRunButNotTheOthers)
                "refused: " + Fixture("empty.jpg") + ": empty file",
                "refused: " + missing + ": no such file",
                "refused: " + out.path().string() + ": is a folder, not a file",
-               "refused: " + Fixture("truncated.png") + ": not a JPEG or PNG picture, or damaged",
+               "refused: " + Fixture("truncated.png") +
+                   ": damaged: its header reads, but its picture data does not decode",
                "cleaned (lossless): " + Fixture("text.png") + " -> " +
                    out.file("text_Clear.png")}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png"}));

@@ -119,7 +119,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
         posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
 
     const std::string program = setup.program.empty() ? OMBRELIC_CLI : setup.program;
-    std::vector<std::string> argvText = {program};
+    std::vector<std::string> argvText = setup.wrapper;
+    argvText.push_back(program);
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& text : argvText)
@@ -133,7 +134,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
 
     pid_t pid = -1;
     const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + program);

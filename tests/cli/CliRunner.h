@@ -34,6 +34,9 @@ struct CliSetup {
     // output is then a pipe of the smallest size (one page), so that a program with more to say
     // waits for the reader: it is still running, mid-way, when this is called.
     std::function<void(pid_t pid)> beforeReading;
+    // A command the program is run by: the program's path and arguments follow these words (the
+    // first an absolute path), as with `unshare -r ...`.
+    std::vector<std::string> wrapper;
 };
 
 // Runs ombrelic-cli (the one built with the tests) with the arguments, stdin from /dev/null,
