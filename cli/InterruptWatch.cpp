@@ -28,6 +28,8 @@ InterruptWatch::InterruptWatch()
     m_wake.reset(eventfd(0, EFD_CLOEXEC));
     if (m_signalFd && m_wake)
         m_thread = std::thread([this] { Watch(); });
+    else // no watch: the signals keep their default action
+        pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
 }
 
 InterruptWatch::~InterruptWatch()

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,9 +133,20 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
         envp.push_back(text.data());
     envp.push_back(nullptr);
 
+    // The program starts with the signals a terminal sends at their default action, as from a
+    // shell, even when the tests run in the background (where SIGINT is ignored).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
     const int spawned =
-        posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, argvText[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + program);
