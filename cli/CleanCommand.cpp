@@ -153,6 +153,10 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
     return result;
 }
 
+// Ends a run that a signal stopped, from inside the work on its files.
+struct Interrupted {
+};
+
 // Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
 std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, FileCopy& copy)
 {
@@ -174,9 +178,6 @@ std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, F
 //
 // Once a signal came (`stopped`), nothing more is prepared, taken in or reported: the run ends
 // with Interrupted, and the temporary files of the copies prepared ahead go with the workers.
-struct Interrupted {
-};
-
 void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
                      CopyNameLedger& names, ImageDecoder& decoder,
                      const std::function<void(std::size_t, const CleanResult&)>& report,
