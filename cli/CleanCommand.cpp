@@ -1,6 +1,7 @@
 #include "cli/CleanCommand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "cli/CopyCheck.h"
 #include "cli/DirectCopy.h"
 #include "cli/InOrderWork.h"
+#include "cli/InterruptWatch.h"
+#include "cli/TerminalText.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
@@ -59,6 +62,17 @@ const char* CopyKindText(CopyKind kind)
     return kind == CopyKind::Lossless ? "lossless" : "reencoded";
 }
 
+// "the copy could not be written to OUT: " and the system's text for the error of the step that
+// failed (a full disk, a read-only folder, a missing permission, a folder of that name), or
+// `otherwise` when no system call failed.
+std::string WriteFailure(const std::string& output, const TemporaryOutputFile* file,
+                         const std::string& otherwise = "it could not be written")
+{
+    const int error = file != nullptr ? file->Error() : 0;
+    return "the copy could not be written to " + ShortText(output) + ": " +
+           (error != 0 ? std::string(std::strerror(error)) : otherwise);
+}
+
 // Reads a written copy back under the name it is given; the reason it fails, or nothing.
 using ReadBack = std::function<std::optional<std::string>(const std::string& copy)>;
 
@@ -78,7 +92,7 @@ bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::str
         }
     }
     if (!file.Commit(output)) {
-        result = Refused(result, "the copy could not be written to " + output);
+        result = Refused(result, WriteFailure(output, &file));
         return false;
     }
     if (check)
@@ -89,12 +103,13 @@ bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::str
 // The result for a file of which the decoder made no copy to write (refused, or without
 // metadata); nothing when there is a copy.
 std::optional<CleanResult> NothingToWrite(const std::string& path,
-                                          const std::optional<FileCopy>& copy)
+                                          const std::optional<FileCopy>& copy,
+                                          const ImageDecoder& decoder)
 {
     CleanResult result;
     result.source = path;
     if (!copy)
-        return Refused(result, DecodeRefusalReason(path));
+        return Refused(result, DecodeRefusalReason(path, decoder.RefusalCause()));
     result.hadMetadata = copy->bMetaTag != 0;
     if (copy->bMetaTag != 0)
         return std::nullopt;
@@ -122,13 +137,13 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
                       const std::string& saveFolder, CopyNameLedger& names, ImageDecoder& decoder,
                       bool bVerify)
 {
-    if (std::optional<CleanResult> result = NothingToWrite(path, copy))
+    if (std::optional<CleanResult> result = NothingToWrite(path, copy, decoder))
         return *result;
     const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
     CleanResult result = Written(path, *copy, output, std::nullopt);
     TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
     if (!file.Write(copy->bytes))
-        return Refused(result, "the copy could not be written to " + output);
+        return Refused(result, WriteFailure(output, &file));
     const auto check = [&](const std::string& written) {
         return CopyProblem(decoder, path, written, *copy);
     };
@@ -137,6 +152,10 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
     names.Written(output);
     return result;
 }
+
+// Ends a run that a signal stopped, from inside the work on its files.
+struct Interrupted {
+};
 
 // Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
 std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, FileCopy& copy)
@@ -156,17 +175,25 @@ std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, F
 // system. Each copy is still written under a temporary name and renamed when whole, so no
 // program ever sees a part of one; a copy can be made again from its source, which is never
 // changed.
+//
+// Once a signal came (`stopped`), nothing more is prepared, taken in or reported: the run ends
+// with Interrupted, and the temporary files of the copies prepared ahead go with the workers.
 void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
                      CopyNameLedger& names, ImageDecoder& decoder,
-                     const std::function<void(std::size_t, const CleanResult&)>& report)
+                     const std::function<void(std::size_t, const CleanResult&)>& report,
+                     const std::function<bool()>& stopped)
 {
     const unsigned nWorkers = std::max(1u, std::thread::hardware_concurrency());
     std::vector<ReadBuffer> buffers(nWorkers); // each worker's source bytes, reused
-    auto prepare = [&](std::size_t i, unsigned worker) {
+    auto prepare = [&](std::size_t i, unsigned worker) -> std::optional<PreparedCopy> {
+        if (stopped())
+            return std::nullopt;
         return PrepareDirectCopy(options.files[i], saveFolder, buffers[worker]);
     };
     auto finish = [&](std::size_t i, std::optional<PreparedCopy>& prepared) {
         const std::string& path = options.files[i];
+        if (stopped())
+            throw Interrupted();
         if (!prepared) {
             prepared.emplace();
             prepared->copy = decoder.CopyWithoutMetadata(path);
@@ -180,14 +207,18 @@ void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
             else
                 prepared->copy.reset();
         }
-        if (std::optional<CleanResult> result = NothingToWrite(path, prepared->copy)) {
+        // A signal during the decoder's work (which may have ended the helper with it) leaves
+        // this file unreported.
+        if (stopped())
+            throw Interrupted();
+        if (std::optional<CleanResult> result = NothingToWrite(path, prepared->copy, decoder)) {
             report(i, *result);
             return;
         }
         const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
         const CleanResult result = Written(path, *prepared->copy, output, std::nullopt);
         if (!prepared->file || !prepared->file->Commit(output, TemporaryOutputFile::Flush::No)) {
-            report(i, Refused(result, "the copy could not be written to " + output));
+            report(i, Refused(result, WriteFailure(output, prepared->file.get())));
             return;
         }
         names.Written(output);
@@ -210,7 +241,7 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     // One picture at a time: a long list never holds more than one decoded picture.
     const std::optional<DecodedImage> image = decoder.DecodeFile(path);
     if (!image)
-        return Refused(result, DecodeRefusalReason(path));
+        return Refused(result, DecodeRefusalReason(path, decoder.RefusalCause()));
     result.hadMetadata = image->bMetaTag != 0;
     if (image->bMetaTag == 0) {
         result.status = CleanStatus::NoMetadata;
@@ -223,7 +254,9 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
     TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
     if (!WriteCleanImage(file, copy.get(), output))
-        return Refused(result, "the copy could not be written to " + output);
+        return Refused(result, WriteFailure(output, &file,
+                                            "its extension names no picture format that can "
+                                            "be written with this picture's depth"));
     result.nExifRowsRemoved = static_cast<int>(image->exifRows.size());
     result.copyKind = CopyKind::Reencoded;
 
@@ -242,14 +275,14 @@ std::string CleanResultLine(const CleanResult& result)
     case CleanStatus::Cleaned:
         return std::string(result.verified.value_or(false) ? "cleaned and verified ("
                                                            : "cleaned (") +
-               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) + "): " + result.source +
-               " -> " + result.output;
+               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) +
+               "): " + TerminalText(result.source) + " -> " + TerminalText(result.output);
     case CleanStatus::NoMetadata:
-        return "no metadata: " + result.source;
+        return "no metadata: " + TerminalText(result.source);
     case CleanStatus::Refused:
         break;
     }
-    return "refused: " + result.source + ": " + result.reason;
+    return "refused: " + TerminalText(result.source) + ": " + TerminalText(result.reason);
 }
 
 Json::Value CleanResultJson(const CleanResult& result)
@@ -273,7 +306,8 @@ Json::Value CleanResultJson(const CleanResult& result)
     return line;
 }
 
-int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output)
+int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output,
+             const InterruptWatch* interrupt)
 {
     const std::string saveFolder = options.outputFolder.empty()
                                        ? PageSaveFolder(SettingsDocument::MetaClear())
@@ -282,6 +316,7 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.Error(*problem);
         return 2;
     }
+    TemporaryOutputFile::RemoveAbandoned(saveFolder);
     CopyNameLedger names(options.files);
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(options.files.size());
@@ -291,16 +326,34 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(static_cast<int>(i) + 1);
     };
-    if (!options.bReencode && !options.bVerify) {
-        CleanLosslessly(options, saveFolder, names, decoder, report);
-    } else {
-        for (int i = 0; i < nFiles; ++i) {
-            const auto index = static_cast<std::size_t>(i);
-            report(index, CleanFile(options.files[index], saveFolder, names, decoder,
-                                    options.bVerify, options.bReencode));
+    const auto stopped = [interrupt] { return interrupt != nullptr && interrupt->Interrupted(); };
+    int nReported = 0;
+    const auto counted = [&](std::size_t i, const CleanResult& result) {
+        report(i, result);
+        ++nReported;
+    };
+    try {
+        if (!options.bReencode && !options.bVerify) {
+            CleanLosslessly(options, saveFolder, names, decoder, counted, stopped);
+        } else {
+            for (int i = 0; i < nFiles && !stopped(); ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                const CleanResult result = CleanFile(options.files[index], saveFolder, names,
+                                                     decoder, options.bVerify, options.bReencode);
+                // A refusal that may come of the signal is not reported; a copy in place is.
+                if (stopped() && result.status == CleanStatus::Refused)
+                    break;
+                counted(index, result);
+            }
         }
+    } catch (const Interrupted&) {
     }
     output.ProgressEnd();
+    if (stopped()) {
+        output.Error(InterruptedText(interrupt->Signal()) + " after " + std::to_string(nReported) +
+                     " of " + std::to_string(nFiles) + " files");
+        return 128 + interrupt->Signal();
+    }
     return bAllHandled ? 0 : 1;
 }
 

@@ -63,8 +63,15 @@ std::string CleanResultLine(const CleanResult& result);
 // "tags_removed": {"exif": n}, "verified", "reason"}; values that do not apply are null.
 Json::Value CleanResultJson(const CleanResult& result);
 
+class InterruptWatch;
+
 // Cleans every file in order, one result line (or JSON line) each. 0 when every file was cleaned
-// or had no metadata, 1 when any was refused, 2 when the output folder is unusable.
-int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output);
+// or had no metadata, 1 when any was refused, 2 when the output folder is unusable. First removes
+// the temporary files a killed run left in the output folder (TemporaryOutputFile::
+// RemoveAbandoned). After a signal that `interrupt` caught, no further file is started, the
+// temporary files of the run are removed, "interrupted by SIG... after N of M files" goes to
+// stderr, and the result is 128 + the signal.
+int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& output,
+             const InterruptWatch* interrupt = nullptr);
 
 } // namespace Ombrelic::Cli

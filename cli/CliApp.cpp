@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/CleanCommand.h"
 #include "cli/DownloadCommand.h"
+#include "cli/InterruptWatch.h"
 #include "cli/SearchCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/VariantsCommand.h"
@@ -33,7 +35,8 @@ std::string VersionText()
 
 constexpr char kFooter[] =
     "Exit status: 0 when everything was done, 1 when a file, a copy or an exchange failed, 2 for "
-    "a bad command line, folder or settings file. Source files are never written.";
+    "a bad command line, folder or settings file, 128 + the signal when SIGINT, SIGTERM or SIGHUP "
+    "stopped clean or variants. Source files are never written.";
 
 // The decoder for the commands that read pictures: the sandboxed helper installed with this
 // program.
@@ -185,16 +188,21 @@ int RunCommand(Commands& c, CliOutput& output)
         c.downloadOptions.kind = c.bFull ? DownloadKind::Full : DownloadKind::Web;
         return RunDownload(c.downloadOptions, *settings, output);
     }
+    // The commands that write files stop cleanly on a signal; the watch comes before the
+    // decoder's thread, which takes the blocked signals over.
+    std::optional<InterruptWatch> interrupt;
+    if (c.clean->parsed() || c.variants->parsed())
+        interrupt.emplace();
     const std::unique_ptr<SandboxDecoder> decoder = MakeDecoder(output);
     if (!decoder)
         return 1;
     if (c.clean->parsed())
-        return RunClean(c.cleanOptions, *decoder, output);
+        return RunClean(c.cleanOptions, *decoder, output, &*interrupt);
     if (c.tags->parsed())
         return RunTags(c.tagsOptions, *decoder, output);
     if (c.seed->count() > 0)
         c.variantsOptions.seed = c.nSeed;
-    return RunVariants(c.variantsOptions, *decoder, output);
+    return RunVariants(c.variantsOptions, *decoder, output, &*interrupt);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "cli/CliFolders.h"
 
+#include "cli/TerminalText.h"
+
 #include <filesystem>
 
 #include <QFile>
@@ -41,7 +43,7 @@ std::optional<std::string> OutputFolderProblem(const std::string& folder)
         return "no output folder: give one with -o DIR";
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
-        return "output folder " + folder + " is not an existing folder";
+        return "output folder " + ShortText(folder) + " is not an existing folder";
     return std::nullopt;
 }
 

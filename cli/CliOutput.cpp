@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/TerminalText.h"
+
 namespace Ombrelic::Cli
 {
 
@@ -48,7 +50,7 @@ void CliOutput::Error(const std::string& text)
 {
     const bool bWasShown = m_bBarShown;
     EraseBar();
-    m_err << "ombrelic-cli: " << text << '\n';
+    m_err << "ombrelic-cli: " << TerminalText(text) << '\n';
     m_err.flush();
     if (bWasShown)
         DrawBar();

@@ -21,7 +21,7 @@ class CliOutput
 
     // One result line, flushed at once so that a script reading a pipe sees it.
     void Line(const std::string& text);
-    // "ombrelic-cli: " + text, on stderr.
+    // "ombrelic-cli: " + text, on stderr, with its controls escaped (TerminalText).
     void Error(const std::string& text);
     // A line on stderr as it stands, for what a reader of the results should know but a script
     // reading them should not have to skip.

@@ -92,11 +92,10 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
                                                       const std::vector<std::string_view>& pieces)
 {
     auto file = std::make_unique<TemporaryOutputFile>(folder);
-    bool bWritten = file->IsOpen();
-    for (const std::string_view piece : pieces)
-        bWritten = bWritten && file->Write(piece);
-    if (!bWritten)
-        file.reset();
+    for (const std::string_view piece : pieces) {
+        if (!file->Write(piece))
+            break; // given up, and its Error() tells why
+    }
     return file;
 }
 
@@ -104,17 +103,19 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
                                                       const std::vector<SourceRange>& pieces)
 {
     auto file = std::make_unique<TemporaryOutputFile>(folder);
-    bool bWritten = file->IsOpen();
     for (const SourceRange piece : pieces) {
-        for (std::size_t done = 0; bWritten && done < piece.size;) {
+        for (std::size_t done = 0; file->IsOpen() && done < piece.size;) {
             const std::size_t n = std::min(piece.size - done, kLongestByteView);
             const std::optional<std::string_view> bytes = source.Bytes(piece.offset + done, n);
-            bWritten = bytes && file->Write(*bytes);
+            // A source that cannot be read gives no copy; a write that fails gives the file up,
+            // and its Error() tells why.
+            if (!bytes)
+                return nullptr;
+            if (!file->Write(*bytes))
+                break;
             done += n;
         }
     }
-    if (!bWritten)
-        file.reset();
     return file;
 }
 

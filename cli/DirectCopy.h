@@ -47,11 +47,11 @@ struct PreparedCopy {
 std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std::string& folder,
                                               ReadBuffer& buffer);
 
-// A temporary file in `folder` holding the pieces one after the other; null when it could not be
-// made or written (it is then gone).
+// A temporary file in `folder` holding the pieces one after the other; one that is not open when
+// it could not be made or written (it is then gone, and its Error() tells why).
 std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
                                                       const std::vector<std::string_view>& pieces);
-// The same with ranges of `source`, read a window at a time.
+// The same with ranges of `source`, read a window at a time; none when the source cannot be read.
 std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, FileWindow& source,
                                                       const std::vector<SourceRange>& pieces);
 

@@ -2,6 +2,7 @@
 
 #include "cli/CliJson.h"
 #include "cli/DecodeRefusal.h"
+#include "cli/TerminalText.h"
 #include "model/ImageListStore.h"
 
 namespace Ombrelic::Cli
@@ -27,7 +28,8 @@ int RunTags(const TagsOptions& options, ImageDecoder& decoder, CliOutput& output
 {
     ImageListStore store(decoder);
     if (!store.AddImageFile(FileNameOfPath(options.file), options.file)) {
-        output.Error(options.file + ": " + DecodeRefusalReason(options.file));
+        output.Error(ShortText(options.file) + ": " +
+                     DecodeRefusalReason(options.file, decoder.RefusalCause()));
         return 1;
     }
     const _IMAGELIST& record = store.GetAt(0);

@@ -29,4 +29,17 @@ std::string TerminalText(std::string_view text)
     return safe;
 }
 
+std::string ShortText(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    std::size_t end = limit;
+    // Back to the start of the character that does not fit (a character has at most three
+    // continuation bytes; bytes that are no UTF-8 are cut where they stand).
+    for (int back = 0;
+         back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u; ++back)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
 } // namespace Ombrelic::Cli

@@ -1,13 +1,17 @@
 #include "cli/VariantsCommand.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "adjust/AdjustOutputFolder.h"
 #include "adjust/AdjustRandom.h"
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
 #include "cli/DecodeRefusal.h"
+#include "cli/InterruptWatch.h"
+#include "cli/TerminalText.h"
 #include "imageio/CopyNameLedger.h"
 #include "model/ImageListStore.h"
 #include "platform/TemporaryOutputFile.h"
@@ -38,11 +42,12 @@ class Manifest
             return std::nullopt;
         std::error_code error;
         if (sources.IsSource(m_path))
-            return "the manifest " + m_path + " would replace a source file";
+            return "the manifest " + ShortText(m_path) + " would replace a source file";
         if (std::filesystem::is_directory(m_path, error))
-            return "the manifest " + m_path + " is a folder";
+            return "the manifest " + ShortText(m_path) + " is a folder";
         if (!m_file->IsOpen())
-            return "the manifest " + m_path + " cannot be written in its folder";
+            return "the manifest " + ShortText(m_path) +
+                   " cannot be written in its folder: " + std::strerror(m_file->Error());
         return std::nullopt;
     }
 
@@ -56,6 +61,11 @@ class Manifest
     bool Commit() { return !m_file || (!m_bFailed && m_file->Commit(m_path)); }
 
     const std::string& Path() const { return m_path; }
+    std::string Folder() const
+    {
+        const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+        return folder.empty() ? "." : folder.string();
+    }
 
   private:
     std::string m_path;
@@ -66,11 +76,12 @@ class Manifest
 std::string CopyLine(const std::string& source, const AdjustBatchCopy& made)
 {
     if (made.bSaved)
-        return "written: " + source + " -> " + made.strOutputName;
-    const std::string copy = source + " (copy " + std::to_string(made.k) + ")";
+        return "written: " + TerminalText(source) + " -> " + TerminalText(made.strOutputName);
+    const std::string copy = TerminalText(source) + " (copy " + std::to_string(made.k) + ")";
     if (made.strOutputName.empty())
         return "not written: " + copy + ": the chain gave no picture";
-    return "not written: " + copy + ": could not write " + made.strOutputName;
+    return "not written: " + copy + ": could not write " +
+           TerminalText(ShortText(made.strOutputName));
 }
 
 } // namespace
@@ -92,8 +103,10 @@ Json::Value ManifestLine(const std::string& source, std::uint32_t seed, const Ad
     return line;
 }
 
-int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput& output)
+int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput& output,
+                const InterruptWatch* interrupt)
 {
+    const auto stopped = [interrupt] { return interrupt != nullptr && interrupt->Interrupted(); };
     const std::string saveFolder = options.outputFolder.empty()
                                        ? PageSaveFolder(SettingsDocument::Adjust())
                                        : options.outputFolder;
@@ -107,21 +120,35 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         output.Error(*problem);
         return 2;
     }
+    if (!options.manifest.empty())
+        TemporaryOutputFile::RemoveAbandoned(manifest.Folder()); // its own file is held
 
     // The batch works on the whole list, as the page's does, so every picture is decoded first.
     bool bAllDone = true;
     ImageListStore store(decoder);
     const int nFiles = static_cast<int>(options.files.size());
     output.ProgressBegin("read", nFiles);
-    for (int i = 0; i < nFiles; ++i) {
+    for (int i = 0; i < nFiles && !stopped(); ++i) {
         const std::string& path = options.files[static_cast<std::size_t>(i)];
         if (!store.AddImageFile(FileNameOfPath(path), path)) {
-            output.Line("refused: " + path + ": " + DecodeRefusalReason(path));
+            if (stopped())
+                break; // the signal may have ended the decoder on it
+            output.Line("refused: " + TerminalText(path) + ": " +
+                        TerminalText(DecodeRefusalReason(path, decoder.RefusalCause())));
             bAllDone = false;
         }
         output.ProgressAdvance(i + 1);
     }
     output.ProgressEnd();
+    // Nothing written, and an empty manifest says so.
+    const auto interrupted = [&] {
+        if (!manifest.Commit())
+            output.Error("the manifest " + ShortText(manifest.Path()) + " could not be written");
+        output.Error(InterruptedText(interrupt->Signal()));
+        return 128 + interrupt->Signal();
+    };
+    if (stopped())
+        return interrupted();
     if (store.IsEmpty()) {
         output.Error("no picture to make variants of");
         return 1;
@@ -130,6 +157,7 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
     const std::uint32_t seed = options.seed.value_or(SeedFromTime(SystemAdjustClock()));
     output.Line("seed: " + std::to_string(seed));
 
+    TemporaryOutputFile::RemoveAbandoned(MakeAdjustOutputFolder(saveFolder, SystemAdjustClock()));
     AdjustBatchJob job{SnapshotRecords(store.Records()),
                        [&store](const _IMAGELIST& record) { return store.Picture(record); },
                        options.nCopies, saveFolder};
@@ -148,10 +176,14 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         manifest.Add(ManifestLine(source, seed, made));
     };
     callbacks.progress.hide = [&] { output.ProgressEnd(); };
-    AdjustAutoRun(std::stop_token(), job, callbacks, environment);
+    AdjustAutoRun(interrupt != nullptr ? interrupt->Token() : std::stop_token(), job, callbacks,
+                  environment);
+    // The manifest lists the copies written before the signal.
+    if (stopped())
+        return interrupted();
 
     if (!manifest.Commit()) {
-        output.Error("the manifest " + manifest.Path() + " could not be written");
+        output.Error("the manifest " + ShortText(manifest.Path()) + " could not be written");
         return 1;
     }
     return bAllDone ? 0 : 1;

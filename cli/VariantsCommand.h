@@ -37,7 +37,13 @@ Json::Value ManifestLine(const std::string& source, std::uint32_t seed,
 // the dated folder), without the waits. First prints "seed: N"; then one line per copy, and with
 // --manifest one JSON line per copy in that file, which appears whole once the run is over.
 // 0 when every file was taken and every copy written, 1 otherwise, 2 for an unusable output
-// folder or manifest.
-int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput& output);
+// folder or manifest. The temporary files a killed run left in the dated folder and the
+// manifest's folder are removed first (TemporaryOutputFile::RemoveAbandoned). After a signal
+// that `interrupt` caught, no further file is read and no further copy made; the manifest of the
+// copies written is put in place, "interrupted by SIG..." goes to stderr, and the result is
+// 128 + the signal.
+class InterruptWatch;
+int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput& output,
+                const InterruptWatch* interrupt = nullptr);
 
 } // namespace Ombrelic::Cli

@@ -1,6 +1,7 @@
 #include "decoder/HelperLauncher.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 
 namespace Ombrelic
@@ -28,8 +29,16 @@ pid_t Spawn(const std::vector<std::string>& command, int socket)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     char* envp[] = {nullptr}; // the helper inherits nothing from the program's environment
+    // No signal the program blocks for its own watch stays blocked in the helper.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }

@@ -83,6 +83,20 @@ void KillProcess(int process)
     syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
 }
 
+// The cause of the last refusal of a request made on this thread (RefusalCause).
+thread_local std::string t_refusalCause;
+
+// "30 s", "0.3 s": a time-out as the user reads it.
+std::string SecondsText(std::chrono::milliseconds time)
+{
+    char text[32];
+    if (time.count() % 1000 == 0)
+        std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(time.count() / 1000));
+    else
+        std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(time.count()) / 1000.0);
+    return text;
+}
+
 void LogToStandardError(const std::string& line)
 {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -133,8 +147,14 @@ bool SandboxDecoder::HelperInNamespaces() const
     return m_socket && m_inNamespaces;
 }
 
+std::string SandboxDecoder::RefusalCause() const
+{
+    return t_refusalCause;
+}
+
 std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
 {
+    t_refusalCause.clear();
     const UniqueFd file(OpenPictureFile(path));
     if (!file)
         return std::nullopt;
@@ -143,6 +163,7 @@ std::optional<DecodedImage> SandboxDecoder::DecodeFile(const std::string& path)
 
 std::optional<FileCopy> SandboxDecoder::CopyWithoutMetadata(const std::string& path)
 {
+    t_refusalCause.clear();
     const UniqueFd file(OpenPictureFile(path));
     if (!file)
         return std::nullopt;
@@ -168,6 +189,7 @@ std::optional<DecodedImage> SandboxDecoder::DecodePreview(std::string_view bytes
 std::optional<DecodedImage> SandboxDecoder::DecodeMemory(std::string_view bytes,
                                                          unsigned previewSide)
 {
+    t_refusalCause.clear();
     if (bytes.empty() || bytes.size() > kMaxImageBytes)
         return std::nullopt;
     const UniqueFd file = MemoryFileOf(bytes);
@@ -273,6 +295,7 @@ std::optional<DecodedImage> SandboxDecoder::DecodeFilePreview(const std::string&
 
 std::optional<PictureFacts> SandboxDecoder::DescribeFile(const std::string& path)
 {
+    t_refusalCause.clear();
     const UniqueFd file(OpenPictureFile(path));
     if (!file)
         return std::nullopt;
@@ -304,12 +327,16 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
     // picture is not.
     bool sent = false;
     for (int attempt = 0; attempt < (idle ? 2 : 1) && !sent; ++attempt) {
-        if (!m_socket && !StartHelper())
+        if (!m_socket && !StartHelper()) {
+            t_refusalCause = "the decoder could not be started";
             return false;
+        }
         sent = SendPacket(m_socket.get(), &request, sizeof request, input);
         if (!sent && idle)
             StopHelper(false);
     }
+    if (!sent && t_refusalCause.empty())
+        t_refusalCause = "the decoder ended while reading it";
     if (sent) {
         ++m_asked;
         if (m_options.afterRequestSent)
@@ -323,6 +350,11 @@ bool SandboxDecoder::Receive(DecoderProtocol::Answer& answer, UniqueFd& data, bo
     const ReceiveResult received =
         ReceivePacket(m_socket.get(), &answer, sizeof answer, data, m_options.timeout);
     if (received != ReceiveResult::Received) {
+        t_refusalCause = received == ReceiveResult::TimedOut
+                             ? "decoding took longer than " + SecondsText(m_options.timeout)
+                         : received == ReceiveResult::Closed
+                             ? "the decoder ended while reading it"
+                             : "the decoder gave a malformed answer";
         StopHelper(false);
         return false;
     }
@@ -349,6 +381,7 @@ bool SandboxDecoder::CollectWith(std::optional<Result>& result, const Rebuild& r
         result = rebuild(answer, data.get());
     // A helper that says something it should not is not trusted with the next picture.
     if (!result) {
+        t_refusalCause = "the decoder gave a malformed answer";
         StopHelper(false);
         return false;
     }

@@ -68,6 +68,10 @@ class SandboxDecoder : public ImageDecoder
     std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
+    // "the decoder ended while reading it", "decoding took longer than N s", "the decoder gave a
+    // malformed answer" or "the decoder could not be started"; empty for a file the helper
+    // refused (or took).
+    std::string RefusalCause() const override;
 
     // The helper beside the running program (a build folder, a self-contained deployment), else
     // the one in the installation's libexec folder.

@@ -94,6 +94,11 @@ class ImageDecoder
         return std::nullopt;
     }
 
+    // Why the last request made on this thread gave nothing, when the decoder knows more than that
+    // it does not take the file (its helper ended on it, it took too long); empty otherwise, and
+    // in this default.
+    virtual std::string RefusalCause() const { return {}; }
+
     // Decodes several files, giving `each` every result in the files' order. A decoder may work
     // on the next file while `each` runs; this one takes them one after another.
     using EachDecoded = std::function<void(std::size_t index, std::optional<DecodedImage> image)>;

@@ -14,6 +14,9 @@ namespace Ombrelic
 // a file of that name. Until then, and whenever a step fails, the temporary file is removed when
 // the object goes away, and a file already at the target is left as it was.
 //
+// While it is written the file is locked (flock), so that RemoveAbandoned can tell the file of a
+// live writer from one left by a run that was killed.
+//
 // A file that must pass a check before it takes its name is written, flushed (FlushToDisk), read
 // back under Path() and only then committed; dropped instead, it leaves nothing behind.
 class TemporaryOutputFile
@@ -32,6 +35,9 @@ class TemporaryOutputFile
     static TemporaryOutputFile Beside(const std::string& target, unsigned mode = 0666);
 
     bool IsOpen() const { return static_cast<bool>(m_file); }
+    // The errno of the step that failed (making, writing, flushing or committing the file), 0
+    // while none did.
+    int Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
 
     // Appends the bytes; false (and the file is then given up) when they cannot all be written.
@@ -48,11 +54,17 @@ class TemporaryOutputFile
     enum class Flush { ToDisk, No };
     bool Commit(const std::string& target, Flush flush = Flush::ToDisk);
 
+    // Removes the temporary files in `folder` whose writer is gone (a run killed before it could
+    // remove its own): only names of the form this class gives, only regular files, and only
+    // those no writer holds locked. Returns how many were removed.
+    static int RemoveAbandoned(const std::string& folder);
+
   private:
     void Discard();
 
     std::string m_path;
     UniqueFd m_file;
+    int m_error = 0;
 };
 
 } // namespace Ombrelic

@@ -36,6 +36,25 @@ Json::Value ParseJson(const std::string& text)
     return value;
 }
 
+// A JSON text back to the bytes it stands for, as Python's os.fsencode does: the lone surrogates
+// U+DC80..U+DCFF (which the reader gives as three bytes ED B2..B3 xx) are the bytes 80..FF.
+std::string FsEncode(const std::string& text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto second = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (lead == 0xED && (second == 0xB2 || second == 0xB3)) {
+            const auto third = static_cast<unsigned char>(text[i + 2]);
+            bytes += static_cast<char>(((second & 0x01u) << 6) | (third & 0x3Fu) | 0x80u);
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
 std::size_t ExifRowCount(const std::string& fixture)
 {
     const Ombrelic::FreeImageBitmap bitmap = Ombrelic::LoadImageFile(Fixture(fixture));
@@ -96,7 +115,8 @@ TEST(CliClean, ARefusedFileAmongGoodOnesFailsTheRunButNotTheOthers)
                "refused: " + Fixture("empty.jpg") + ": empty file",
                "refused: " + missing + ": no such file",
                "refused: " + out.path().string() + ": is a folder, not a file",
-               "refused: " + Fixture("truncated.png") + ": not a JPEG or PNG picture, or damaged",
+               "refused: " + Fixture("truncated.png") +
+                   ": damaged: its header reads, but its picture data does not decode",
                "cleaned (lossless): " + Fixture("text.png") + " -> " +
                    out.file("text_Clear.png")}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png"}));
@@ -149,6 +169,29 @@ TEST(CliClean, JsonLinesWithAndWithoutVerify)
         EXPECT_EQ(xmp["tags_removed"]["exif"], 0);
         EXPECT_EQ(xmp["verified"], verified);
     }
+}
+
+// A name from an old archive in the legacy Korean code page: its bytes are no UTF-8. The JSON
+// line must still name the real files, and the text line shows the bytes as they are.
+TEST(CliClean, JsonNamesANameThatIsNotUtf8ByThePathItHas)
+{
+    TempDir dir, out;
+    const std::string title = "\xc7\xd1\xb1\xdb"; // "Hangul" in CP949
+    const std::string source = dir.file(title + ".jpg");
+    std::filesystem::copy_file(Fixture("exif.jpg"), source);
+    const std::string copy = out.file(title + "_Clear.jpg");
+
+    const CliTest::CliRun json = RunCli({"clean", "--json", "-o", out.path().string(), source});
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(json.OutLines().size(), 1u);
+    const Json::Value line = ParseJson(json.OutLines()[0]);
+    EXPECT_EQ(FsEncode(line["source"].asString()), source);
+    EXPECT_EQ(FsEncode(line["output"].asString()), copy);
+    EXPECT_TRUE(std::filesystem::is_regular_file(FsEncode(line["output"].asString())));
+
+    std::filesystem::remove(copy);
+    const CliTest::CliRun text = RunCli({"clean", "-o", out.path().string(), source});
+    EXPECT_EQ(text.OutLines(), (Lines{"cleaned (lossless): " + source + " -> " + copy}));
 }
 
 TEST(CliClean, VerifiedLinesSayVerified)

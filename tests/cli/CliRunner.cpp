@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -96,6 +97,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
 {
     UniqueFd outRead, outWrite, errRead, errWrite;
     Pipe(outRead, outWrite);
+    if (setup.beforeReading)
+        fcntl(outWrite.get(), F_SETPIPE_SZ, 4096);
     if (setup.bStderrTerminal) {
         int master = -1;
         int slave = -1;
@@ -118,7 +121,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
         posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
 
     const std::string program = setup.program.empty() ? OMBRELIC_CLI : setup.program;
-    std::vector<std::string> argvText = {program};
+    std::vector<std::string> argvText = setup.wrapper;
+    argvText.push_back(program);
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& text : argvText)
@@ -130,9 +134,20 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
         envp.push_back(text.data());
     envp.push_back(nullptr);
 
+    // The program starts with the signals a terminal sends at their default action, as from a
+    // shell, even when the tests run in the background (where SIGINT is ignored).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
     const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, argvText[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + program);
@@ -140,6 +155,8 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     errWrite.reset();
 
     CliRun run;
+    if (setup.beforeReading)
+        setup.beforeReading(pid);
     Drain(outRead.get(), run.out, errRead.get(), run.err);
     int status = 0;
     rusage usage{};
@@ -147,6 +164,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     }
     run.maxRssKiB = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@ namespace CliTest
 // What one run of the real program gave.
 struct CliRun {
     int status = -1;    // exit status; -1 when the program did not exit normally (a signal)
+    int signal = 0;     // the signal that ended it, if one did
     std::string out;    // standard output
     std::string err;    // standard error (or what the terminal showed, see below)
     long maxRssKiB = 0; // the peak resident memory of the program and the helpers it waited for
@@ -27,6 +31,13 @@ struct CliSetup {
     std::string workingFolder;
     bool bStderrTerminal = false;
     std::string program; // another copy of the program; empty: the one built with the tests
+    // Called with the program's process id before its output is read. The program's standard
+    // output is then a pipe of the smallest size (one page), so that a program with more to say
+    // waits for the reader: it is still running, mid-way, when this is called.
+    std::function<void(pid_t pid)> beforeReading;
+    // A command the program is run by: the program's path and arguments follow these words (the
+    // first an absolute path), as with `unshare -r ...`.
+    std::vector<std::string> wrapper;
 };
 
 // Runs ombrelic-cli (the one built with the tests) with the arguments, stdin from /dev/null,

@@ -76,5 +76,5 @@ TEST(CliTags, ARefusedFileFailsWithItsReason)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "ombrelic-cli: " + Fixture("truncated.jpg") +
-                           ": not a JPEG or PNG picture, or damaged\n");
+                           ": damaged: its header reads, but its picture data does not decode\n");
 }

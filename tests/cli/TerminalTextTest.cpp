@@ -31,3 +31,26 @@ TEST(TerminalText, EscapesControlsAndKeepsEverythingElse)
     for (const auto& c : cases)
         EXPECT_EQ(TerminalText(c.text), c.printed) << c.printed;
 }
+
+// A name inside a message is cut to a readable length, never inside a character.
+TEST(TerminalText, ShortTextCutsLongTextAtACharacter)
+{
+    const std::string a200(200, 'a');
+    const std::string hangul = "\xea\xb0\x80"; // three bytes
+    const struct {
+        std::string text;
+        std::string cut;
+    } cases[] = {
+        {"short", "short"},
+        {a200, a200},
+        {a200 + "b", a200 + "..."},
+        {std::string(199, 'a') + hangul, std::string(199, 'a') + "..."},
+        {std::string(197, 'a') + hangul + "b", std::string(197, 'a') + hangul + "..."},
+        {std::string(198, 'a') + hangul + "b", std::string(198, 'a') + "..."},
+        {std::string(300, '\x80'), std::string(197, '\x80') + "..."}, // no UTF-8: cut near it
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ombrelic::Cli::ShortText(c.text), c.cut) << c.text.size();
+    EXPECT_EQ(Ombrelic::Cli::ShortText("abcdef", 3), "abc...");
+}
