@@ -70,22 +70,64 @@ bool TemporaryOutputFile::FlushToDisk()
 
 bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
 {
-    if (!m_file)
-        return false;
-    // A full disk may show only when the data reaches it, so both steps are checked.
-    const bool synced = flush == Flush::No || fsync(m_file.get()) == 0;
-    const bool closed = close(m_file.release()) == 0;
-    if (!synced || !closed || std::rename(m_path.c_str(), target.c_str()) != 0) {
-        Discard();
-        return false;
+    return Place(target, Replace::Yes, flush) == 0;
+}
+
+namespace
+{
+
+// Renames `from` to `to` unless an entry named `to` exists; 0 or the errno.
+int RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    // File systems without that rename refuse the flag; a hard link fails on an existing name
+    // just as well, and the temporary name then goes.
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    if (link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+} // namespace
+
+int TemporaryOutputFile::Place(const std::string& target, Replace replace, Flush flush)
+{
+    if (m_file) {
+        // A full disk may show only when the data reaches it, so both steps are checked.
+        const bool synced = flush == Flush::No || fsync(m_file.get()) == 0;
+        const int syncError = errno;
+        const bool closed = close(m_file.release()) == 0;
+        const int closeError = errno;
+        if (!synced || !closed) {
+            Discard();
+            return !synced ? syncError : closeError;
+        }
+        m_bClosed = true;
     }
-    m_path.clear();
-    return true;
+    if (!m_bClosed || m_path.empty())
+        return EBADF;
+    int error = 0;
+    if (replace == Replace::Yes)
+        error = std::rename(m_path.c_str(), target.c_str()) == 0 ? 0 : errno;
+    else
+        error = RenameWithoutReplacing(m_path, target);
+    if (error == 0) {
+        m_path.clear();
+        m_bClosed = false;
+    } else if (error != EEXIST || replace == Replace::Yes) {
+        Discard();
+    }
+    return error;
 }
 
 void TemporaryOutputFile::Discard()
 {
     m_file.reset();
+    m_bClosed = false;
     if (!m_path.empty())
         unlink(m_path.c_str());
     m_path.clear();

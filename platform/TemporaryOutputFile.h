@@ -11,8 +11,9 @@ namespace Ombrelic
 // A file that appears whole under its final name or not at all; every whole file the program
 // writes goes through one. The bytes go to a new hidden file of a random name in the target's
 // folder (".ombrelic-*.tmp"); Commit flushes it to disk and renames it over the target, replacing
-// a file of that name. Until then, and whenever a step fails, the temporary file is removed when
-// the object goes away, and a file already at the target is left as it was.
+// a file of that name; Place can instead publish it only where nothing of that name is. Until then,
+// and whenever a step fails, the temporary file is removed when the object goes away, and a file
+// already at the target is left as it was.
 //
 // A file that must pass a check before it takes its name is written, flushed (FlushToDisk), read
 // back under Path() and only then committed; dropped instead, it leaves nothing behind.
@@ -48,11 +49,20 @@ class TemporaryOutputFile
     enum class Flush { ToDisk, No };
     bool Commit(const std::string& target, Flush flush = Flush::ToDisk);
 
+    // Commit with a choice: Replace::No puts the file at `target` only when no entry of that name
+    // exists, atomically (a rename that does not replace, or a hard link and an unlink where the
+    // file system has no such rename). 0 when the file is in place, else the errno; EEXIST
+    // (nothing replaced) keeps the file, flushed and closed, for another Place under another
+    // name, while any other failure gives it up.
+    enum class Replace { Yes, No };
+    int Place(const std::string& target, Replace replace, Flush flush = Flush::ToDisk);
+
   private:
     void Discard();
 
     std::string m_path;
     UniqueFd m_file;
+    bool m_bClosed = false; // written, flushed and closed: only the Place is left
 };
 
 } // namespace Ombrelic

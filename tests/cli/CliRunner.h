@@ -11,9 +11,10 @@ namespace CliTest
 
 // What one run of the real program gave.
 struct CliRun {
-    int status = -1; // exit status; -1 when the program did not exit normally (a signal)
-    std::string out; // standard output
-    std::string err; // standard error (or what the terminal showed, see below)
+    int status = -1;        // exit status; -1 when the program did not exit normally (a signal)
+    std::string out;        // standard output
+    std::string err;        // standard error (or what the terminal showed, see below)
+    bool bTimedOut = false; // killed for running past CliSetup::timeoutSeconds
 
     std::vector<std::string> OutLines() const;
 };
@@ -25,7 +26,8 @@ struct CliSetup {
     std::map<std::string, std::string> env;
     std::string workingFolder;
     bool bStderrTerminal = false;
-    std::string program; // another copy of the program; empty: the one built with the tests
+    std::string program;    // another copy of the program; empty: the one built with the tests
+    int timeoutSeconds = 0; // > 0: the program is killed past this (a hang fails, not hangs)
 };
 
 // Runs ombrelic-cli (the one built with the tests) with the arguments, stdin from /dev/null,

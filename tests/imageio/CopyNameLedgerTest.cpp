@@ -11,8 +11,8 @@
 #include "imageio/CopyNameLedger.h"
 #include "imageio/MakeClearFileName.h"
 
+using Ombrelic::ClearCopyNameParts;
 using Ombrelic::CopyNameLedger;
-using Ombrelic::MakeClearFileName;
 using OmbrelicTest::TempDir;
 using OmbrelicTest::WorkingFolder;
 using OmbrelicTest::WriteBytes;
@@ -67,11 +67,11 @@ TEST(CopyNameLedger, NamesOfARunNeverReplaceASourceOrAnEarlierCopyOfTheRun)
         for (const std::string& source : c.sources)
             sources.push_back(source.front() == '/' ? root.path().string() + source : source);
 
-        CopyNameLedger names(sources);
         const std::string out = root.file("out");
+        CopyNameLedger names(sources, out);
         std::vector<std::string> chosen;
         for (const std::string& source : sources) {
-            const std::string name = names.Choose(MakeClearFileName(out, source));
+            const std::string name = names.Choose(ClearCopyNameParts(out, source)).path;
             WriteBytes(name, "copy of " + source);
             names.Written(name);
             chosen.push_back(name.substr(out.size() + 1));
