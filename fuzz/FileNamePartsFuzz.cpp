@@ -1,6 +1,7 @@
 // Paths of picked and dropped files, whatever bytes their names hold: the parts put together
 // give the path without its surrounding blanks, and a cleaned copy's name stays directly in the
-// save folder.
+// save folder. A copy's name cut to a limit fits it, keeps what the copy adds and the extension,
+// and cuts the title only before a byte that starts a character.
 
 #include <string>
 
@@ -22,5 +23,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string copy = Ombrelic::MakeClearFileName(folder, path);
     FUZZ_CHECK(copy.rfind(folder + "/", 0) == 0);
     FUZZ_CHECK(copy.find('/', folder.size() + 1) == std::string::npos);
+
+    // A limit from the input's size, from far too small to the usual 255.
+    for (const std::size_t nameMax : {std::size_t{255}, 8 + size % 64}) {
+        const Ombrelic::CopyNameParts names = Ombrelic::ClearCopyNameParts(folder, path);
+        for (const int n : {1, 2, Ombrelic::kMaxCopyNumber}) {
+            const std::string fitted = Ombrelic::CopyNamePath(names, n, nameMax);
+            if (fitted.empty())
+                continue;
+            FUZZ_CHECK(fitted.rfind(names.folder, 0) == 0);
+            const std::string name = fitted.substr(names.folder.size());
+            FUZZ_CHECK(name.size() <= nameMax);
+            const std::string tail =
+                names.suffix + (n >= 2 ? "(" + std::to_string(n) + ")" : "") + names.extension;
+            FUZZ_CHECK(name.size() >= tail.size());
+            FUZZ_CHECK(name.compare(name.size() - tail.size(), tail.size(), tail) == 0);
+            const std::string kept = name.substr(0, name.size() - tail.size());
+            FUZZ_CHECK(names.title.rfind(kept, 0) == 0);
+            if (kept.size() < names.title.size())
+                FUZZ_CHECK((static_cast<unsigned char>(names.title[kept.size()]) & 0xC0u) != 0x80u);
+        }
+    }
     return 0;
 }
