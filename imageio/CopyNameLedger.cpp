@@ -51,6 +51,7 @@ CopyNameLedger::CopyNameLedger(const std::vector<std::string>& sources,
     if (!strSaveFolder.empty()) {
         m_saveFolderPrefix = strSaveFolder + "/";
         m_earlierNames = EntriesOf(strSaveFolder);
+        m_saveFolderNameMax = FolderNameMax(strSaveFolder);
     }
 }
 
@@ -71,7 +72,11 @@ NameProbe CopyNameLedger::Probe(const std::string& path) const
 
 ChosenName CopyNameLedger::Choose(const CopyNameParts& candidate) const
 {
-    return FreeCopyName(candidate, FolderNameMax(candidate.folder),
+    const std::size_t nameMax =
+        !m_saveFolderPrefix.empty() && candidate.folder == m_saveFolderPrefix
+            ? m_saveFolderNameMax
+            : FolderNameMax(candidate.folder);
+    return FreeCopyName(candidate, nameMax,
                         [this](const std::string& name) { return Probe(name); });
 }
 

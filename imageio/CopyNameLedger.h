@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,6 +44,7 @@ class CopyNameLedger
     std::set<FileId> m_written;
     std::string m_saveFolderPrefix;       // the save folder + "/"
     std::set<std::string> m_earlierNames; // its entries at the start
+    std::size_t m_saveFolderNameMax = 0;  // its limit on names (FolderNameMax)
 };
 
 } // namespace Ombrelic
