@@ -316,3 +316,36 @@ TEST(CliCopyNames, ACleanCopyLeftByAnEarlierRunIsReplaced)
     }
     EXPECT_EQ(NamesIn(out.path()), before);
 }
+
+// An extension so long that no name with it fits the folder: each copy is refused with the
+// reason, at once, and the run fails.
+TEST(CliCopyNames, ANameThatCannotFitIsRefusedWithItsReason)
+{
+    TempDir dir;
+    const std::string source = dir.file("a." + std::string(248, 'e'));
+    std::filesystem::copy_file(Fixture("exif.jpg"), source);
+    std::filesystem::create_directory(dir.file("out"));
+    const std::string reason = "does not fit the folder";
+
+    const CliRun clean = RunBounded({"clean", "-o", dir.file("out"), source});
+    ASSERT_FALSE(clean.bTimedOut);
+    EXPECT_EQ(clean.status, 1);
+    ASSERT_EQ(clean.OutLines().size(), 1u) << clean.out;
+    EXPECT_EQ(clean.OutLines()[0].rfind("refused: " + source + ": ", 0), 0u) << clean.out;
+    EXPECT_NE(clean.out.find(reason), std::string::npos) << clean.out;
+
+    const CliRun variants = RunBounded({"variants", "-o", dir.file("out"), "-n", "2", source});
+    ASSERT_FALSE(variants.bTimedOut);
+    EXPECT_EQ(variants.status, 1);
+    const std::vector<std::string> lines = variants.OutLines();
+    ASSERT_EQ(lines.size(), 3u) << variants.out;
+    for (int k = 1; k <= 2; ++k) {
+        const std::string& line = lines[static_cast<std::size_t>(k)];
+        EXPECT_EQ(line.rfind("not written: " + source + " (copy " + std::to_string(k) + "): ", 0),
+                  0u)
+            << line;
+        EXPECT_NE(line.find(reason), std::string::npos) << line;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("out")))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
