@@ -3,11 +3,22 @@
 // save folder. A copy's name cut to a limit fits it, keeps what the copy adds and the extension,
 // and cuts the title only before a byte that starts a character.
 
+#include <algorithm>
 #include <string>
 
 #include "imageio/CFileNameParts.h"
 #include "imageio/MakeClearFileName.h"
 #include "support/FuzzInput.h"
+
+namespace
+{
+
+bool IsContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string folder = "/out";
     const std::string copy = Ombrelic::MakeClearFileName(folder, path);
-    FUZZ_CHECK(copy.rfind(folder + "/", 0) == 0);
+    // Empty only when "_Clear" and the extension leave no room for a character of the title.
+    FUZZ_CHECK(!copy.empty() || parts.Extension().size() + 6 + 4 > 255);
+    FUZZ_CHECK(copy.empty() || copy.rfind(folder + "/", 0) == 0);
     FUZZ_CHECK(copy.find('/', folder.size() + 1) == std::string::npos);
 
     // A limit from the input's size, from far too small to the usual 255.
@@ -40,8 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(name.compare(name.size() - tail.size(), tail.size(), tail) == 0);
             const std::string kept = name.substr(0, name.size() - tail.size());
             FUZZ_CHECK(names.title.rfind(kept, 0) == 0);
+            // Cut up to three bytes before the limit where that starts a character, else (bytes
+            // that are no UTF-8) at the limit.
+            const std::size_t limit = std::min(names.title.size(), nameMax - tail.size());
+            FUZZ_CHECK(kept.size() <= limit && kept.size() + 3 >= limit);
             if (kept.size() < names.title.size())
-                FUZZ_CHECK((static_cast<unsigned char>(names.title[kept.size()]) & 0xC0u) != 0x80u);
+                FUZZ_CHECK(!IsContinuation(names.title[kept.size()]) || kept.size() == limit);
         }
     }
     return 0;

@@ -39,11 +39,18 @@ std::string FitFileName(std::string_view title, std::string_view tail, std::size
 {
     if (tail.size() > nameMax || (title.empty() && tail.empty()))
         return {};
-    std::size_t keep = std::min(title.size(), nameMax - tail.size());
-    // A cut inside a character backs up to the byte that starts it.
-    if (keep < title.size())
-        while (keep > 0 && IsContinuationByte(title[keep]))
-            --keep;
+    const std::size_t limit = std::min(title.size(), nameMax - tail.size());
+    std::size_t keep = limit;
+    // A cut inside a character backs up to the byte that starts it. A UTF-8 character has at
+    // most three bytes after its first, so where none starts within them the bytes are no UTF-8
+    // (an old code page's) and are cut at the limit.
+    if (keep < title.size()) {
+        std::size_t start = keep;
+        while (start > 0 && limit - start < 3 && IsContinuationByte(title[start]))
+            --start;
+        if (!IsContinuationByte(title[start]))
+            keep = start;
+    }
     if (keep == 0 && !title.empty())
         return {};
     std::string name(title.substr(0, keep));

@@ -13,7 +13,8 @@ namespace Ombrelic
 std::size_t FolderNameMax(const std::string& folder);
 
 // `title` + `tail`, the title cut short at a UTF-8 character boundary so that the whole name
-// fits `nameMax` bytes; empty when even the tail alone does not fit.
+// fits `nameMax` bytes (a title that is not UTF-8 there is cut at the limit); empty when not even
+// one character of the title fits beside the tail.
 //   ("한글", "_Clear.jpg", 13) -> "한_Clear.jpg"  (a character is never split)
 std::string FitFileName(std::string_view title, std::string_view tail, std::size_t nameMax);
 

@@ -53,6 +53,8 @@ TEST(FitFileName, CutsTheTitleAtACharacterBoundaryAndKeepsTheTail)
          "xyz" + Repeat("한", 80) + "_Clear.jpg"},
         {"four-byte characters", Repeat("😀", 70), "_Adjust_.png", 255,
          Repeat("😀", 60) + "_Adjust_.png"},
+        {"bytes of an old code page are cut at the limit", std::string(300, '\xB0'), "_Clear.jpg",
+         255, std::string(245, '\xB0') + "_Clear.jpg"},
         {"a small limit", "한글", "_Clear.jpg", 13, "한_Clear.jpg"},
         {"no character of the title fits", "한글", "_Clear.jpg", 12, ""},
         {"the tail alone is too long", "a", std::string(256, 'e'), 255, ""},
