@@ -30,9 +30,13 @@ void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, const std:
         ++counts.nNoBitmap;
         return;
     }
-    made.strOutputName =
-        ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k, clock);
-    made.bSaved = SaveCleanImage(copy.get(), made.strOutputName);
+    const auto choose = [&] {
+        return ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k, clock);
+    };
+    PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
+    made.strOutputName = std::move(saved.path);
+    made.strReason = std::move(saved.reason);
+    made.bSaved = saved.bPlaced;
     if (made.bSaved)
         ++counts.nSaved;
     else

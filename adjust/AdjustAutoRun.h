@@ -39,8 +39,11 @@ struct AdjustBatchCopy {
     int k = 0;               // 1 .. copies
     AdjustBatchSwitches switches;
     AdjustDraw draw;
-    std::string strOutputName; // the name it was saved under; empty when the chain gave no bitmap
+    // The name it was saved under, or was meant to be; empty when the chain gave no bitmap or no
+    // name was found (then strReason says why).
+    std::string strOutputName;
     bool bSaved = false;
+    std::string strReason; // why a copy with a bitmap was not saved
 };
 
 // How the batch tells its page what to show, and how it reads the switches. Each is called on the

@@ -37,8 +37,10 @@ AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, FIBITMAP* picture
             ++counts.nNoBitmap;
             continue;
         }
-        const std::string name = ChooseAdjustFileName(kind, folder, record.strFilePath, k, clock);
-        if (SaveCleanImage(copy.get(), name))
+        const auto choose = [&] {
+            return ChooseAdjustFileName(kind, folder, record.strFilePath, k, clock);
+        };
+        if (SaveCleanImage(copy.get(), choose(), choose).bPlaced)
             ++counts.nSaved;
         else
             ++counts.nSaveFailed;

@@ -1,10 +1,8 @@
 #include "AdjustFileNames.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 #include "imageio/CFileNameParts.h"
-#include "imageio/FreeCopyName.h"
 
 namespace Ombrelic
 {
@@ -37,14 +35,14 @@ bool IsNumbered(AdjustNameKind kind)
     return kind != AdjustNameKind::Manual && kind != AdjustNameKind::ManualFlip;
 }
 
-std::string Compose(AdjustNameKind kind, const std::string& strFolder,
-                    const std::string& strSourcePath, int k, const std::string* strTime)
+CopyNameParts Compose(AdjustNameKind kind, const std::string& strFolder,
+                      const std::string& strSourcePath, int k, const std::string* strTime)
 {
     const CFileNameParts parts(strSourcePath);
-    std::string name = strFolder + "/" + parts.Title() + "_Adjust" + Marker(kind, k);
+    std::string suffix = "_Adjust" + Marker(kind, k);
     if (strTime != nullptr)
-        name += (IsNumbered(kind) ? "_" : "") + *strTime;
-    return name + parts.Extension();
+        suffix += (IsNumbered(kind) ? "_" : "") + *strTime;
+    return {strFolder + "/", parts.Title(), suffix, parts.Extension()};
 }
 
 } // namespace
@@ -52,30 +50,38 @@ std::string Compose(AdjustNameKind kind, const std::string& strFolder,
 std::string MakeAdjustFileName(AdjustNameKind kind, const std::string& strFolder,
                                const std::string& strSourcePath, int k)
 {
-    return Compose(kind, strFolder, strSourcePath, k, nullptr);
+    return CopyNamePath(Compose(kind, strFolder, strSourcePath, k, nullptr), 1,
+                        FolderNameMax(strFolder));
 }
 
 std::string MakeAdjustTimedFileName(AdjustNameKind kind, const std::string& strFolder,
                                     const std::string& strSourcePath, int k,
                                     const std::string& strTime)
 {
-    return Compose(kind, strFolder, strSourcePath, k, &strTime);
+    return CopyNamePath(Compose(kind, strFolder, strSourcePath, k, &strTime), 1,
+                        FolderNameMax(strFolder));
 }
 
-std::string ChooseAdjustFileName(AdjustNameKind kind, const std::string& strFolder,
-                                 const std::string& strSourcePath, int k, const AdjustClock& clock)
+ChosenName ChooseAdjustFileName(AdjustNameKind kind, const std::string& strFolder,
+                                const std::string& strSourcePath, int k, const AdjustClock& clock)
 {
-    const auto exists = [](const std::string& name) {
-        std::error_code error;
-        return std::filesystem::symlink_status(name, error).type() !=
-               std::filesystem::file_type::not_found;
-    };
-    std::string name = MakeAdjustFileName(kind, strFolder, strSourcePath, k);
-    if (!exists(name))
-        return name;
-    return FreeCopyName(MakeAdjustTimedFileName(kind, strFolder, strSourcePath, k,
-                                                FormatAdjustTime(NowFrom(clock))),
-                        exists);
+    const std::size_t nameMax = FolderNameMax(strFolder);
+    // The plain name alone; a taken one goes straight to the time-stamped names. A plain name
+    // that does not fit leaves the longer stamped ones to say so.
+    const std::string first =
+        CopyNamePath(Compose(kind, strFolder, strSourcePath, k, nullptr), 1, nameMax);
+    if (!first.empty()) {
+        const NameProbe probe = ProbeAnyEntry(first);
+        ChosenName chosen;
+        if (probe.use == NameProbe::Use::Free)
+            chosen.path = first;
+        if (probe.use == NameProbe::Use::Failed)
+            chosen.reason = "no name for the copy: " + first + ": " + std::strerror(probe.error);
+        if (probe.use != NameProbe::Use::Taken)
+            return chosen;
+    }
+    const std::string time = FormatAdjustTime(NowFrom(clock));
+    return FreeCopyName(Compose(kind, strFolder, strSourcePath, k, &time), nameMax, ProbeAnyEntry);
 }
 
 } // namespace Ombrelic

@@ -18,9 +18,12 @@ AdjustGenerateResult GenerateAdjustedCopy(const _IMAGELIST& record, FIBITMAP* pi
         return {AdjustCopyOutcome::NoBitmap, {}};
     const AdjustNameKind kind =
         settings.bFlip ? AdjustNameKind::ManualFlip : AdjustNameKind::Manual;
-    std::string name = ChooseAdjustFileName(kind, folder, record.strFilePath, 0, clock);
-    const bool saved = SaveCleanImage(copy.get(), name);
-    return {saved ? AdjustCopyOutcome::Saved : AdjustCopyOutcome::SaveFailed, std::move(name)};
+    const auto choose = [&] {
+        return ChooseAdjustFileName(kind, folder, record.strFilePath, 0, clock);
+    };
+    PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
+    return {saved.bPlaced ? AdjustCopyOutcome::Saved : AdjustCopyOutcome::SaveFailed,
+            std::move(saved.path)};
 }
 
 } // namespace Ombrelic

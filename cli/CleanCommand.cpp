@@ -14,6 +14,7 @@
 #include "cli/InterruptWatch.h"
 #include "cli/TerminalText.h"
 #include "imageio/MakeClearFileName.h"
+#include "imageio/PublishCopy.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "platform/TemporaryOutputFile.h"
@@ -76,11 +77,44 @@ std::string WriteFailure(const std::string& output, const TemporaryOutputFile* f
 // Reads a written copy back under the name it is given; the reason it fails, or nothing.
 using ReadBack = std::function<std::optional<std::string>(const std::string& copy)>;
 
-// Puts the copy written to `file` in place under `output`; false, with `result` refused, when it
+// The copy's name, asked again when another run takes the one chosen before it is in place.
+struct CopyNames {
+    ChosenName first;
+    ChooseCopyName again;
+};
+
+CopyNames NamesFor(const CopyNameLedger& names, const std::string& saveFolder,
+                   const std::string& path)
+{
+    auto again = [&names, parts = ClearCopyNameParts(saveFolder, path)] {
+        return names.Choose(parts);
+    };
+    ChosenName first = again();
+    return {std::move(first), std::move(again)};
+}
+
+// Puts `file` in place under the first free of `names` (PublishCopy); false, with `result`
+// refused, when it is not. On success result.output is the name it took.
+bool Publish(CleanResult& result, TemporaryOutputFile& file, const CopyNames& names,
+             TemporaryOutputFile::Flush flush)
+{
+    const PublishedCopy placed = PublishCopy(file, names.first, names.again, flush);
+    if (!placed.bPlaced) {
+        result = Refused(result, placed.path.empty()
+                                     ? placed.reason
+                                     : "the copy could not be written to " +
+                                           ShortText(placed.path) + ": " + placed.reason);
+        return false;
+    }
+    result.output = placed.path;
+    return true;
+}
+
+// Puts the copy written to `file` in place under `names`; false, with `result` refused, when it
 // is not. With --verify (a `check`) the copy is flushed and read back from its temporary file
 // first, so that a copy that fails never replaces a good one from an earlier run: it is taken
 // back, and nothing of it stays.
-bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::string& output,
+bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const CopyNames& names,
                   const ReadBack& check)
 {
     // A flush that fails gives the file up, and the commit below then fails.
@@ -91,10 +125,8 @@ bool PlaceWritten(CleanResult& result, TemporaryOutputFile& file, const std::str
             return false;
         }
     }
-    if (!file.Commit(output)) {
-        result = Refused(result, WriteFailure(output, &file));
+    if (!Publish(result, file, names, TemporaryOutputFile::Flush::ToDisk))
         return false;
-    }
     if (check)
         result.verified = true;
     return true;
@@ -139,17 +171,20 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
 {
     if (std::optional<CleanResult> result = NothingToWrite(path, copy, decoder))
         return *result;
-    const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
-    CleanResult result = Written(path, *copy, output, std::nullopt);
+    const CopyNames choices = NamesFor(names, saveFolder, path);
+    CleanResult result = Written(path, *copy, choices.first.path, std::nullopt);
+    if (!choices.first)
+        return Refused(result, choices.first.reason);
+    const std::string& output = choices.first.path;
     TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
     if (!file.Write(copy->bytes))
         return Refused(result, WriteFailure(output, &file));
     const auto check = [&](const std::string& written) {
         return CopyProblem(decoder, path, written, *copy);
     };
-    if (!PlaceWritten(result, file, output, bVerify ? ReadBack(check) : ReadBack()))
+    if (!PlaceWritten(result, file, choices, bVerify ? ReadBack(check) : ReadBack()))
         return result;
-    names.Written(output);
+    names.Written(result.output);
     return result;
 }
 
@@ -215,13 +250,21 @@ void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
             report(i, *result);
             return;
         }
-        const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
-        const CleanResult result = Written(path, *prepared->copy, output, std::nullopt);
-        if (!prepared->file || !prepared->file->Commit(output, TemporaryOutputFile::Flush::No)) {
-            report(i, Refused(result, WriteFailure(output, prepared->file.get())));
+        const CopyNames choices = NamesFor(names, saveFolder, path);
+        CleanResult result = Written(path, *prepared->copy, choices.first.path, std::nullopt);
+        if (!choices.first) {
+            report(i, Refused(result, choices.first.reason));
             return;
         }
-        names.Written(output);
+        if (!prepared->file) {
+            report(i, Refused(result, WriteFailure(choices.first.path, nullptr)));
+            return;
+        }
+        if (!Publish(result, *prepared->file, choices, TemporaryOutputFile::Flush::No)) {
+            report(i, result);
+            return;
+        }
+        names.Written(result.output);
         report(i, result);
     };
     RunInOrder<std::optional<PreparedCopy>>(options.files.size(), nWorkers, 2 * nWorkers + 2,
@@ -251,7 +294,10 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     const FreeImageBitmap copy = StripMetadata(image->bitmap.get());
     if (!copy)
         return Refused(result, "the picture could not be copied");
-    const std::string output = names.Choose(MakeClearFileName(saveFolder, path));
+    const CopyNames choices = NamesFor(names, saveFolder, path);
+    if (!choices.first)
+        return Refused(result, choices.first.reason);
+    const std::string& output = choices.first.path;
     TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
     if (!WriteCleanImage(file, copy.get(), output))
         return Refused(result, WriteFailure(output, &file,
@@ -261,11 +307,10 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     result.copyKind = CopyKind::Reencoded;
 
     const auto check = [&](const std::string& written) { return VerifyProblem(decoder, written); };
-    if (!PlaceWritten(result, file, output, bVerify ? ReadBack(check) : ReadBack()))
+    if (!PlaceWritten(result, file, choices, bVerify ? ReadBack(check) : ReadBack()))
         return result;
     result.status = CleanStatus::Cleaned;
-    result.output = output;
-    names.Written(output);
+    names.Written(result.output);
     return result;
 }
 
@@ -317,7 +362,7 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         return 2;
     }
     TemporaryOutputFile::RemoveAbandoned(saveFolder);
-    CopyNameLedger names(options.files);
+    CopyNameLedger names(options.files, saveFolder);
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(options.files.size());
     output.ProgressBegin("clean", nFiles);

@@ -49,10 +49,11 @@ struct CleanResult {
 // its presence mark and tag rows), strip a copy and save it (SaveCleanImage). Either way nothing
 // is written for a file without metadata, and the copy is named MakeClearFileName(saveFolder,
 // path), or the next free numbered name where that would replace a listed source or a copy of
-// this run (`names`, which learns of the copy). With bVerify the copy is read back before it
-// takes its name: a page's copy must decode without a tag, a lossless or re-encoded one must
-// pass CopyProblem. One that fails is removed and the file refused, and whatever had that name
-// stays as it was.
+// this run (`names`, which learns of the copy), or one that came after the run started: the copy
+// then takes the next free name, and only an earlier run's copy is replaced. With bVerify the copy
+// is read back before it takes its name: a page's copy must decode without a tag, a lossless or
+// re-encoded one must pass CopyProblem. One that fails is removed and the file refused, and
+// whatever had that name stays as it was.
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
                       ImageDecoder& decoder, bool bVerify, bool bReencode = false);
 

@@ -79,7 +79,8 @@ std::string CopyLine(const std::string& source, const AdjustBatchCopy& made)
         return "written: " + TerminalText(source) + " -> " + TerminalText(made.strOutputName);
     const std::string copy = TerminalText(source) + " (copy " + std::to_string(made.k) + ")";
     if (made.strOutputName.empty())
-        return "not written: " + copy + ": the chain gave no picture";
+        return "not written: " + copy + ": " +
+               (made.strReason.empty() ? "the chain gave no picture" : made.strReason);
     return "not written: " + copy + ": could not write " +
            TerminalText(ShortText(made.strOutputName));
 }

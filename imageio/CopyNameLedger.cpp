@@ -1,10 +1,12 @@
 #include "imageio/CopyNameLedger.h"
 
+#include <memory>
 #include <optional>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
-#include "imageio/FreeCopyName.h"
+#include <cerrno>
 
 namespace Ombrelic
 {
@@ -21,21 +23,61 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path)
     return std::make_pair(info.st_dev, info.st_ino);
 }
 
+struct CloseFolder {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+
+// The names in `folder`; none when it cannot be read (then no file counts as an earlier run's,
+// and copies keep clear of every one).
+std::set<std::string> EntriesOf(const std::string& folder)
+{
+    std::set<std::string> names;
+    const std::unique_ptr<DIR, CloseFolder> listing(opendir(folder.c_str()));
+    if (!listing)
+        return names;
+    while (const dirent* entry = readdir(listing.get()))
+        names.insert(entry->d_name);
+    return names;
+}
+
 } // namespace
 
-CopyNameLedger::CopyNameLedger(const std::vector<std::string>& sources)
+CopyNameLedger::CopyNameLedger(const std::vector<std::string>& sources,
+                               const std::string& strSaveFolder)
 {
     for (const std::string& source : sources)
         if (const auto id = IdentityOf(source))
             m_sources.insert(*id);
+    if (!strSaveFolder.empty()) {
+        m_saveFolderPrefix = strSaveFolder + "/";
+        m_earlierNames = EntriesOf(strSaveFolder);
+        m_saveFolderNameMax = FolderNameMax(strSaveFolder);
+    }
 }
 
-std::string CopyNameLedger::Choose(const std::string& candidate) const
+NameProbe CopyNameLedger::Probe(const std::string& path) const
 {
-    return FreeCopyName(candidate, [this](const std::string& name) {
-        const auto id = IdentityOf(name);
-        return id && (m_sources.count(*id) > 0 || m_written.count(*id) > 0);
-    });
+    const NameProbe entry = ProbeAnyEntry(path);
+    if (entry.use != NameProbe::Use::Taken)
+        return entry;
+    const auto id = IdentityOf(path);
+    if (id && (m_sources.count(*id) > 0 || m_written.count(*id) > 0))
+        return {NameProbe::Use::Taken, 0};
+    const bool bInSaveFolder =
+        !m_saveFolderPrefix.empty() && path.rfind(m_saveFolderPrefix, 0) == 0;
+    if (bInSaveFolder && m_earlierNames.count(path.substr(m_saveFolderPrefix.size())) > 0)
+        return {NameProbe::Use::Replace, 0};
+    return {NameProbe::Use::Taken, 0};
+}
+
+ChosenName CopyNameLedger::Choose(const CopyNameParts& candidate) const
+{
+    const std::size_t nameMax =
+        !m_saveFolderPrefix.empty() && candidate.folder == m_saveFolderPrefix
+            ? m_saveFolderNameMax
+            : FolderNameMax(candidate.folder);
+    return FreeCopyName(candidate, nameMax,
+                        [this](const std::string& name) { return Probe(name); });
 }
 
 void CopyNameLedger::Written(const std::string& path)

@@ -1,6 +1,7 @@
 #include "SaveCleanImage.h"
 
 #include "model/SaveBitmapFile.h"
+#include "platform/TemporaryOutputFile.h"
 
 namespace Ombrelic
 {
@@ -34,6 +35,23 @@ bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)
 {
     const FREE_IMAGE_FORMAT format = CleanImageFormat(bitmap, strOutputName);
     return format != FIF_UNKNOWN && SaveBitmapFile(format, bitmap, strOutputName, 0);
+}
+
+PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
+                             const ChooseCopyName& choose)
+{
+    PublishedCopy result;
+    result.path = chosen.path;
+    if (!chosen) {
+        result.reason = chosen.reason;
+        return result;
+    }
+    TemporaryOutputFile file = TemporaryOutputFile::Beside(chosen.path);
+    if (!WriteCleanImage(file, bitmap, chosen.path)) {
+        result.reason = "the picture could not be encoded or written";
+        return result;
+    }
+    return PublishCopy(file, chosen, choose);
 }
 
 bool WriteCleanImage(TemporaryOutputFile& file, FIBITMAP* bitmap, const std::string& strOutputName)

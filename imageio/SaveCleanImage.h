@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "imageio/PublishCopy.h"
+
 #include <FreeImage.h>
 
 namespace Ombrelic
 {
-
-class TemporaryOutputFile;
 
 // Writes a cleaned copy to strOutputName in the format that the name's extension gives. False,
 // in this order of checks, for a null bitmap, a name whose extension FreeImage does not know, a
@@ -16,6 +16,12 @@ class TemporaryOutputFile;
 // format's default flags and appears whole or not at all; an existing file of that name is
 // replaced.
 bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName);
+
+// The same checks and encoding, put in place under a name that is free (PublishCopy): `chosen`
+// first, the next `choose` gives when another writer took it meanwhile. The format is the one
+// the first name's extension gives; every later name has the same extension.
+PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
+                             const ChooseCopyName& choose);
 
 // The same checks and encoding into `file`, without putting it in place: the caller commits it
 // to strOutputName (after reading it back, say) or drops it. True when every byte is written.

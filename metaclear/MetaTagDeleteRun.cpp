@@ -24,10 +24,12 @@ bool WriteCleanCopy(const SharedPicture& picture, const _IMAGELIST& record,
     const FreeImageBitmap copy = StripMetadata(picture->get());
     if (!copy)
         return false;
-    const std::string name = names.Choose(MakeClearFileName(strSavePath, record.strFilePath));
-    if (!SaveCleanImage(copy.get(), name))
+    const CopyNameParts parts = ClearCopyNameParts(strSavePath, record.strFilePath);
+    const auto choose = [&] { return names.Choose(parts); };
+    const PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
+    if (!saved.bPlaced)
         return false;
-    names.Written(name);
+    names.Written(saved.path);
     return true;
 }
 
@@ -44,12 +46,13 @@ const _IMAGELIST* NextMarked(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& rec
 
 } // namespace
 
-CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records)
+CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+                        const std::string& strSavePath)
 {
     std::vector<std::string> sources;
     for (std::int32_t i = 0; i < records.GetCount(); ++i)
         sources.push_back(records.GetAt(i).strFilePath);
-    return CopyNameLedger(sources);
+    return CopyNameLedger(sources, strSavePath);
 }
 
 std::int32_t MetaTagDeleteRun(std::stop_token stop, const ImageListStore& images,
@@ -61,7 +64,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop, const ImageListStore& images
     // The next marked picture is decoded while this one is written and the run waits.
     PictureAhead pictures([&images](const _IMAGELIST& record) { return images.Picture(record); });
     Call(callbacks.progress.show);
-    CopyNameLedger names = LedgerOf(records);
+    CopyNameLedger names = LedgerOf(records, strSavePath);
     std::int32_t nProgressPos = 0;
     int nFailed = 0;
     bool stopped = !WaitUnlessStopped(stop, waits.initial);

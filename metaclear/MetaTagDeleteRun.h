@@ -31,18 +31,20 @@ struct MetaTagDeleteWaits {
 };
 
 // The names a run of cleaned copies over these records may take: no copy replaces one of the
-// listed pictures (the single command of the page uses it too).
-CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records);
+// listed pictures, and only a file that was in strSavePath when it was made (an earlier run's
+// copy) is replaced (the single command of the page uses it too).
+CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
+                        const std::string& strSavePath);
 
 // The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
 // sets the range to 0..nRows, then for each row i reads record i: a record without metadata only
 // counts; one with metadata is decoded again (ImageListStore::Picture), stripped and saved as
 // MakeClearFileName(strSavePath, its path),
 // or under the next free numbered name where that would replace a listed picture or a copy this
-// run wrote before (CopyNameLedger); copies that could not be decoded or written are counted for
-// the completion box. Then it counts and moves the bar. Every row is followed by the per-row wait.
-// After the last row the completion box is shown while the dialog is still visible, then the dialog
-// is hidden.
+// run wrote before, or a file that came after the run started (CopyNameLedger, PublishCopy); copies
+// that could not be decoded or written are counted for the completion box. Then it counts and moves
+// the bar. Every row is followed by the per-row wait. After the last row the completion box is
+// shown while the dialog is still visible, then the dialog is hidden.
 //
 // A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between rows
 // and during every wait, never in the middle of writing a file; a stopped run hides the dialog

@@ -89,25 +89,65 @@ bool TemporaryOutputFile::FlushToDisk()
 
 bool TemporaryOutputFile::Commit(const std::string& target, Flush flush)
 {
-    if (!m_file)
-        return false;
-    // A full disk may show only when the data reaches it, so both steps are checked.
-    const bool synced = flush == Flush::No || fsync(m_file.get()) == 0;
-    if (!synced)
-        m_error = errno;
-    // The lock is held by a second descriptor of the file until it has its name.
-    const UniqueFd lock(dup(m_file.get()));
-    const bool closed = close(m_file.release()) == 0;
-    if (synced && !closed)
-        m_error = errno;
-    if (!synced || !closed || std::rename(m_path.c_str(), target.c_str()) != 0) {
-        if (synced && closed)
+    return Place(target, Replace::Yes, flush) == 0;
+}
+
+namespace
+{
+
+// Renames `from` to `to` unless an entry named `to` exists; 0 or the errno.
+int RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    // File systems without that rename refuse the flag; a hard link fails on an existing name
+    // just as well, and the temporary name then goes.
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    if (link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+} // namespace
+
+int TemporaryOutputFile::Place(const std::string& target, Replace replace, Flush flush)
+{
+    if (m_file) {
+        // A full disk may show only when the data reaches it, so both steps are checked.
+        if (flush == Flush::ToDisk && fsync(m_file.get()) != 0) {
             m_error = errno;
-        Discard();
-        return false;
+            Discard();
+            return m_error;
+        }
+        // The lock is held by a second descriptor of the file until it has its name.
+        m_lock = UniqueFd(dup(m_file.get()));
+        if (close(m_file.release()) != 0) {
+            m_error = errno;
+            Discard();
+            return m_error;
+        }
+        m_bClosed = true;
     }
-    m_path.clear();
-    return true;
+    if (!m_bClosed || m_path.empty())
+        return m_error != 0 ? m_error : EBADF;
+    int error = 0;
+    if (replace == Replace::Yes)
+        error = std::rename(m_path.c_str(), target.c_str()) == 0 ? 0 : errno;
+    else
+        error = RenameWithoutReplacing(m_path, target);
+    if (error == 0) {
+        m_path.clear();
+        m_bClosed = false;
+        m_lock.reset();
+        return 0;
+    }
+    m_error = error;
+    if (error != EEXIST || replace == Replace::Yes)
+        Discard();
+    return error;
 }
 
 namespace
@@ -173,6 +213,8 @@ void TemporaryOutputFile::Discard()
     if (!m_path.empty())
         unlink(m_path.c_str());
     m_path.clear();
+    m_bClosed = false;
+    m_lock.reset();
 }
 
 } // namespace Ombrelic

@@ -11,11 +11,12 @@ namespace Ombrelic
 // A file that appears whole under its final name or not at all; every whole file the program
 // writes goes through one. The bytes go to a new hidden file of a random name in the target's
 // folder (".ombrelic-*.tmp"); Commit flushes it to disk and renames it over the target, replacing
-// a file of that name. Until then, and whenever a step fails, the temporary file is removed when
-// the object goes away, and a file already at the target is left as it was.
+// a file of that name; Place can instead publish it only where nothing of that name is. Until then,
+// and whenever a step fails, the temporary file is removed when the object goes away, and a file
+// already at the target is left as it was.
 //
-// While it is written the file is locked (flock), so that RemoveAbandoned can tell the file of a
-// live writer from one left by a run that was killed.
+// Until the file has its final name it is locked (flock), so that RemoveAbandoned can tell the
+// file of a live writer from one left by a run that was killed.
 //
 // A file that must pass a check before it takes its name is written, flushed (FlushToDisk), read
 // back under Path() and only then committed; dropped instead, it leaves nothing behind.
@@ -54,6 +55,14 @@ class TemporaryOutputFile
     enum class Flush { ToDisk, No };
     bool Commit(const std::string& target, Flush flush = Flush::ToDisk);
 
+    // Commit with a choice: Replace::No puts the file at `target` only when no entry of that name
+    // exists, atomically (a rename that does not replace, or a hard link and an unlink where the
+    // file system has no such rename). 0 when the file is in place, else the errno (also kept as
+    // Error()); EEXIST (nothing replaced) keeps the file, flushed, closed and still locked, for
+    // another Place under another name, while any other failure gives it up.
+    enum class Replace { Yes, No };
+    int Place(const std::string& target, Replace replace, Flush flush = Flush::ToDisk);
+
     // Removes the temporary files in `folder` whose writer is gone (a run killed before it could
     // remove its own): only names of the form this class gives, only regular files, and only
     // those no writer holds locked. Returns how many were removed.
@@ -64,6 +73,9 @@ class TemporaryOutputFile
 
     std::string m_path;
     UniqueFd m_file;
+    // Written, flushed and closed: only the Place is left; the lock is then held by m_lock.
+    bool m_bClosed = false;
+    UniqueFd m_lock;
     int m_error = 0;
 };
 

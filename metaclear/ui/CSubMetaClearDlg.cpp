@@ -171,10 +171,11 @@ void CSubMetaClearDlg::OnDeleteMetaTag()
         return;
     }
     // The copy never replaces a listed picture: it takes the next numbered name instead.
-    const std::string name =
-        Ombrelic::LedgerOf(Images().Records())
-            .Choose(Ombrelic::MakeClearFileName(SavePath(), record.strFilePath));
-    if (Ombrelic::SaveCleanImage(copy.get(), name))
+    const Ombrelic::CopyNameLedger names = Ombrelic::LedgerOf(Images().Records(), SavePath());
+    const Ombrelic::CopyNameParts parts =
+        Ombrelic::ClearCopyNameParts(SavePath(), record.strFilePath);
+    const auto choose = [&] { return names.Choose(parts); };
+    if (Ombrelic::SaveCleanImage(copy.get(), choose(), choose).bPlaced)
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
                                   MessageRequest::Icon::None);
     else

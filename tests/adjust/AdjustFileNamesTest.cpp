@@ -63,17 +63,17 @@ TEST(AdjustFileNames, ATakenFirstChoiceGivesTheTimeOfThatMoment)
          {AdjustNameKind::Manual, AdjustNameKind::ManualFlip, AdjustNameKind::Auto,
           AdjustNameKind::AutoFlip, AdjustNameKind::Batch}) {
         const std::string first = MakeAdjustFileName(kind, folder, "/p/photo.jpg", 1);
-        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock), first);
+        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock).path, first);
         OmbrelicTest::WriteBytes(first, "taken");
         const std::string second =
             MakeAdjustTimedFileName(kind, folder, "/p/photo.jpg", 1, "14시05분09초");
-        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock), second);
+        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock).path, second);
         // More copies within the same second are numbered, so none replaces another.
         OmbrelicTest::WriteBytes(second, "taken too");
         const std::string third = Ombrelic::NumberedCopyName(second, 2);
-        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock), third);
+        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock).path, third);
         OmbrelicTest::WriteBytes(third, "taken as well");
-        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock),
+        EXPECT_EQ(ChooseAdjustFileName(kind, folder, "/p/photo.jpg", 1, clock).path,
                   Ombrelic::NumberedCopyName(second, 3));
     }
     EXPECT_EQ(Ombrelic::NumberedCopyName(folder + "/photo_Adjust_14시05분09초.jpg", 2),
@@ -82,9 +82,9 @@ TEST(AdjustFileNames, ATakenFirstChoiceGivesTheTimeOfThatMoment)
     const std::string folderEntry =
         MakeAdjustFileName(AdjustNameKind::Batch, folder, "/p/d.png", 1);
     std::filesystem::create_directory(folderEntry);
-    EXPECT_NE(ChooseAdjustFileName(AdjustNameKind::Batch, folder, "/p/d.png", 1, clock),
+    EXPECT_NE(ChooseAdjustFileName(AdjustNameKind::Batch, folder, "/p/d.png", 1, clock).path,
               folderEntry);
     const std::string link = MakeAdjustFileName(AdjustNameKind::Batch, folder, "/p/l.png", 1);
     std::filesystem::create_symlink(out.file("nowhere"), link);
-    EXPECT_NE(ChooseAdjustFileName(AdjustNameKind::Batch, folder, "/p/l.png", 1, clock), link);
+    EXPECT_NE(ChooseAdjustFileName(AdjustNameKind::Batch, folder, "/p/l.png", 1, clock).path, link);
 }

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,14 +57,24 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& e
     return entries;
 }
 
-// Reads both ends until each is closed (a terminal's end reports EIO once the program is gone).
-void Drain(int outFd, std::string& out, int errFd, std::string& err)
+// Reads both ends until each is closed (a terminal's end reports EIO once the program is gone);
+// false when the deadline (if any) passes first.
+bool Drain(int outFd, std::string& out, int errFd, std::string& err,
+           std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        int waitMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            waitMs = static_cast<int>(left.count()) + 1;
+        }
+        if (poll(fds, 2, waitMs) < 0) {
             if (errno == EINTR)
                 continue;
             throw std::runtime_error("poll");
@@ -79,6 +92,7 @@ void Drain(int outFd, std::string& out, int errFd, std::string& err)
             }
         }
     }
+    return true;
 }
 
 } // namespace
@@ -157,7 +171,13 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
     CliRun run;
     if (setup.beforeReading)
         setup.beforeReading(pid);
-    Drain(outRead.get(), run.out, errRead.get(), run.err);
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (setup.timeoutSeconds > 0)
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);
+    if (!Drain(outRead.get(), run.out, errRead.get(), run.err, deadline)) {
+        run.bTimedOut = true;
+        kill(pid, SIGKILL);
+    }
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

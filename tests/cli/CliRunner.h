@@ -14,11 +14,12 @@ namespace CliTest
 
 // What one run of the real program gave.
 struct CliRun {
-    int status = -1;    // exit status; -1 when the program did not exit normally (a signal)
-    int signal = 0;     // the signal that ended it, if one did
-    std::string out;    // standard output
-    std::string err;    // standard error (or what the terminal showed, see below)
-    long maxRssKiB = 0; // the peak resident memory of the program and the helpers it waited for
+    int status = -1;        // exit status; -1 when the program did not exit normally (a signal)
+    int signal = 0;         // the signal that ended it, if one did
+    std::string out;        // standard output
+    std::string err;        // standard error (or what the terminal showed, see below)
+    long maxRssKiB = 0;     // the peak resident memory of the program and the helpers it waited for
+    bool bTimedOut = false; // killed for running past CliSetup::timeoutSeconds
 
     std::vector<std::string> OutLines() const;
 };
@@ -30,7 +31,8 @@ struct CliSetup {
     std::map<std::string, std::string> env;
     std::string workingFolder;
     bool bStderrTerminal = false;
-    std::string program; // another copy of the program; empty: the one built with the tests
+    std::string program;    // another copy of the program; empty: the one built with the tests
+    int timeoutSeconds = 0; // > 0: the program is killed past this (a hang fails, not hangs)
     // Called with the program's process id before its output is read. The program's standard
     // output is then a pipe of the smallest size (one page), so that a program with more to say
     // waits for the reader: it is still running, mid-way, when this is called.

@@ -11,8 +11,8 @@
 #include "imageio/CopyNameLedger.h"
 #include "imageio/MakeClearFileName.h"
 
+using Ombrelic::ClearCopyNameParts;
 using Ombrelic::CopyNameLedger;
-using Ombrelic::MakeClearFileName;
 using OmbrelicTest::TempDir;
 using OmbrelicTest::WorkingFolder;
 using OmbrelicTest::WriteBytes;
@@ -23,9 +23,10 @@ TEST(CopyNameLedger, NamesOfARunNeverReplaceASourceOrAnEarlierCopyOfTheRun)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> sources;  // relative to the test folder, or bare from "cards"
-        std::vector<std::string> existing; // files in the save folder before the run
-        std::vector<std::string> expected; // the copy names, in the save folder
+        std::vector<std::string> sources;       // relative to the test folder, or bare from "cards"
+        std::vector<std::string> existing;      // files in the save folder before the run
+        std::vector<std::string> expected;      // the copy names, in the save folder
+        std::vector<std::string> arriving = {}; // files another run writes after the start
     };
     const Case cases[] = {
         {"absolute paths",
@@ -52,6 +53,16 @@ TEST(CopyNameLedger, NamesOfARunNeverReplaceASourceOrAnEarlierCopyOfTheRun)
          {"/cards/a/x.jpg", "/cards/a/../a/x.jpg"},
          {},
          {"x_Clear.jpg", "x_Clear(2).jpg"}},
+        {"another run's copy written after the start is kept",
+         {"/cards/a/x.jpg", "/cards/b/x.jpg"},
+         {},
+         {"x_Clear(2).jpg", "x_Clear(3).jpg"},
+         {"x_Clear.jpg"}},
+        {"an earlier run's copy is replaced, a later one kept",
+         {"/cards/a/x.jpg", "/cards/b/x.jpg"},
+         {"x_Clear.jpg"},
+         {"x_Clear.jpg", "x_Clear(3).jpg"},
+         {"x_Clear(2).jpg"}},
     };
     for (const Case& c : cases) {
         TempDir root;
@@ -67,11 +78,13 @@ TEST(CopyNameLedger, NamesOfARunNeverReplaceASourceOrAnEarlierCopyOfTheRun)
         for (const std::string& source : c.sources)
             sources.push_back(source.front() == '/' ? root.path().string() + source : source);
 
-        CopyNameLedger names(sources);
         const std::string out = root.file("out");
+        CopyNameLedger names(sources, out);
+        for (const std::string& name : c.arriving)
+            WriteBytes(root.file("out/" + name), "another run's");
         std::vector<std::string> chosen;
         for (const std::string& source : sources) {
-            const std::string name = names.Choose(MakeClearFileName(out, source));
+            const std::string name = names.Choose(ClearCopyNameParts(out, source)).path;
             WriteBytes(name, "copy of " + source);
             names.Written(name);
             chosen.push_back(name.substr(out.size() + 1));
@@ -82,5 +95,7 @@ TEST(CopyNameLedger, NamesOfARunNeverReplaceASourceOrAnEarlierCopyOfTheRun)
             const std::string bytes = OmbrelicTest::ReadBytes(source);
             EXPECT_TRUE(bytes == "earlier" || bytes.rfind("cards/", 0) == 0) << c.what << source;
         }
+        for (const std::string& name : c.arriving)
+            EXPECT_EQ(OmbrelicTest::ReadBytes(root.file("out/" + name)), "another run's") << c.what;
     }
 }

@@ -133,6 +133,43 @@ TEST(MetaTagDeleteRun, NoCopyReplacesAListedPictureOrAnotherCopyOfTheRun)
     EXPECT_EQ(OmbrelicTest::ReadBytes(out.file("a_Clear.jpg")), listedBefore);
 }
 
+// The save folder as another run shares it: a copy an earlier run left is replaced, one another
+// run writes after this one started is kept and this copy takes the next name; a title too long
+// for a copy's name is cut between characters.
+TEST(MetaTagDeleteRun, CopiesReplaceOnlyAnEarlierRunsCopyAndFitTheFolder)
+{
+    TempDir cards, out;
+    std::string longTitle = "x";
+    for (int i = 0; i < 90; ++i)
+        longTitle += "한";
+    std::filesystem::copy_file(Fixture("exif.jpg"), cards.file("x.jpg"));
+    std::filesystem::copy_file(Fixture("gps.jpg"), cards.file("y.jpg"));
+    std::filesystem::copy_file(Fixture("iptc.jpg"), cards.file(longTitle.substr(0, 250) + ".jpg"));
+    OmbrelicTest::WriteBytes(out.file("x_Clear.jpg"), "an earlier run's");
+    ImageListStore store(OmbrelicTest::TestDecoder());
+    for (const char* name : {"x.jpg", "y.jpg"})
+        ASSERT_TRUE(store.AddImageFile(name, cards.file(name)));
+    ASSERT_TRUE(store.AddImageFile("long", cards.file(longTitle.substr(0, 250) + ".jpg")));
+
+    Recorder recorder;
+    MetaTagDeleteCallbacks callbacks = recorder.Callbacks();
+    // Another run's copy, written once this run has started.
+    callbacks.progress.setRange = [&](int) {
+        OmbrelicTest::WriteBytes(out.file("y_Clear.jpg"), "another run's");
+    };
+    MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), out.path().string(), callbacks,
+                     kNoWaits);
+    EXPECT_EQ(recorder.events[recorder.events.size() - 2], "complete 0");
+    // 1 + 3 * 81 bytes: the most whole characters before "_Clear.jpg".
+    const std::string cut = longTitle.substr(0, 1 + 3 * 81) + "_Clear.jpg";
+    EXPECT_EQ(NamesIn(out.path()),
+              (std::set<std::string>{"x_Clear.jpg", "y_Clear.jpg", "y_Clear(2).jpg", cut}));
+    EXPECT_NE(OmbrelicTest::ReadBytes(out.file("x_Clear.jpg")), "an earlier run's");
+    EXPECT_EQ(OmbrelicTest::ReadBytes(out.file("y_Clear.jpg")), "another run's");
+    EXPECT_TRUE(Ombrelic::LoadImageFile(out.file("y_Clear(2).jpg")));
+    EXPECT_TRUE(Ombrelic::LoadImageFile(out.file(cut)));
+}
+
 TEST(MetaTagDeleteRun, EachRunCountsFromZeroAgain)
 {
     ImageListStore store(OmbrelicTest::TestDecoder());

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -148,4 +149,53 @@ TEST(TemporaryOutputFile, AWriteCutShortGivesTheFileUp)
     EXPECT_FALSE(file.Commit(dir.file("out.jpg")));
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"out.jpg"});
     EXPECT_EQ(ReadBytes(dir.file("out.jpg")), "kept");
+}
+
+// A publish that must not replace: an entry of the target's name, whatever it is, stays as it
+// was and the file waits, whole, for another name; a free name takes it.
+TEST(TemporaryOutputFile, PlaceWithoutReplacingKeepsWhatIsThereAndTriesAnotherName)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& target);
+    };
+    const Case cases[] = {
+        {"a file", [](const std::string& target) { OmbrelicTest::WriteBytes(target, "theirs"); }},
+        {"a dangling link",
+         [](const std::string& target) { std::filesystem::create_symlink("nowhere", target); }},
+        {"a folder", [](const std::string& target) { std::filesystem::create_directory(target); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string taken = dir.file("out.jpg");
+        c.make(taken);
+        const auto before = std::filesystem::symlink_status(taken).type();
+        TemporaryOutputFile file(dir.path().string());
+        ASSERT_TRUE(file.Write("mine"));
+        EXPECT_EQ(file.Place(taken, TemporaryOutputFile::Replace::No), EEXIST) << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(taken).type(), before) << c.what;
+        if (before == std::filesystem::file_type::regular) {
+            EXPECT_EQ(ReadBytes(taken), "theirs");
+        }
+        EXPECT_EQ(ReadBytes(file.Path()), "mine") << c.what;
+
+        EXPECT_EQ(file.Place(dir.file("out(2).jpg"), TemporaryOutputFile::Replace::No), 0)
+            << c.what;
+        EXPECT_EQ(ReadBytes(dir.file("out(2).jpg")), "mine") << c.what;
+        EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"out.jpg", "out(2).jpg"})) << c.what;
+    }
+}
+
+// Any failure other than a taken name gives the file up, so nothing is left behind.
+TEST(TemporaryOutputFile, PlaceThatFailsOtherwiseLeavesNothing)
+{
+    TempDir dir;
+    {
+        TemporaryOutputFile file(dir.path().string());
+        ASSERT_TRUE(file.Write("mine"));
+        EXPECT_EQ(file.Place(dir.file("missing/out.jpg"), TemporaryOutputFile::Replace::No),
+                  ENOENT);
+        EXPECT_NE(file.Place(dir.file("out.jpg"), TemporaryOutputFile::Replace::No), 0);
+    }
+    EXPECT_TRUE(NamesIn(dir.path()).empty());
 }

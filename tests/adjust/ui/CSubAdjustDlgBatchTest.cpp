@@ -36,6 +36,28 @@ TEST_F(Batch, CopiesThatCannotBeWrittenAreCountedInTheBox)
               std::vector<std::string>({"plain_Adjust_Auto1.png", "plain_Adjust_Auto2.png"}));
 }
 
+// A source whose title is too long for a copy's name under it: the batch ends, its copies under
+// the title cut at a character boundary, and the box counts no failure.
+TEST_F(Batch, ALongTitleIsCutSoTheCopiesFit)
+{
+    std::string title = "x";
+    for (int i = 0; i < 83; ++i)
+        title += "진";
+    const std::string source = m_temp.file(title + ".png");
+    std::filesystem::copy_file(Fixture("plain.png").toStdString(), source);
+    AddFiles({QString::fromStdString(source)});
+    Control<KVX::KVX_Control::CCJFlatComboBox>(Adjust::kBatchCount)->setCurrentIndex(1);
+    m_messages.Clear();
+
+    Click(Adjust::kGenerateAll);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(m_messages.Texts(), std::vector<QString>({kCompletion}));
+    // 1 + 3 * 79 bytes of the title: the most whole characters before "_Adjust_AutoK.png".
+    const std::string kept = title.substr(0, 1 + 3 * 79);
+    EXPECT_EQ(FilesIn(DatedFolder()),
+              std::vector<std::string>({kept + "_Adjust_Auto1.png", kept + "_Adjust_Auto2.png"}));
+}
+
 // The worker reads the switches as the check boxes last said: with "좌우전환" on, the copy is the
 // flipped chain with the batch's first draws for the test's clock.
 TEST_F(Batch, SwitchesOfTheCheckBoxesReachTheWorker)

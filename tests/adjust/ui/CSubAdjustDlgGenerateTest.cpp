@@ -1,5 +1,11 @@
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <FreeImage.h>
@@ -175,6 +181,83 @@ TEST_F(Generate, ChainWithoutABitmapSaysSaveFailed)
     Click(Adjust::kGenerate);
     ExpectOneMessage(QStringLiteral("저장 실패"), QStringLiteral("Ombrelic"), Icon::Exclamation);
     EXPECT_TRUE(FilesIn(DatedFolder()).empty());
+}
+
+// Ends the test program, failing, when the page has not come back within `limit`: a click that
+// never returns fails the test instead of hanging it.
+class HangGuard
+{
+  public:
+    explicit HangGuard(std::chrono::seconds limit)
+        : m_watch([this, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_bDone; })) {
+                  std::fputs("the page did not come back: hung\n", stderr);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_bDone = true;
+        }
+        m_done.notify_one();
+        m_watch.join();
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_bDone = false;
+    std::thread m_watch;
+};
+
+// A source whose title is too long for a copy's name under it: the title is cut at a character
+// boundary and the copies are written, by hand and automatically.
+TEST_F(Generate, ALongTitleIsCutSoTheCopiesFit)
+{
+    const std::string title = "x";
+    std::string korean;
+    for (int i = 0; i < 83; ++i)
+        korean += "진";
+    for (const std::string& longTitle : {std::string(245, 'a'), title + korean}) {
+        const std::string source = m_temp.file(longTitle + ".png");
+        std::filesystem::copy_file(Fixture("plain.png").toStdString(), source);
+        AddFiles({QString::fromStdString(source)});
+        ClickRow(ImageList()->GetItemCount() - 1);
+        m_messages.Clear();
+        {
+            const HangGuard guard(std::chrono::seconds(120));
+            Click(Adjust::kGenerate);
+        }
+        ExpectOneMessage(kSaved, QStringLiteral("Vistolan™"), Icon::None);
+        Click(Adjust::kAuto);
+        m_messages.Clear();
+        {
+            const HangGuard guard(std::chrono::seconds(120));
+            Click(Adjust::kGenerate);
+        }
+        ExpectOneMessage(kSaved, QStringLiteral("Vistolan™"), Icon::None);
+        Click(Adjust::kAuto);
+
+        std::vector<std::string> tails = {"_Adjust_.png", "_Adjust_Auto_1.png",
+                                          "_Adjust_Auto_2.png", "_Adjust_Auto_3.png"};
+        for (const std::string& name : FilesIn(DatedFolder())) {
+            if (name.rfind(longTitle.substr(0, 100), 0) != 0)
+                continue; // the other title's
+            EXPECT_LE(name.size(), 255u) << name;
+            const auto tail = name.find("_Adjust_");
+            ASSERT_NE(tail, std::string::npos) << name;
+            EXPECT_EQ(longTitle.rfind(name.substr(0, tail), 0), 0u) << name;
+            // Cut before a character, never inside one.
+            EXPECT_NE(static_cast<unsigned char>(longTitle[tail]) & 0xC0u, 0x80u) << name;
+            std::erase(tails, name.substr(tail));
+        }
+        EXPECT_TRUE(tails.empty()) << longTitle;
+    }
 }
 
 } // namespace
