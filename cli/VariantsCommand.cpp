@@ -82,7 +82,8 @@ std::string CopyLine(const std::string& source, const AdjustBatchCopy& made)
         return "not written: " + copy + ": " +
                (made.strReason.empty() ? "the chain gave no picture" : made.strReason);
     return "not written: " + copy + ": could not write " +
-           TerminalText(ShortText(made.strOutputName));
+           TerminalText(ShortText(made.strOutputName)) +
+           (made.strReason.empty() ? std::string() : ": " + made.strReason);
 }
 
 } // namespace

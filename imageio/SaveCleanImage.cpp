@@ -1,5 +1,7 @@
 #include "SaveCleanImage.h"
 
+#include <cstring>
+
 #include "model/SaveBitmapFile.h"
 #include "platform/TemporaryOutputFile.h"
 
@@ -48,7 +50,12 @@ PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
     }
     TemporaryOutputFile file = TemporaryOutputFile::Beside(chosen.path);
     if (!WriteCleanImage(file, bitmap, chosen.path)) {
-        result.reason = "the picture could not be encoded or written";
+        // The system's text where a system call failed (a full disk, a read-only folder, no
+        // permission); else the encoder refused the name's format for this picture.
+        result.reason = file.Error() != 0
+                            ? std::strerror(file.Error())
+                            : "its extension names no picture format that can be written with "
+                              "this picture's depth";
         return result;
     }
     return PublishCopy(file, chosen, choose);

@@ -191,6 +191,28 @@ TEST(CliRefusal, EachCauseHasItsOwnReason)
     }
 }
 
+// A variant that cannot be written says why, as a refused clean copy does.
+TEST(CliRefusal, AVariantNotWrittenNamesTheSystemsReason)
+{
+    TempDir out;
+    CliSetup setup;
+    setup.wrapper = OnOwnFileSystem(out.path().string(), false);
+    if (!CanUnshare(setup.wrapper))
+        GTEST_SKIP() << "no namespaces here";
+    const CliRun run =
+        RunCli({"variants", "-n", "1", "-o", out.path().string(), Fixture("plain.jpg")}, setup);
+    EXPECT_NE(run.status, 0) << run.err;
+    bool found = false;
+    for (const std::string& line : run.OutLines()) {
+        if (line.starts_with("not written: " + Fixture("plain.jpg") +
+                             " (copy 1): could not write ")) {
+            found = true;
+            EXPECT_TRUE(line.ends_with(": No space left on device")) << line;
+        }
+    }
+    EXPECT_TRUE(found) << run.out << run.err;
+}
+
 // A name with a line break or another control is escaped on its line, so a line is one file's.
 TEST(CliRefusal, ControlsInANameAreEscapedOnTheLine)
 {
