@@ -34,7 +34,8 @@ std::string PicturesFolder()
 
 std::string PageSaveFolder(const SettingsDocument& document)
 {
-    return document.Load(SettingsFolderPath(DocumentsFolder())).value_or(PicturesFolder());
+    return document.LoadSaveFolder(SettingsFolderPath(DocumentsFolder()))
+        .value_or(PicturesFolder());
 }
 
 std::optional<std::string> OutputFolderProblem(const std::string& folder)

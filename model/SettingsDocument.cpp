@@ -111,6 +111,14 @@ std::optional<std::string> SettingsDocument::Load(const std::string& settingsFol
     return ReadSavedFolder(*bytes);
 }
 
+std::optional<std::string> SettingsDocument::LoadSaveFolder(const std::string& settingsFolder) const
+{
+    std::optional<std::string> saved = Load(settingsFolder);
+    if (saved && !saved->empty() && saved->front() != '/')
+        saved.reset();
+    return saved;
+}
+
 std::optional<std::string> SettingsDocument::ReadSavedFolder(std::string_view bytes) const
 {
     pugi::xml_document document;

@@ -36,6 +36,10 @@ class SettingsDocument
     // when the file is missing, unreadable, not well-formed or lacks the element; the caller
     // then uses the pictures folder. Never writes anything.
     std::optional<std::string> Load(const std::string& settingsFolder) const;
+    // Load for use as the save folder: a folder that is not absolute ("../out", or "D:\out" from
+    // another system) would be taken relative to wherever the program was started, so the
+    // document then names none; an empty text stays empty.
+    std::optional<std::string> LoadSaveFolder(const std::string& settingsFolder) const;
     // The same reading of a document's bytes.
     std::optional<std::string> ReadSavedFolder(std::string_view bytes) const;
 

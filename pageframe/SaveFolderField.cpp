@@ -1,6 +1,5 @@
 #include "pageframe/SaveFolderField.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,16 +17,13 @@ namespace KVX::KVX_Frame
 namespace
 {
 
-// The folder the document names, or the Pictures folder when it names none. A folder that is not
-// absolute ("../out", or "D:\out" from another system) would be taken relative to wherever the
-// program was started: the document then names none either. An empty text stays empty.
+// The folder the document names, or the Pictures folder when it names none (or one that is not
+// absolute). An empty text stays empty.
 std::string SavedOrPicturesFolder(const Ombrelic::SettingsDocument& document,
                                   const std::string& settingsFolder)
 {
-    std::optional<std::string> saved = document.Load(settingsFolder);
-    if (saved && !saved->empty() && !std::filesystem::path(*saved).is_absolute())
-        saved.reset();
-    return saved.value_or(ToLocalPath(Ombrelic::PicturesFolder()));
+    return document.LoadSaveFolder(settingsFolder)
+        .value_or(ToLocalPath(Ombrelic::PicturesFolder()));
 }
 
 } // namespace

@@ -294,6 +294,18 @@ TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)
         EXPECT_NE(refused.err.find("ombrelic-cli: "), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out, "") << folder;
     }
+
+    // A saved folder that is not absolute names none: the copy goes to the Pictures folder, not
+    // to a folder relative to wherever the command runs.
+    std::filesystem::remove(home.pictures + "/exif_Clear.jpg");
+    OmbrelicTest::WriteBytes(home.documents + "/Ombrelic/env.xml",
+                             "<root><savepath>relative-out</savepath></root>");
+    CliTest::CliSetup inWork = home.Setup();
+    inWork.workingFolder = saved.path().string();
+    const CliTest::CliRun relative = RunCli({"clean", Fixture("exif.jpg")}, inWork);
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    EXPECT_EQ(NamesIn(home.pictures), Names{"exif_Clear.jpg"});
+    EXPECT_FALSE(std::filesystem::exists(saved.file("relative-out")));
 }
 
 namespace

@@ -143,6 +143,30 @@ TEST(SettingsDocument, SaveThenLoadRoundTrips)
     }
 }
 
+// As a save folder, only an absolute folder (or the empty text) counts: any other would be taken
+// relative to wherever the program was started.
+TEST(SettingsDocument, LoadSaveFolderTakesARelativeFolderForNone)
+{
+    struct Case {
+        std::string saved;
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"/out", "/out"},          {"", ""},
+        {"../out", std::nullopt},  {"out/sub", std::nullopt},
+        {"D:\\out", std::nullopt}, {" /spaced ", std::nullopt},
+    };
+    TempDir home;
+    const std::string settings = PrepareSettingsFolder(home.path().string());
+    const SettingsDocument document = SettingsDocument::Adjust();
+    EXPECT_EQ(document.LoadSaveFolder(settings), std::nullopt); // no document yet
+    for (const Case& c : cases) {
+        ASSERT_TRUE(document.Save(settings, c.saved));
+        EXPECT_EQ(document.Load(settings), c.saved); // the text itself is kept as written
+        EXPECT_EQ(document.LoadSaveFolder(settings), c.folder) << c.saved;
+    }
+}
+
 TEST(SettingsDocument, SaveReplacesWhateverTheFileHeld)
 {
     TempDir folder;
