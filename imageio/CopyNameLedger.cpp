@@ -2,9 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -40,6 +44,33 @@ std::set<std::string> EntriesOf(const std::string& folder)
     return names;
 }
 
+struct FolderLock {
+    UniqueFd fd;
+    bool bAlone = false; // no other run held the folder when this one took it
+};
+
+// Takes the folder for this run: exclusively for a moment, to learn whether another run has it,
+// then shared for as long as the run lasts. Where the folder cannot be locked at all, the run is
+// taken to be alone, as if no lock existed.
+FolderLock LockFolder(const std::string& folder)
+{
+    FolderLock lock;
+    lock.fd = UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock.fd)
+        return lock;
+    if (flock(lock.fd.get(), LOCK_EX | LOCK_NB) == 0) {
+        lock.bAlone = true;
+    } else if (errno != EWOULDBLOCK) {
+        lock.bAlone = true;
+        return lock;
+    }
+    // Another run may hold it exclusively for the moment it takes to turn its lock into a shared
+    // one; a few tries wait that out.
+    for (int attempt = 0; attempt < 1000 && flock(lock.fd.get(), LOCK_SH | LOCK_NB) != 0; ++attempt)
+        usleep(1000);
+    return lock;
+}
+
 } // namespace
 
 CopyNameLedger::CopyNameLedger(const std::vector<std::string>& sources,
@@ -50,7 +81,11 @@ CopyNameLedger::CopyNameLedger(const std::vector<std::string>& sources,
             m_sources.insert(*id);
     if (!strSaveFolder.empty()) {
         m_saveFolderPrefix = strSaveFolder + "/";
-        m_earlierNames = EntriesOf(strSaveFolder);
+        FolderLock lock = LockFolder(strSaveFolder);
+        m_saveFolderLock = std::move(lock.fd);
+        // Only with the folder to itself does the run know that what is there is done with.
+        if (lock.bAlone)
+            m_earlierNames = EntriesOf(strSaveFolder);
         m_saveFolderNameMax = FolderNameMax(strSaveFolder);
     }
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include "imageio/FreeCopyName.h"
+#include "platform/UniqueFd.h"
 
 namespace Ombrelic
 {
@@ -19,6 +20,10 @@ namespace Ombrelic
 // run) is replaced; one that came after the start (another run's copy) is kept clear of, so runs
 // side by side never replace each other's copies. Files are told apart by identity (device and
 // inode), so another spelling of a path, or a link to it, is the same file.
+//
+// A run holds a shared lock on its save folder (flock on the folder itself) for as long as its
+// ledger lives. A run that starts while another holds one replaces nothing that is there: those
+// files may be the other run's copies, already reported as written.
 class CopyNameLedger
 {
   public:
@@ -45,6 +50,7 @@ class CopyNameLedger
     std::string m_saveFolderPrefix;       // the save folder + "/"
     std::set<std::string> m_earlierNames; // its entries at the start
     std::size_t m_saveFolderNameMax = 0;  // its limit on names (FolderNameMax)
+    UniqueFd m_saveFolderLock;            // the save folder, locked shared while the run lasts
 };
 
 } // namespace Ombrelic

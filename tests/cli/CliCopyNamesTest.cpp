@@ -1,15 +1,19 @@
 // The names `clean` and `variants` give their copies: long titles cut to fit the folder, runs side
 // by side into one folder that keep every copy, and an earlier run's clean copy replaced.
 
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,12 +47,46 @@ CliRun RunBounded(const std::vector<std::string>& args)
 }
 
 // Runs of the program at once, one thread each; their results in the order of `argsOfRuns`.
+// Each program is stopped as soon as it is started, and all go on together once every one is
+// there; then no output is read until every run has written its first line. A run with more
+// than a pipe's page to say cannot end before that, so runs that long overlap for sure: each
+// starts while the others run (on a busy machine one could otherwise start only after another
+// ended, and that one's copies would then be an earlier run's, which a clean run replaces).
 std::vector<CliRun> RunAtOnce(const std::vector<std::vector<std::string>>& argsOfRuns)
 {
     std::vector<CliRun> runs(argsOfRuns.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<pid_t> started;
+    std::size_t nSpoken = 0;
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < argsOfRuns.size(); ++i)
-        threads.emplace_back([&, i] { runs[i] = RunBounded(argsOfRuns[i]); });
+    for (std::size_t i = 0; i < argsOfRuns.size(); ++i) {
+        threads.emplace_back([&, i] {
+            CliSetup setup;
+            setup.timeoutSeconds = kRunTimeoutSeconds;
+            setup.beforeReading = [&](pid_t pid, int stdoutFd) {
+                kill(pid, SIGSTOP);
+                {
+                    std::unique_lock lock(mutex);
+                    started.push_back(pid);
+                    if (started.size() == argsOfRuns.size()) {
+                        for (const pid_t each : started)
+                            kill(each, SIGCONT);
+                        changed.notify_all();
+                    }
+                    changed.wait(lock, [&] { return started.size() == argsOfRuns.size(); });
+                }
+                // Its first line, or its end (a run that says nothing closes the pipe).
+                pollfd ready{stdoutFd, POLLIN, 0};
+                poll(&ready, 1, kRunTimeoutSeconds * 1000);
+                std::unique_lock lock(mutex);
+                ++nSpoken;
+                changed.notify_all();
+                changed.wait(lock, [&] { return nSpoken == argsOfRuns.size(); });
+            };
+            runs[i] = CliTest::RunCli(argsOfRuns[i], setup);
+        });
+    }
     for (std::thread& thread : threads)
         thread.join();
     return runs;
@@ -272,7 +310,8 @@ std::map<std::string, std::string> CopiesAlone(const std::vector<std::string>& s
 
 TEST(CliCopyNames, TwoCleanRunsOfSameNamedSourcesIntoOneFolderKeepEveryCopy)
 {
-    constexpr int kSources = 15;
+    // Enough that each run has more than a pipe's page to say (RunAtOnce).
+    constexpr int kSources = 60;
     TempDir a, b, out;
     const std::vector<std::string> first = DistinctSources(a, kSources, 16);
     const std::vector<std::string> second = DistinctSources(b, kSources, 24);

@@ -99,7 +99,7 @@ TEST(CliInterrupt, CleanStopsRemovesItsTemporaryFilesAndSaysSo)
         args.insert(args.end(), files.begin(), files.end());
         CliSetup setup;
         bool bSeenTemporary = false;
-        setup.beforeReading = [&](pid_t pid) {
+        setup.beforeReading = [&](pid_t pid, int) {
             // The program waits on its full output pipe with copies written ahead.
             bSeenTemporary = WaitFor([&] { return TemporaryCount(out.path()) > 0; });
             kill(pid, s.signal);
@@ -137,7 +137,7 @@ TEST(CliInterrupt, VariantsStopsAndWritesTheManifestOfWhatWasWritten)
         args.insert(args.end(), files.begin(), files.end());
         CliSetup setup;
         bool bSeenCopies = false;
-        setup.beforeReading = [&](pid_t pid) {
+        setup.beforeReading = [&](pid_t pid, int) {
             bSeenCopies = WaitFor([&] { return NamesIn(out.path()).size() == 1; });
             // Some copies in the dated folder, then the program waits on its full output pipe.
             bSeenCopies = bSeenCopies && WaitFor([&] {
@@ -179,7 +179,7 @@ TEST(CliInterrupt, TheNextRunRemovesTheTemporaryFilesOfAKilledOne)
     std::vector<std::string> args = {"clean", "-o", out.path().string()};
     args.insert(args.end(), files.begin(), files.end());
     CliSetup setup;
-    setup.beforeReading = [&](pid_t pid) {
+    setup.beforeReading = [&](pid_t pid, int) {
         WaitFor([&] { return TemporaryCount(out.path()) > 0; });
         kill(pid, SIGKILL);
     };

@@ -170,7 +170,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliSetup& setup)
 
     CliRun run;
     if (setup.beforeReading)
-        setup.beforeReading(pid);
+        setup.beforeReading(pid, outRead.get());
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (setup.timeoutSeconds > 0)
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);

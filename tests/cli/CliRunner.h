@@ -33,10 +33,10 @@ struct CliSetup {
     bool bStderrTerminal = false;
     std::string program;    // another copy of the program; empty: the one built with the tests
     int timeoutSeconds = 0; // > 0: the program is killed past this (a hang fails, not hangs)
-    // Called with the program's process id before its output is read. The program's standard
-    // output is then a pipe of the smallest size (one page), so that a program with more to say
-    // waits for the reader: it is still running, mid-way, when this is called.
-    std::function<void(pid_t pid)> beforeReading;
+    // Called with the program's process id and the reading end of its standard output before
+    // that is read. The output is then a pipe of the smallest size (one page), so that a program
+    // with more to say waits for the reader: it is still running, mid-way, when this is called.
+    std::function<void(pid_t pid, int stdoutFd)> beforeReading;
     // A command the program is run by: the program's path and arguments follow these words (the
     // first an absolute path), as with `unshare -r ...`.
     std::vector<std::string> wrapper;
