@@ -377,14 +377,10 @@ TEST(MainWindowOpenFiles, ShowTheMetadataPageAndListThePicturesAsPicked)
 }
 
 // A window minimised by the user comes back when a second start asks for it.
-TEST(MainWindowOpenFiles, BringToFrontRestoresAMinimisedWindow)
+TEST_F(MainWindowTest, BringToFrontRestoresAMinimisedWindow)
 {
-    OmbrelicTest::TempDir home;
-    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
-    Ombrelic::DeploymentSettings settings;
-    COmbrelicDlg window(settings);
+    COmbrelicDlg window(settings, Services(0));
     ASSERT_TRUE(window.OnInitDialog());
-    window.show();
     window.showMinimized();
     ASSERT_TRUE(window.isMinimized());
     window.BringToFront(QStringLiteral("activation-token"));

@@ -49,6 +49,17 @@ struct CountingService {
     std::mutex mutex;
     std::string body = R"({"total":1,"hits":[{"id":5}]})";
     LocalHttpServer server;
+
+    // Settings that send searches to this service, keeping answers under cacheFolder.
+    Ombrelic::DeploymentSettings Settings(const HttpsTestSetup& setup,
+                                          const std::string& cacheFolder) const
+    {
+        Ombrelic::DeploymentSettings settings = setup.settings;
+        settings.searchHost = "127.0.0.1:" + std::to_string(server.port());
+        settings.apiKey = kKey;
+        settings.cacheFolder = cacheFolder;
+        return settings;
+    }
 };
 
 // Every file under the folder, with its contents.
@@ -89,10 +100,8 @@ TEST(RequestSearchPage, AnswersFromTheCacheForADay)
 {
     HttpsTestSetup setup;
     CountingService service(setup);
-    Ombrelic::DeploymentSettings settings = setup.settings;
-    settings.searchHost = "127.0.0.1:" + std::to_string(service.server.port());
-    settings.apiKey = kKey;
-    settings.cacheFolder = setup.dir.file("cache/ombrelic");
+    Ombrelic::DeploymentSettings settings =
+        service.Settings(setup, setup.dir.file("cache/ombrelic"));
 
     const struct {
         const char* keyword;
@@ -146,10 +155,7 @@ TEST(RequestSearchPage, KeepsNoFailureAndNothingWithoutAFolder)
 {
     HttpsTestSetup setup;
     CountingService service(setup);
-    Ombrelic::DeploymentSettings settings = setup.settings;
-    settings.searchHost = "127.0.0.1:" + std::to_string(service.server.port());
-    settings.apiKey = kKey;
-    settings.cacheFolder = setup.dir.file("cache");
+    Ombrelic::DeploymentSettings settings = service.Settings(setup, setup.dir.file("cache"));
 
     const struct {
         const char* what;
@@ -188,10 +194,7 @@ TEST(RequestSearchPage, AnEntryThatGivesNoAnswerIsFetchedAgain)
 {
     HttpsTestSetup setup;
     CountingService service(setup);
-    Ombrelic::DeploymentSettings settings = setup.settings;
-    settings.searchHost = "127.0.0.1:" + std::to_string(service.server.port());
-    settings.apiKey = kKey;
-    settings.cacheFolder = setup.dir.file("cache");
+    Ombrelic::DeploymentSettings settings = service.Settings(setup, setup.dir.file("cache"));
     const std::string folder = settings.cacheFolder + "/search";
     std::filesystem::create_directories(folder);
     const std::string key = SearchCacheKey(Ombrelic::BuildSearchUrl(settings, "sky", 1));
