@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +107,16 @@ TEST_F(PageSearch, APickedTileShowsItsSizeDetails)
         hits.push_back(
             {static_cast<int>(hits.size()), "", "/w.jpg", "/l.jpg", c.width, c.height, c.size});
     SearchFor(100, hits);
+    // A screen reader names each tile by the same details.
+    for (int k = 0; k < 4; ++k) {
+        QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(ResultList())->child(k);
+        ASSERT_NE(tile, nullptr) << k;
+        EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("%1 x %2, %3")
+                                                     .arg(cases[k].width)
+                                                     .arg(cases[k].height)
+                                                     .arg(QString::fromUtf8(cases[k].megabytes)))
+            << k;
+    }
     for (int k : {2, 0, 3, 1}) {
         ClickTile(k);
         EXPECT_EQ(m_page->SelectedIndex(), k);
