@@ -194,11 +194,29 @@ struct Interrupted {
 };
 
 // One folder that copies go to: the output folder or one of its subfolders, with the names its
-// copies may take; or why it cannot take any.
+// copies may take; or why it cannot take any. Its ledger (which holds the folder open and locked)
+// is taken at its first copy and let go after its last, so that a tree of many folders never
+// holds more of them open than the files' order has under way.
 struct OutputTarget {
     std::string folder;
-    std::unique_ptr<CopyNameLedger> names;
     std::optional<std::string> problem;
+    std::size_t lastFile = 0; // the index of the last source whose copy goes here
+
+    CopyNameLedger& Names(const std::vector<std::string>& sources)
+    {
+        if (!names)
+            names = std::make_unique<CopyNameLedger>(sources, folder);
+        return *names;
+    }
+    // After the copy of source i: the folder's last one lets the ledger go.
+    void Done(std::size_t i)
+    {
+        if (i == lastFile)
+            names.reset();
+    }
+
+  private:
+    std::unique_ptr<CopyNameLedger> names;
 };
 
 // Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
@@ -245,7 +263,7 @@ void CleanLosslessly(const CleanOptions& options, const SourceFiles& sources,
             return;
         }
         const std::string& saveFolder = targets[i]->folder;
-        CopyNameLedger& names = *targets[i]->names;
+        CopyNameLedger& names = targets[i]->Names(sources.files);
         if (!prepared) {
             prepared.emplace();
             prepared->copy = decoder.CopyWithoutMetadata(path);
@@ -388,18 +406,17 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
     // before the first copy: copies are prepared ahead in the folder they are published in.
     std::map<std::string, OutputTarget> folders;
     std::vector<OutputTarget*> targets;
-    for (const std::string& subfolder : sources.subfolders) {
-        auto [place, bNew] = folders.try_emplace(subfolder);
+    for (std::size_t i = 0; i < sources.subfolders.size(); ++i) {
+        auto [place, bNew] = folders.try_emplace(sources.subfolders[i]);
         OutputTarget& target = place->second;
         if (bNew) {
-            MadeFolder made = MakeSubfolder(saveFolder, subfolder);
+            MadeFolder made = MakeSubfolder(saveFolder, sources.subfolders[i]);
             target.folder = std::move(made.path);
             target.problem = std::move(made.problem);
-            if (!target.problem) {
+            if (!target.problem)
                 TemporaryOutputFile::RemoveAbandoned(target.folder);
-                target.names = std::make_unique<CopyNameLedger>(sources.files, target.folder);
-            }
         }
+        target.lastFile = i;
         targets.push_back(&target);
     }
     bool bAllHandled = true;
@@ -409,6 +426,7 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(static_cast<int>(i) + 1);
+        targets[i]->Done(i);
     };
     const auto stopped = [interrupt] { return interrupt != nullptr && interrupt->Interrupted(); };
     int nReported = 0;
@@ -422,12 +440,13 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         } else {
             for (int i = 0; i < nFiles && !stopped(); ++i) {
                 const auto index = static_cast<std::size_t>(i);
-                const OutputTarget& target = *targets[index];
+                OutputTarget& target = *targets[index];
                 CleanResult result;
                 result.source = sources.files[index];
-                result = target.problem ? Refused(result, *target.problem)
-                                        : CleanFile(result.source, target.folder, *target.names,
-                                                    decoder, options.bVerify, options.bReencode);
+                result = target.problem
+                             ? Refused(result, *target.problem)
+                             : CleanFile(result.source, target.folder, target.Names(sources.files),
+                                         decoder, options.bVerify, options.bReencode);
                 // A refusal that may come of the signal is not reported; a copy in place is.
                 if (stopped() && result.status == CleanStatus::Refused)
                     break;

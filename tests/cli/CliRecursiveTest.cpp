@@ -133,6 +133,32 @@ TEST(CliRecursive, SameNamesFromTwoFoldersMeetingInASubfolderKeepEveryCopy)
     EXPECT_EQ(outputs.count(dir.file("out/a/x_Clear.jpg")), 1u);
 }
 
+// A tree of more folders than the program may hold open at once: each folder is held only while
+// its copies are made.
+TEST(CliRecursive, MoreFoldersThanOpenFilesAllowedAllGetTheirCopies)
+{
+    TempDir dir;
+    const int nFolders = 200;
+    for (int i = 0; i < nFolders; ++i) {
+        const std::string folder = dir.file("src/" + std::to_string(1000 + i));
+        fs::create_directories(folder);
+        fs::copy_file(Fixture("exif.jpg"), folder + "/x.jpg");
+    }
+    fs::create_directories(dir.file("out"));
+    CliTest::CliSetup setup;
+    setup.wrapper = {"/bin/sh", "-c", "ulimit -n 128 && exec \"$@\"", "sh"};
+    for (const std::string option : {"--json", "--verify"}) {
+        SCOPED_TRACE(option);
+        const CliRun run =
+            RunCli({"clean", "-r", option, "-o", dir.file("out"), dir.file("src")}, setup);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.OutLines().size(), static_cast<std::size_t>(nFolders));
+        for (int i = 0; i < nFolders; ++i)
+            EXPECT_EQ(NamesIn(dir.file("out/" + std::to_string(1000 + i))), Names{"x_Clear.jpg"})
+                << i;
+    }
+}
+
 // A subfolder that cannot be made (a file holds its name) refuses its files with the reason; the
 // others are still cleaned.
 TEST(CliRecursive, ASubfolderThatCannotBeMadeRefusesItsFilesOnly)
