@@ -1,6 +1,8 @@
 #include "AdjustAutoRun.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "adjust/AdjustAutoVariants.h"
 #include "adjust/AdjustChain.h"
@@ -41,6 +43,19 @@ void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, const std:
         ++counts.nSaved;
     else
         ++counts.nSaveFailed;
+}
+
+// Where record i's copies go: the dated folder, or its subfolder for the record (made when
+// missing; a save there fails with the system's reason when it cannot be).
+std::string RecordFolder(const std::string& folder, const AdjustBatchJob& job, std::int32_t i)
+{
+    const auto index = static_cast<std::size_t>(i);
+    if (index >= job.subfolders.size() || job.subfolders[index].empty())
+        return folder;
+    const std::string path = folder + "/" + job.subfolders[index];
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return path;
 }
 
 } // namespace
@@ -89,7 +104,8 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
             made.k = k;
             made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
             made.draw = DrawBatchVariant(random, made.switches.bRotate);
-            WriteBatchCopy(base.get(), record.strFilePath, folder, clock, made, result.counts);
+            WriteBatchCopy(base.get(), record.strFilePath, RecordFolder(folder, job, i), clock,
+                           made, result.counts);
             Call(callbacks.copyDone, made);
         }
         if (result.bStopped)

@@ -76,6 +76,9 @@ struct AdjustBatchJob {
     PictureAhead::Source pictures; // null for a record whose file can no longer be decoded
     int nCopies = 3;               // kept within 1 .. 5
     std::string strSavePath;
+    // The folder under the dated folder that record i's copies go to ("a/b", made as needed);
+    // none, or an empty text: the dated folder itself.
+    std::vector<std::string> subfolders;
 };
 
 // The records of a page's array, in order, for AdjustBatchJob.

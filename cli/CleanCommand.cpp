@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -192,6 +193,32 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
 struct Interrupted {
 };
 
+// One folder that copies go to: the output folder or one of its subfolders, with the names its
+// copies may take; or why it cannot take any. Its ledger (which holds the folder open and locked)
+// is taken at its first copy and let go after its last, so that a tree of many folders never
+// holds more of them open than the files' order has under way.
+struct OutputTarget {
+    std::string folder;
+    std::optional<std::string> problem;
+    std::size_t lastFile = 0; // the index of the last source whose copy goes here
+
+    CopyNameLedger& Names(const std::vector<std::string>& sources)
+    {
+        if (!names)
+            names = std::make_unique<CopyNameLedger>(sources, folder);
+        return *names;
+    }
+    // After the copy of source i: the folder's last one lets the ledger go.
+    void Done(std::size_t i)
+    {
+        if (i == lastFile)
+            names.reset();
+    }
+
+  private:
+    std::unique_ptr<CopyNameLedger> names;
+};
+
 // Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
 std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, FileCopy& copy)
 {
@@ -213,22 +240,30 @@ std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, F
 //
 // Once a signal came (`stopped`), nothing more is prepared, taken in or reported: the run ends
 // with Interrupted, and the temporary files of the copies prepared ahead go with the workers.
-void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
-                     CopyNameLedger& names, ImageDecoder& decoder,
+void CleanLosslessly(const CleanOptions& options, const SourceFiles& sources,
+                     const std::vector<OutputTarget*>& targets, ImageDecoder& decoder,
                      const std::function<void(std::size_t, const CleanResult&)>& report,
                      const std::function<bool()>& stopped)
 {
     const unsigned nWorkers = std::max(1u, std::thread::hardware_concurrency());
     std::vector<ReadBuffer> buffers(nWorkers); // each worker's source bytes, reused
     auto prepare = [&](std::size_t i, unsigned worker) -> std::optional<PreparedCopy> {
-        if (stopped())
+        if (stopped() || targets[i]->problem)
             return std::nullopt;
-        return PrepareDirectCopy(options.files[i], saveFolder, buffers[worker]);
+        return PrepareDirectCopy(sources.files[i], targets[i]->folder, buffers[worker]);
     };
     auto finish = [&](std::size_t i, std::optional<PreparedCopy>& prepared) {
-        const std::string& path = options.files[i];
+        const std::string& path = sources.files[i];
         if (stopped())
             throw Interrupted();
+        if (targets[i]->problem) {
+            CleanResult result;
+            result.source = path;
+            report(i, Refused(result, *targets[i]->problem));
+            return;
+        }
+        const std::string& saveFolder = targets[i]->folder;
+        CopyNameLedger& names = targets[i]->Names(sources.files);
         if (!prepared) {
             prepared.emplace();
             prepared->copy = decoder.CopyWithoutMetadata(path);
@@ -267,7 +302,7 @@ void CleanLosslessly(const CleanOptions& options, const std::string& saveFolder,
         names.Written(result.output);
         report(i, result);
     };
-    RunInOrder<std::optional<PreparedCopy>>(options.files.size(), nWorkers, 2 * nWorkers + 2,
+    RunInOrder<std::optional<PreparedCopy>>(sources.files.size(), nWorkers, 2 * nWorkers + 2,
                                             prepare, finish);
 }
 
@@ -361,15 +396,37 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         output.Error(*problem);
         return 2;
     }
-    TemporaryOutputFile::RemoveAbandoned(saveFolder);
-    CopyNameLedger names(options.files, saveFolder);
+    SourcesOrProblem gathered = GatherSources(options.files, options.bRecursive);
+    if (gathered.problem) {
+        output.Error(*gathered.problem);
+        return 2;
+    }
+    const SourceFiles& sources = gathered.sources;
+    // A ledger per folder that copies go to, each made (and cleared of a killed run's leftovers)
+    // before the first copy: copies are prepared ahead in the folder they are published in.
+    std::map<std::string, OutputTarget> folders;
+    std::vector<OutputTarget*> targets;
+    for (std::size_t i = 0; i < sources.subfolders.size(); ++i) {
+        auto [place, bNew] = folders.try_emplace(sources.subfolders[i]);
+        OutputTarget& target = place->second;
+        if (bNew) {
+            MadeFolder made = MakeSubfolder(saveFolder, sources.subfolders[i]);
+            target.folder = std::move(made.path);
+            target.problem = std::move(made.problem);
+            if (!target.problem)
+                TemporaryOutputFile::RemoveAbandoned(target.folder);
+        }
+        target.lastFile = i;
+        targets.push_back(&target);
+    }
     bool bAllHandled = true;
-    const int nFiles = static_cast<int>(options.files.size());
+    const int nFiles = static_cast<int>(sources.files.size());
     output.ProgressBegin("clean", nFiles);
     auto report = [&](std::size_t i, const CleanResult& result) {
         bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(static_cast<int>(i) + 1);
+        targets[i]->Done(i);
     };
     const auto stopped = [interrupt] { return interrupt != nullptr && interrupt->Interrupted(); };
     int nReported = 0;
@@ -379,12 +436,17 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
     };
     try {
         if (!options.bReencode && !options.bVerify) {
-            CleanLosslessly(options, saveFolder, names, decoder, counted, stopped);
+            CleanLosslessly(options, sources, targets, decoder, counted, stopped);
         } else {
             for (int i = 0; i < nFiles && !stopped(); ++i) {
                 const auto index = static_cast<std::size_t>(i);
-                const CleanResult result = CleanFile(options.files[index], saveFolder, names,
-                                                     decoder, options.bVerify, options.bReencode);
+                OutputTarget& target = *targets[index];
+                CleanResult result;
+                result.source = sources.files[index];
+                result = target.problem
+                             ? Refused(result, *target.problem)
+                             : CleanFile(result.source, target.folder, target.Names(sources.files),
+                                         decoder, options.bVerify, options.bReencode);
                 // A refusal that may come of the signal is not reported; a copy in place is.
                 if (stopped() && result.status == CleanStatus::Refused)
                     break;

@@ -21,6 +21,9 @@ struct CleanOptions {
     bool bReencode = false;   // the metadata page's copies instead of lossless ones
     bool bVerify = false;
     bool bJson = false;
+    // Folders among the files stand for the pictures in them and their subfolders, whose copies
+    // go to the same subfolders of the output folder (made as needed).
+    bool bRecursive = false;
 };
 
 // How a copy in place was made.
@@ -67,7 +70,8 @@ Json::Value CleanResultJson(const CleanResult& result);
 class InterruptWatch;
 
 // Cleans every file in order, one result line (or JSON line) each. 0 when every file was cleaned
-// or had no metadata, 1 when any was refused, 2 when the output folder is unusable. First removes
+// or had no metadata, 1 when any was refused, 2 when the output folder is unusable or, with
+// bRecursive, the folders hold more than kMaxFolderPictures pictures. First removes
 // the temporary files a killed run left in the output folder (TemporaryOutputFile::
 // RemoveAbandoned). After a signal that `interrupt` caught, no further file is started, the
 // temporary files of the run are removed, "interrupted by SIG... after N of M files" goes to

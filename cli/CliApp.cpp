@@ -18,6 +18,7 @@
 #include "cli/VariantsCommand.h"
 #include "decoder/SandboxDecoder.h"
 #include "imagedown/SearchPaging.h"
+#include "imageio/PictureFolders.h"
 #include "platform/UserCacheFolder.h"
 
 namespace Ombrelic::Cli
@@ -90,7 +91,12 @@ void AddClean(CLI::App& app, Commands& c)
                  "upright by a lossless transform, or re-encoded at quality 95 where no lossless "
                  "turn fits (reencoded). One line per file: cleaned (lossless or reencoded), no "
                  "metadata, or refused with the reason.");
-    c.clean->add_option("files", o.files, "Pictures to clean")->required();
+    c.clean->add_option("files", o.files, "Pictures to clean (with -r, folders too)")->required();
+    c.clean->add_flag("-r,--recursive", o.bRecursive,
+                      "Take folders: each stands for the JPEG and PNG files in it and its "
+                      "subfolders (hidden ones and symbolic links inside passed over, at most " +
+                          std::to_string(kMaxFolderPictures) +
+                          "), whose copies go to the same subfolders of the output folder");
     c.clean->add_option("-o,--output", o.outputFolder,
                         "Folder for the copies (default: the metadata page's save folder from "
                         "env.xml, else the Pictures folder)");
@@ -128,7 +134,13 @@ void AddVariants(CLI::App& app, Commands& c)
                     "(crop, gamma, brightness, contrast; optional flip and rotation), named "
                     "<title>_Adjust_Auto<k><ext> in a folder named after today's date. Prints the "
                     "seed first; the same seed writes the same files.");
-    c.variants->add_option("files", o.files, "Pictures to alter")->required();
+    c.variants->add_option("files", o.files, "Pictures to alter (with -r, folders too)")
+        ->required();
+    c.variants->add_flag("-r,--recursive", o.bRecursive,
+                         "Take folders: each stands for the JPEG and PNG files in it and its "
+                         "subfolders (hidden ones and symbolic links inside passed over, at most " +
+                             std::to_string(kMaxFolderPictures) +
+                             "), whose copies go to the same subfolders of the dated folder");
     c.variants->add_option("-n,--copies", o.nCopies, "Copies per picture")
         ->check(CLI::Range(1, 5))
         ->capture_default_str();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "adjust/AdjustOutputFolder.h"
 #include "adjust/AdjustRandom.h"
@@ -116,7 +117,13 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         output.Error(*problem);
         return 2;
     }
-    const CopyNameLedger sources(options.files);
+    const SourcesOrProblem gathered = GatherSources(options.files, options.bRecursive);
+    if (gathered.problem) {
+        output.Error(*gathered.problem);
+        return 2;
+    }
+    const std::vector<std::string>& files = gathered.sources.files;
+    const CopyNameLedger sources(files);
     Manifest manifest(options.manifest);
     if (const std::optional<std::string> problem = manifest.Problem(sources)) {
         output.Error(*problem);
@@ -128,11 +135,15 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
     // The batch works on the whole list, as the page's does, so every picture is decoded first.
     bool bAllDone = true;
     ImageListStore store(decoder);
-    const int nFiles = static_cast<int>(options.files.size());
+    std::vector<std::string> subfolders; // of the files taken, in the store's order
+    const int nFiles = static_cast<int>(files.size());
     output.ProgressBegin("read", nFiles);
     for (int i = 0; i < nFiles && !stopped(); ++i) {
-        const std::string& path = options.files[static_cast<std::size_t>(i)];
-        if (!store.AddImageFile(FileNameOfPath(path), path)) {
+        const auto index = static_cast<std::size_t>(i);
+        const std::string& path = files[index];
+        if (store.AddImageFile(FileNameOfPath(path), path)) {
+            subfolders.push_back(gathered.sources.subfolders[index]);
+        } else {
             if (stopped())
                 break; // the signal may have ended the decoder on it
             output.Line("refused: " + TerminalText(path) + ": " +
@@ -159,10 +170,14 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
     const std::uint32_t seed = options.seed.value_or(SeedFromTime(SystemAdjustClock()));
     output.Line("seed: " + std::to_string(seed));
 
-    TemporaryOutputFile::RemoveAbandoned(MakeAdjustOutputFolder(saveFolder, SystemAdjustClock()));
+    const std::string datedFolder = MakeAdjustOutputFolder(saveFolder, SystemAdjustClock());
+    TemporaryOutputFile::RemoveAbandoned(datedFolder);
+    for (const std::string& subfolder : std::set<std::string>(subfolders.begin(), subfolders.end()))
+        if (!subfolder.empty())
+            TemporaryOutputFile::RemoveAbandoned(datedFolder + "/" + subfolder);
     AdjustBatchJob job{SnapshotRecords(store.Records()),
                        [&store](const _IMAGELIST& record) { return store.Picture(record); },
-                       options.nCopies, saveFolder};
+                       options.nCopies, saveFolder, std::move(subfolders)};
     AdjustBatchEnvironment environment;
     environment.initialWait = std::chrono::milliseconds(0);
     environment.perImageWait = std::chrono::milliseconds(0);

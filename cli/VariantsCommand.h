@@ -24,6 +24,9 @@ struct VariantsOptions {
     std::optional<std::uint32_t> seed; // nothing: the time, as the page does
     std::string outputFolder;          // empty: the variant page's save folder
     std::string manifest;              // empty: no manifest
+    // Folders among the files stand for the pictures in them and their subfolders, whose copies
+    // go to the same subfolders of the dated folder (made as needed).
+    bool bRecursive = false;
 };
 
 // One manifest line: {"source", "copy", "output", "seed", "flip", "rotate", "angle", "crop",
@@ -37,11 +40,11 @@ Json::Value ManifestLine(const std::string& source, std::uint32_t seed,
 // the dated folder), without the waits. First prints "seed: N"; then one line per copy, and with
 // --manifest one JSON line per copy in that file, which appears whole once the run is over.
 // 0 when every file was taken and every copy written, 1 otherwise, 2 for an unusable output
-// folder or manifest. The temporary files a killed run left in the dated folder and the
-// manifest's folder are removed first (TemporaryOutputFile::RemoveAbandoned). After a signal
-// that `interrupt` caught, no further file is read and no further copy made; the manifest of the
-// copies written is put in place, "interrupted by SIG..." goes to stderr, and the result is
-// 128 + the signal.
+// folder or manifest, or, with bRecursive, folders that hold more than kMaxFolderPictures. The
+// temporary files a killed run left in the dated folder and the manifest's folder are removed first
+// (TemporaryOutputFile::RemoveAbandoned). After a signal that `interrupt` caught, no further file
+// is read and no further copy made; the manifest of the copies written is put in place,
+// "interrupted by SIG..." goes to stderr, and the result is 128 + the signal.
 class InterruptWatch;
 int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput& output,
                 const InterruptWatch* interrupt = nullptr);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace Ombrelic
 {
@@ -11,11 +12,24 @@ namespace Ombrelic
 namespace
 {
 
-// The pictures under one folder, sorted, at most `room` of them (and whether there were more).
-bool ListFolder(const std::filesystem::path& folder, std::size_t room,
-                std::vector<std::string>& out)
+// A found file: its path and its folder relative to the named one.
+using FoundFile = std::pair<std::string, std::string>;
+
+// The folder of `file` relative to `folder`, which holds it; empty at its top.
+std::string RelativeFolder(const std::filesystem::path& folder, const std::filesystem::path& file)
 {
-    std::vector<std::string> found;
+    const std::filesystem::path relative =
+        file.parent_path().lexically_normal().lexically_relative(folder.lexically_normal());
+    std::string text = relative.string();
+    while (text.ends_with('/'))
+        text.pop_back();
+    return text == "." ? std::string() : text;
+}
+
+// The pictures under one folder, sorted, at most `room` of them (and whether there were more).
+bool ListFolder(const std::filesystem::path& folder, std::size_t room, PictureFileList& out)
+{
+    std::vector<FoundFile> found;
     std::error_code error;
     std::filesystem::recursive_directory_iterator walk(
         folder, std::filesystem::directory_options::skip_permission_denied, error);
@@ -36,7 +50,7 @@ bool ListFolder(const std::filesystem::path& folder, std::size_t room,
         const std::string path = walk->path().string();
         if (!HasPictureExtension(path))
             continue;
-        found.push_back(path);
+        found.emplace_back(path, RelativeFolder(folder, walk->path()));
         // Sorting wants them all, but a tree with far more pictures than there is room for is not
         // walked to its end: the files then come from the part walked.
         if (found.size() > room + kMaxFolderPictures) {
@@ -49,7 +63,10 @@ bool ListFolder(const std::filesystem::path& folder, std::size_t room,
         found.resize(room);
         more = true;
     }
-    out.insert(out.end(), found.begin(), found.end());
+    for (FoundFile& file : found) {
+        out.files.push_back(std::move(file.first));
+        out.subfolders.push_back(std::move(file.second));
+    }
     return more;
 }
 
@@ -75,9 +92,10 @@ PictureFileList ExpandPictureFolders(const std::vector<std::string>& paths, std:
         std::error_code error;
         if (!std::filesystem::is_directory(path, error)) {
             list.files.push_back(path);
+            list.subfolders.emplace_back();
             continue;
         }
-        if (ListFolder(path, limit - list.files.size(), list.files))
+        if (ListFolder(path, limit - list.files.size(), list))
             list.truncated = true;
     }
     return list;

@@ -13,9 +13,12 @@ namespace Ombrelic
 // that is a link is, since the user named it); hidden files and folders (".name") and folders
 // that cannot be read are passed over. Any
 // other path stays as it is, in its place, for the add checks to take or report. At most
-// `limit` files come out; `truncated` says that more were there.
+// `limit` files come out; `truncated` says that more were there. `subfolders[i]` is the folder
+// of files[i] relative to the folder it was found in ("a/b" for DIR/a/b/x.jpg given as DIR),
+// empty for a file at a named folder's top and for a path given as it is.
 struct PictureFileList {
     std::vector<std::string> files;
+    std::vector<std::string> subfolders;
     bool truncated = false;
 };
 PictureFileList ExpandPictureFolders(const std::vector<std::string>& paths, std::size_t limit);

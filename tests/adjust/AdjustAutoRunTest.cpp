@@ -79,7 +79,7 @@ Ombrelic::PictureAhead::Source PicturesOf(const ImageListStore& store)
 
 AdjustBatchJob JobOf(const ImageListStore& store, int nCopies, const TempDir& save)
 {
-    return {SnapshotRecords(store.Records()), PicturesOf(store), nCopies, save.path().string()};
+    return {SnapshotRecords(store.Records()), PicturesOf(store), nCopies, save.path().string(), {}};
 }
 
 } // namespace
@@ -164,7 +164,7 @@ TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
 {
     TempDir save;
     Recorder empty;
-    AdjustAutoRun(std::stop_token(), AdjustBatchJob{{}, {}, 3, save.path().string()},
+    AdjustAutoRun(std::stop_token(), AdjustBatchJob{{}, {}, 3, save.path().string(), {}},
                   empty.Callbacks(), NoWaits());
     EXPECT_EQ(empty.events,
               (Events{"show", "range 0", "pos 0", "complete 0 saved 0 not written", "hide"}));
@@ -174,7 +174,8 @@ TEST(AdjustAutoRun, EmptyListAndMissingSaveFolder)
     Recorder missing;
     const AdjustBatchResult result = AdjustAutoRun(
         std::stop_token(),
-        AdjustBatchJob{SnapshotRecords(store.Records()), PicturesOf(store), 2, save.file("gone")},
+        AdjustBatchJob{
+            SnapshotRecords(store.Records()), PicturesOf(store), 2, save.file("gone"), {}},
         missing.Callbacks(), NoWaits());
     EXPECT_EQ(result.counts.nSaveFailed, 2);
     // The empty batch made the dated folder, as every batch does first; nothing else is there.
@@ -194,7 +195,7 @@ TEST(AdjustAutoRun, TheSnapshotIsTheBatchsOwnList)
     TempDir save;
     Recorder recorder;
     const AdjustBatchResult result = AdjustAutoRun(
-        std::stop_token(), AdjustBatchJob{snapshot, PicturesOf(store), 1, save.path().string()},
+        std::stop_token(), AdjustBatchJob{snapshot, PicturesOf(store), 1, save.path().string(), {}},
         recorder.Callbacks(), NoWaits());
     EXPECT_EQ(result.nImagesPassed, 2);
     EXPECT_EQ(NamesIn(save.file("20240305")),

@@ -45,6 +45,24 @@ TEST_F(PictureFolders, AFolderStandsForItsPicturesSortedAndOtherPathsStay)
     EXPECT_FALSE(list.truncated);
 }
 
+TEST_F(PictureFolders, EachFileNamesItsFolderRelativeToTheNamedOne)
+{
+    Make("photos/top.jpg");
+    Make("photos/a/b/deep.png");
+    Make("photos/a/mid.jpg");
+    const std::string loose = Make("loose.jpg");
+
+    // A trailing slash or a dot in the named folder changes nothing.
+    for (const std::string& named : {At("photos"), At("photos/"), At("./photos/.")}) {
+        SCOPED_TRACE(named);
+        const auto list = ExpandPictureFolders({named, loose}, 100);
+        ASSERT_EQ(list.files.size(), 4u);
+        EXPECT_EQ(list.subfolders, (std::vector<std::string>{"a/b", "a", "", ""}));
+        EXPECT_TRUE(list.files[0].ends_with("a/b/deep.png")) << list.files[0];
+        EXPECT_EQ(list.files[3], loose);
+    }
+}
+
 TEST_F(PictureFolders, LinksInsideAFolderAreNotFollowedANamedLinkIs)
 {
     const std::string outside = Make("outside/secret.jpg");
