@@ -194,13 +194,16 @@ struct Interrupted {
 };
 
 // One folder that copies go to: the output folder or one of its subfolders, with the names its
-// copies may take; or why it cannot take any. Its ledger (which holds the folder open and locked)
-// is taken at its first copy and let go after its last, so that a tree of many folders never
-// holds more of them open than the files' order has under way.
+// copies may take; or why it cannot take any. Its ledger holds the folder open and locked, and
+// notes what was there when it was made: for a run of a few folders all are made at the start
+// and kept to the end (bWholeRun), so that no other run's copies are taken for an earlier run's;
+// in a tree of many folders a ledger is taken at its folder's first copy and let go after its
+// last, so that the run never holds more folders open than the files' order has under way.
 struct OutputTarget {
     std::string folder;
     std::optional<std::string> problem;
     std::size_t lastFile = 0; // the index of the last source whose copy goes here
+    bool bWholeRun = false;
 
     CopyNameLedger& Names(const std::vector<std::string>& sources)
     {
@@ -211,7 +214,7 @@ struct OutputTarget {
     // After the copy of source i: the folder's last one lets the ledger go.
     void Done(std::size_t i)
     {
-        if (i == lastFile)
+        if (i == lastFile && !bWholeRun)
             names.reset();
     }
 
@@ -418,6 +421,16 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
         }
         target.lastFile = i;
         targets.push_back(&target);
+    }
+    // Few enough folders to hold all open: each ledger is made now, at the run's start.
+    constexpr std::size_t kFoldersHeldWholeRun = 64;
+    if (folders.size() <= kFoldersHeldWholeRun) {
+        for (auto& [subfolder, target] : folders) {
+            if (target.problem)
+                continue;
+            target.bWholeRun = true;
+            target.Names(sources.files);
+        }
     }
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(sources.files.size());
