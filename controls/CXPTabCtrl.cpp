@@ -11,6 +11,7 @@
 
 #include "controls/ControlLooks.h"
 #include "controls/FocusIndicator.h"
+#include "controls/PixmapSource.h"
 
 namespace
 {
@@ -146,8 +147,11 @@ bool CXPTabCtrl::SetImageList(const QPixmap& strip, int imageWidth, const QColor
     if (strip.isNull() || imageWidth < 1)
         return false;
     std::vector<QPixmap> images;
-    for (int x = 0; x + imageWidth <= strip.width(); x += imageWidth) {
-        QPixmap image = strip.copy(x, 0, imageWidth, strip.height());
+    const QSize size = KVX::KVX_Draw::LogicalSize(strip);
+    for (int x = 0; x + imageWidth <= size.width(); x += imageWidth) {
+        QPixmap image =
+            strip.copy(KVX::KVX_Draw::DeviceSource(strip, QRect(x, 0, imageWidth, size.height())));
+        image.setDevicePixelRatio(strip.devicePixelRatio());
         image.setMask(image.createMaskFromColor(mask, Qt::MaskInColor));
         images.push_back(image);
     }
@@ -218,10 +222,12 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index) const
     const int image = ItemAt(index).image;
     if (image >= 0 && image < GetImageCount()) {
         const QPixmap& pixmap = ImageAt(image);
-        painter.drawPixmap(
-            normal.left() + kImageInset,
-            normal.top() + (normal.height() - pixmap.height()) / 2 + (selected ? 1 : 0), pixmap);
-        textLeft += pixmap.width() + 2;
+        painter.drawPixmap(normal.left() + kImageInset,
+                           normal.top() +
+                               (normal.height() - KVX::KVX_Draw::LogicalSize(pixmap).height()) / 2 +
+                               (selected ? 1 : 0),
+                           pixmap);
+        textLeft += KVX::KVX_Draw::LogicalSize(pixmap).width() + 2;
     }
     const QRect textBox(textLeft, normal.top() + (selected ? 1 : 0),
                         normal.right() - 3 - textLeft + 1, normal.height());

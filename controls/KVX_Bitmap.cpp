@@ -3,6 +3,7 @@
 #include <QBitmap>
 
 #include "controls/ControlLooks.h"
+#include "res/ResourceLoader.h"
 
 namespace KVX::KVX_Control
 {
@@ -23,7 +24,7 @@ QString KVX_Bitmap::ResourcePath(int resourceId)
 
 bool KVX_Bitmap::LoadBitmap(int resourceId)
 {
-    return Attach(QPixmap(ResourcePath(resourceId)));
+    return Attach(Ombrelic::LoadBitmapResource(resourceId));
 }
 
 bool KVX_Bitmap::Attach(const QPixmap& pixmap)

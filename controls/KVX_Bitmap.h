@@ -32,9 +32,10 @@ class KVX_Bitmap
     const QPixmap& GetPixmap() const { return m_pixmap; }
 
     // Size of the bitmap (0 without a bitmap).
-    int GetWidth() const { return m_pixmap.width(); }
-    int GetHeight() const { return m_pixmap.height(); }
-    QSize GetSize() const { return m_pixmap.size(); }
+    // Logical size (a strip for a denser screen has more pixels in the same size).
+    int GetWidth() const { return GetSize().width(); }
+    int GetHeight() const { return GetSize().height(); }
+    QSize GetSize() const { return m_pixmap.deviceIndependentSize().toSize(); }
 
     // The colour drawn as transparent, RGB(255, 0, 255) unless set.
     QColor GetTransparentColor() const { return m_crTransparent; }

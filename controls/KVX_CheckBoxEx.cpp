@@ -13,7 +13,9 @@
 #include "controls/FrameChoice.h"
 #include "controls/KVX_Bitmap.h"
 #include "controls/KVX_CheckBoxEvent.h"
+#include "controls/PixmapSource.h"
 #include "controls/SetIfChanged.h"
+#include "res/ResourceLoader.h"
 
 namespace KVX::KVX_Control
 {
@@ -46,7 +48,7 @@ bool KVX_CheckBoxEx::SetBitmap(const QPixmap& bitmap)
 
 bool KVX_CheckBoxEx::SetBitmap(int resourceId)
 {
-    return SetBitmap(QPixmap(KVX_Bitmap::ResourcePath(resourceId)));
+    return SetBitmap(Ombrelic::LoadBitmapResource(resourceId));
 }
 
 void KVX_CheckBoxEx::SetMode(int mode)
@@ -116,8 +118,10 @@ void KVX_CheckBoxEx::paintEvent(QPaintEvent*)
     const QRect source = m_bHorizontal ? QRect(QPoint(m_nFrame * frame.width(), 0), frame)
                                        : QRect(QPoint(0, m_nFrame * frame.height()), frame);
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), m_pStrip->GetBitmap(),
-                       source & QRect(QPoint(0, 0), m_pStrip->GetSize()));
+    const QPixmap& strip = m_pStrip->GetBitmap();
+    const QRect inside = source & QRect(QPoint(0, 0), m_pStrip->GetSize());
+    painter.drawPixmap(QRect(QPoint(0, 0), inside.size()), strip,
+                       KVX::KVX_Draw::DeviceSource(strip, inside));
 
     painter.setFont(m_font);
     painter.setPen(m_crText);

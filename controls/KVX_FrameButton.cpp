@@ -5,7 +5,9 @@
 
 #include "controls/FrameChoice.h"
 #include "controls/KVX_Bitmap.h"
+#include "controls/PixmapSource.h"
 #include "controls/SetIfChanged.h"
+#include "res/ResourceLoader.h"
 
 namespace KVX::KVX_Control
 {
@@ -39,7 +41,7 @@ bool KVX_FrameButton::SetBitmap(const QPixmap& bitmap)
 
 bool KVX_FrameButton::SetBitmap(int resourceId)
 {
-    return SetBitmap(QPixmap(KVX_Bitmap::ResourcePath(resourceId)));
+    return SetBitmap(Ombrelic::LoadBitmapResource(resourceId));
 }
 
 QSize KVX_FrameButton::sizeHint() const
@@ -93,7 +95,8 @@ bool KVX_FrameButton::DrawFrame(QPainter& painter, int frame) const
     if (source.isEmpty())
         return true;
     const QPixmap& strip = m_nDrawMode == 1 ? m_keyedStrip : m_pStrip->GetBitmap();
-    painter.drawPixmap(QPoint(0, 0), strip, source);
+    painter.drawPixmap(QRect(QPoint(0, 0), source.size()), strip,
+                       KVX::KVX_Draw::DeviceSource(strip, source));
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "controls/KVX_ListCtrlEx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -260,6 +262,91 @@ void KVX_ListCtrlEx::changeEvent(QEvent* event)
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         UpdateRowHeight();
+}
+
+// Draws the list's frame above the viewport and the scroll bars; lets the mouse through.
+class KVX_ListCtrlEx::FrameOverlay : public QWidget
+{
+  public:
+    explicit FrameOverlay(KVX_ListCtrlEx* list) : QWidget(list), m_list(list)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_list->DrawFrameOver(painter);
+    }
+
+  private:
+    KVX_ListCtrlEx* m_list;
+};
+
+void KVX_ListCtrlEx::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    UpdateFrameOverlay();
+}
+
+void KVX_ListCtrlEx::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    UpdateFrameOverlay();
+}
+
+void KVX_ListCtrlEx::UpdateFrameOverlay()
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool needed = frameWidth() > 0 && ratio != std::floor(ratio);
+    if (!needed) {
+        delete m_frameOverlay;
+        m_frameOverlay = nullptr;
+        return;
+    }
+    if (m_frameOverlay == nullptr)
+        m_frameOverlay = new FrameOverlay(this);
+    m_frameOverlay->setGeometry(rect());
+    m_frameOverlay->raise();
+    m_frameOverlay->show();
+    m_frameOverlay->update();
+}
+
+void KVX_ListCtrlEx::DrawFrameOver(QPainter& painter)
+{
+    // The frame as the style draws it at ratio 1 gives the colour of each outer line.
+    QImage plain(size(), QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::transparent);
+    {
+        QPainter framePainter(&plain);
+        drawFrame(&framePainter);
+    }
+    const int w = width();
+    const int h = height();
+    const QColor left = plain.pixelColor(0, h / 2);
+    const QColor right = plain.pixelColor(w - 1, h / 2);
+    const QColor top = plain.pixelColor(w / 2, 0);
+    const QColor bottom = plain.pixelColor(w / 2, h - 1);
+
+    // Each line one whole pixel of the screen wide, on the outermost pixels the list covers
+    // entirely (a pixel it covers only in part is clipped away or shared with a neighbour).
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform toLogical = toDevice.inverted();
+    const QRectF device = toDevice.mapRect(QRectF(rect()));
+    const int l = static_cast<int>(std::ceil(device.left()));
+    const int t = static_cast<int>(std::ceil(device.top()));
+    const int r = static_cast<int>(std::floor(device.right())) - 1;
+    const int b = static_cast<int>(std::floor(device.bottom())) - 1;
+    const auto line = [&](int x0, int y0, int x1, int y1, const QColor& colour) {
+        painter.fillRect(toLogical.mapRect(QRectF(x0, y0, x1 - x0 + 1, y1 - y0 + 1)), colour);
+    };
+    line(l, t, r, t, top);
+    line(l, b, r, b, bottom);
+    line(l, t, l, b, left);
+    line(r, t, r, b, right);
 }
 
 void KVX_ListCtrlEx::OnSelectionChanged(const QItemSelection& selected,

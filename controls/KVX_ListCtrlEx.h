@@ -88,8 +88,17 @@ class KVX_ListCtrlEx : public QTableWidget
 
   protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    class FrameOverlay;
+
+    // At a device pixel ratio that is no whole number the viewport, rounded out to whole pixels
+    // of the screen, covers the pixel the frame's right or bottom line falls on: the frame is
+    // then drawn once more above the children. At whole ratios the frame is left as it is.
+    void UpdateFrameOverlay();
+    void DrawFrameOver(QPainter& painter);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void UpdateRowHeight();
 
@@ -99,7 +108,8 @@ class KVX_ListCtrlEx : public QTableWidget
     QFont m_font;
     std::vector<CProgressEntry> m_arrProgress;
     unsigned m_nExtendedStyle = 0;
-    bool m_bDeleting = false; // rows are being deleted: no ItemChanged
+    bool m_bDeleting = false;          // rows are being deleted: no ItemChanged
+    QWidget* m_frameOverlay = nullptr; // a child, while the ratio asks for it
 };
 
 } // namespace KVX::KVX_Control

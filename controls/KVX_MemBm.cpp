@@ -1,5 +1,7 @@
 #include "controls/KVX_MemBm.h"
 
+#include "controls/PixmapSource.h"
+
 namespace KVX::KVX_Draw
 {
 
@@ -15,8 +17,10 @@ bool KVX_MemBm::Create(const QPixmap& bitmap)
     if (bitmap.isNull())
         return false;
     m_hBitmap = bitmap;
-    m_nWidth = bitmap.width();
-    m_nHeight = bitmap.height();
+    // The logical size: a strip for a denser screen slices into the same frames.
+    const QSize size = LogicalSize(bitmap);
+    m_nWidth = size.width();
+    m_nHeight = size.height();
     m_nPlanes = 1;
     m_nBitsPixel = bitmap.depth();
     m_bCreated = true;

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "controls/PixmapSource.h"
+
 namespace KVX::KVX_Control
 {
 
@@ -49,7 +51,7 @@ HRESULT KVX_SkinPart::Draw(QPainter* dc, int frame, bool horizontal, bool transp
     const QPixmap& pixmap = transparent ? m_bmp.GetTransparentPixmap() : m_bmp.GetPixmap();
     dc->save();
     dc->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    dc->drawPixmap(m_rcDest, pixmap, source);
+    dc->drawPixmap(m_rcDest, pixmap, KVX_Draw::DeviceSource(pixmap, source));
     dc->restore();
     return S_OK;
 }

@@ -14,6 +14,7 @@
 #include "controls/FrameChoice.h"
 #include "controls/KVX_Bitmap.h"
 #include "controls/SetIfChanged.h"
+#include "res/ResourceLoader.h"
 
 namespace KVX::KVX_Control
 {
@@ -33,7 +34,7 @@ KVX_Skin_Button::~KVX_Skin_Button() = default;
 void KVX_Skin_Button::LoadSkin()
 {
     m_nSkin = 0;
-    const auto strip = [](int id) { return QPixmap(KVX_Bitmap::ResourcePath(id)); };
+    const auto strip = [](int id) { return Ombrelic::LoadBitmapResource(id); };
     SetSkin(strip(kSkinButton.middle), strip(kSkinButton.left), strip(kSkinButton.right),
             kSkinButton.frames);
 }

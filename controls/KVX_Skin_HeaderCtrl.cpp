@@ -5,6 +5,8 @@
 
 #include "controls/ControlLooks.h"
 #include "controls/KVY_MemDC.h"
+#include "controls/PixmapSource.h"
+#include "res/ResourceLoader.h"
 
 namespace KVX::KVX_Control
 {
@@ -62,7 +64,7 @@ void KVX_Skin_HeaderCtrl::LoadSkin()
 
 void KVX_Skin_HeaderCtrl::LoadSkin(int firstId, int backId, int dividerId)
 {
-    const auto strip = [](int id) { return QPixmap(KVX_Bitmap::ResourcePath(id)); };
+    const auto strip = [](int id) { return Ombrelic::LoadBitmapResource(id); };
     SetStrips(strip(firstId), strip(backId), strip(dividerId));
 }
 
@@ -103,9 +105,9 @@ void KVX_Skin_HeaderCtrl::paintEvent(QPaintEvent*)
     const QPixmap& first = m_drawnFirst;
     const QPixmap& back = m_drawnBack;
     const QPixmap& divider = m_drawnDivider;
-    const int wA = first.width();
-    const int wB = back.width();
-    const int wC = divider.width();
+    const int wA = KVX_Draw::LogicalSize(first).width();
+    const int wB = KVX_Draw::LogicalSize(back).width();
+    const int wC = KVX_Draw::LogicalSize(divider).width();
 
     // The background runs across the whole width, also right of the last column.
     dc.drawPixmap(rc, back);

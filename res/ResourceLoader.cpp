@@ -1,6 +1,8 @@
 #include "res/ResourceLoader.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace Ombrelic
 {
@@ -15,11 +17,30 @@ QString DialogTemplatePath(int id)
     return QStringLiteral(":/dialogs/%1.tsv").arg(id);
 }
 
+QString BitmapResourcePath2x(int id)
+{
+    return QStringLiteral(":/bitmaps/%1@2x.png").arg(id);
+}
+
 QPixmap LoadBitmapResource(int id)
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return LoadBitmapResource(id, app ? app->devicePixelRatio() : 1.0);
+}
+
+QPixmap LoadBitmapResource(int id, qreal devicePixelRatio)
 {
     const QString path = BitmapResourcePath(id);
     if (!QFile::exists(path))
         return {};
+    const QString doubled = BitmapResourcePath2x(id);
+    if (devicePixelRatio > 1.0 && QFile::exists(doubled)) {
+        QPixmap pixmap(doubled);
+        if (!pixmap.isNull()) {
+            pixmap.setDevicePixelRatio(2.0);
+            return pixmap;
+        }
+    }
     return QPixmap(path);
 }
 

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -327,4 +329,49 @@ TEST(BitmapResources, ProgramIconHasLargeAndSmallSizes)
     EXPECT_EQ(qAlpha(large.pixel(0, 0)), 0); // rounded tile on a transparent square
     EXPECT_EQ(qAlpha(large.pixel(128, 128)), 255);
     EXPECT_TRUE(LoadIconResource(127).isNull());
+}
+
+// Every bitmap comes with its double-size picture for denser screens: exactly twice as wide
+// and high, so its frames keep their places. The loader hands it out, with a device pixel ratio
+// of 2 and the logical size of the plain one, where the ratio is above 1.
+TEST(BitmapResources, EveryBitmapHasItsDoubleSizePicture)
+{
+    const QStringList files = QDir(QStringLiteral(":/bitmaps")).entryList(QDir::Files);
+    int plain = 0;
+    for (const QString& file : files) {
+        if (file.contains(QLatin1Char('@')))
+            continue;
+        ++plain;
+        bool numeric = false;
+        const int id = QFileInfo(file).baseName().toInt(&numeric);
+        ASSERT_TRUE(numeric) << file.toStdString();
+        const QImage single(BitmapResourcePath(id));
+        const QImage doubled(BitmapResourcePath2x(id));
+        ASSERT_FALSE(doubled.isNull()) << id;
+        EXPECT_EQ(doubled.size(), single.size() * 2) << id;
+
+        const struct {
+            qreal ratio;
+            bool wantsDouble;
+        } cases[] = {{1.0, false}, {1.5, true}, {2.0, true}, {3.0, true}};
+        for (const auto& c : cases) {
+            const QPixmap loaded = LoadBitmapResource(id, c.ratio);
+            EXPECT_EQ(loaded.deviceIndependentSize().toSize(), single.size())
+                << id << " at " << c.ratio;
+            EXPECT_EQ(loaded.devicePixelRatio(), c.wantsDouble ? 2.0 : 1.0)
+                << id << " at " << c.ratio;
+            QImage image = loaded.toImage().convertToFormat(QImage::Format_RGB32);
+            image.setDevicePixelRatio(1.0);
+            const QImage& want = c.wantsDouble ? doubled : single;
+            EXPECT_EQ(image, want.convertToFormat(QImage::Format_RGB32)) << id << " at " << c.ratio;
+        }
+    }
+    EXPECT_EQ(plain, 24);
+    EXPECT_EQ(files.size(), 2 * plain);
+}
+
+TEST(BitmapResources, MissingBitmapIsNullAtEveryRatio)
+{
+    for (const qreal ratio : {1.0, 2.0})
+        EXPECT_TRUE(LoadBitmapResource(999, ratio).isNull()) << ratio;
 }

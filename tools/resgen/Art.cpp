@@ -28,7 +28,38 @@ void LoadFontFiles()
     (void)loaded;
 }
 
+int g_scale = 1;
+
 } // namespace
+
+int Scale()
+{
+    return g_scale;
+}
+
+void SetScale(int scale)
+{
+    g_scale = scale;
+}
+
+QImage Blank(int width, int height, QImage::Format format)
+{
+    QImage image(width * g_scale, height * g_scale, format);
+    image.setDevicePixelRatio(g_scale);
+    return image;
+}
+
+void SetLogicalPixel(QImage& image, int x, int y, const QColor& colour)
+{
+    for (int dy = 0; dy < g_scale; ++dy)
+        for (int dx = 0; dx < g_scale; ++dx)
+            image.setPixelColor(x * g_scale + dx, y * g_scale + dy, colour);
+}
+
+QRect DeviceRect(int x, int y, int width, int height)
+{
+    return QRect(x * g_scale, y * g_scale, width * g_scale, height * g_scale);
+}
 
 QFont Dotum(int pixelSize, bool bold)
 {
@@ -48,7 +79,7 @@ bool DotumAvailable()
 
 QImage Canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Blank(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -56,6 +87,7 @@ QImage Canvas(int width, int height)
 QImage ToOpaque(const QImage& canvas, const QColor& background)
 {
     QImage out(canvas.size(), QImage::Format_RGB888);
+    out.setDevicePixelRatio(canvas.devicePixelRatio());
     out.fill(background);
     QPainter painter(&out);
     painter.drawImage(0, 0, canvas);

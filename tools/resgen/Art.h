@@ -38,8 +38,24 @@ inline const QColor kTextDisabled{150, 156, 162};
 QFont Dotum(int pixelSize, bool bold = false);
 bool DotumAvailable();
 
+// Pixels per logical pixel of the pictures being drawn: 1 for the plain set, 2 for the @2x set.
+// Every drawing works in logical pixels; the images it makes carry the scale as their device
+// pixel ratio, so painters on them draw at the full resolution.
+int Scale();
+void SetScale(int scale);
+
+// An image of that logical size in device pixels of the current scale (contents undefined).
+QImage Blank(int width, int height, QImage::Format format);
+
 // A fresh transparent canvas for anti-aliased drawing.
 QImage Canvas(int width, int height);
+
+// One logical pixel of an image made by Blank or Canvas: a block of Scale() x Scale() pixels.
+void SetLogicalPixel(QImage& image, int x, int y, const QColor& colour);
+
+// A logical rectangle of an image made at the current scale, in its device pixels (what
+// QPainter::drawImage and QImage::copy take as their source).
+QRect DeviceRect(int x, int y, int width, int height);
 
 // 24-bit results. Opaque: the canvas composed over a background colour. Keyed: pixels the drawing
 // left (nearly) untouched become magenta; the others are composed over the colour the strip will

@@ -99,7 +99,7 @@ QImage ButtonFaceImage(int width, const QString& label, ButtonFace face, bool ke
 QImage LabelledButtonStrip(int buttonWidth, const QString& label)
 {
     const ButtonFace faces[] = {ButtonFace::Normal, ButtonFace::Pressed, ButtonFace::Disabled};
-    QImage strip(buttonWidth * 3, kButtonHeight, QImage::Format_RGB888);
+    QImage strip = Blank(buttonWidth * 3, kButtonHeight, QImage::Format_RGB888);
     QPainter painter(&strip);
     for (int i = 0; i < 3; ++i)
         painter.drawImage(i * buttonWidth, 0, ButtonFaceImage(buttonWidth, label, faces[i], false));
@@ -125,21 +125,23 @@ QImage SkinSource(ButtonFace face)
 
 QImage SkinMiddleStrip()
 {
-    QImage strip(kSkinFrames, kButtonHeight, QImage::Format_RGB888);
+    QImage strip = Blank(kSkinFrames, kButtonHeight, QImage::Format_RGB888);
     QPainter painter(&strip);
     for (int i = 0; i < kSkinFrames; ++i)
-        painter.drawImage(i, 0, SkinSource(kSkinFaces[i]), 16, 0, 1, kButtonHeight);
+        painter.drawImage(QPoint(i, 0), SkinSource(kSkinFaces[i]),
+                          DeviceRect(16, 0, 1, kButtonHeight));
     return strip;
 }
 
 QImage SkinCapStrip(bool left)
 {
-    QImage strip(kSkinFrames * kCapWidth, kButtonHeight, QImage::Format_RGB888);
+    QImage strip = Blank(kSkinFrames * kCapWidth, kButtonHeight, QImage::Format_RGB888);
     QPainter painter(&strip);
     for (int i = 0; i < kSkinFrames; ++i) {
         const QImage source = SkinSource(kSkinFaces[i]);
-        const int sourceX = left ? 0 : source.width() - kCapWidth;
-        painter.drawImage(i * kCapWidth, 0, source, sourceX, 0, kCapWidth, kButtonHeight);
+        const int sourceX = left ? 0 : source.width() / Scale() - kCapWidth;
+        painter.drawImage(QPoint(i * kCapWidth, 0), source,
+                          DeviceRect(sourceX, 0, kCapWidth, kButtonHeight));
     }
     return strip;
 }

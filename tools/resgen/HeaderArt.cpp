@@ -24,27 +24,28 @@ QColor FaceAt(int y)
 
 QImage HeaderFirstStrip()
 {
-    QImage strip(1, kHeight, QImage::Format_RGB888);
+    QImage strip = Blank(1, kHeight, QImage::Format_RGB888);
     for (int y = 0; y < kHeight; ++y)
-        strip.setPixelColor(0, y, y == 0 || y == kHeight - 1 ? FaceAt(y) : QColor(255, 255, 255));
+        SetLogicalPixel(strip, 0, y,
+                        y == 0 || y == kHeight - 1 ? FaceAt(y) : QColor(255, 255, 255));
     return strip;
 }
 
 QImage HeaderBackStrip()
 {
-    QImage strip(1, kHeight, QImage::Format_RGB888);
+    QImage strip = Blank(1, kHeight, QImage::Format_RGB888);
     for (int y = 0; y < kHeight; ++y)
-        strip.setPixelColor(0, y, FaceAt(y));
+        SetLogicalPixel(strip, 0, y, FaceAt(y));
     return strip;
 }
 
 QImage HeaderDividerStrip()
 {
-    QImage strip(2, kHeight, QImage::Format_RGB888);
+    QImage strip = Blank(2, kHeight, QImage::Format_RGB888);
     for (int y = 0; y < kHeight; ++y) {
         const bool edge = y == 0 || y == kHeight - 1;
-        strip.setPixelColor(0, y, edge ? FaceAt(y) : QColor(255, 255, 255));
-        strip.setPixelColor(1, y, y == 0 ? Palette::kHeaderTop : Palette::kHeaderDivider);
+        SetLogicalPixel(strip, 0, y, edge ? FaceAt(y) : QColor(255, 255, 255));
+        SetLogicalPixel(strip, 1, y, y == 0 ? Palette::kHeaderTop : Palette::kHeaderDivider);
     }
     return strip;
 }

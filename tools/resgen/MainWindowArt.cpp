@@ -170,13 +170,13 @@ void DrawPaneShadow(QPainter& p)
 void DrawWindowBorder(QImage& image)
 {
     for (int x = 0; x < kWidth; ++x) {
-        image.setPixelColor(x, 0, Palette::kBandShadow);
-        image.setPixelColor(x, kHeight - 1, QColor(168, 174, 182));
+        SetLogicalPixel(image, x, 0, Palette::kBandShadow);
+        SetLogicalPixel(image, x, kHeight - 1, QColor(168, 174, 182));
     }
     for (int y = 0; y < kHeight; ++y) {
         const QColor edge = y < kTitleBandHeight ? Palette::kBandShadow : QColor(168, 174, 182);
-        image.setPixelColor(0, y, edge);
-        image.setPixelColor(kWidth - 1, y, edge);
+        SetLogicalPixel(image, 0, y, edge);
+        SetLogicalPixel(image, kWidth - 1, y, edge);
     }
 }
 
@@ -219,8 +219,8 @@ QImage CaptionButtonStrip(const QImage& background, bool close)
 {
     const int s = kCaptionButtonSize;
     const QPoint origin = close ? kCloseButton : kMinimiseButton;
-    const QImage under = background.copy(origin.x(), origin.y(), s, s);
-    QImage strip(s * 5, s, QImage::Format_RGB888);
+    const QImage under = background.copy(DeviceRect(origin.x(), origin.y(), s, s));
+    QImage strip = Blank(s * 5, s, QImage::Format_RGB888);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);
     for (int frame = 0; frame < 5; ++frame) {
