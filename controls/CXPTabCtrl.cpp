@@ -48,6 +48,7 @@ CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent), m_itemSize(kTab.itemS
     setFont(KVX::KVX_Control::ControlLooks::MakeFont(kTab.font, logicalDpiY()));
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    KVX::KVX_Control::FocusIndicator::Track(*this);
 }
 
 CXPTabCtrl::~CXPTabCtrl() = default;
@@ -284,16 +285,4 @@ void CXPTabCtrl::keyPressEvent(QKeyEvent* event)
         SelectByUser(m_nCurSel + 1);
     else
         QWidget::keyPressEvent(event);
-}
-
-void CXPTabCtrl::focusInEvent(QFocusEvent* event)
-{
-    KVX::KVX_Control::FocusIndicator::Note(*this, *event);
-    QWidget::focusInEvent(event);
-}
-
-void CXPTabCtrl::focusOutEvent(QFocusEvent* event)
-{
-    KVX::KVX_Control::FocusIndicator::Note(*this, *event);
-    QWidget::focusOutEvent(event);
 }

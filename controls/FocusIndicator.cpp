@@ -1,5 +1,6 @@
 #include "controls/FocusIndicator.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPen>
@@ -12,8 +13,30 @@ namespace KVX::KVX_Control
 
 namespace
 {
+
 const char* const kShownProperty = "ombrelicFocusShown";
+
+// Notes every focus change of the controls it watches; one serves them all.
+class FocusWatch : public QObject
+{
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+            watched->isWidgetType())
+            FocusIndicator::Note(*static_cast<QWidget*>(watched),
+                                 *static_cast<QFocusEvent*>(event));
+        return false;
+    }
+};
+
 } // namespace
+
+void FocusIndicator::Track(QWidget& control)
+{
+    static FocusWatch watch;
+    control.installEventFilter(&watch);
+}
 
 void FocusIndicator::Note(QWidget& control, const QFocusEvent& event)
 {

@@ -14,7 +14,8 @@ namespace KVX::KVX_Control
 class FocusIndicator
 {
   public:
-    // From the control's focusInEvent and focusOutEvent.
+    // Follows the control's focus from now on (an event filter notes how each focus came).
+    static void Track(QWidget& control);
     static void Note(QWidget& control, const QFocusEvent& event);
     static bool Shown(const QWidget& control);
 

@@ -26,6 +26,7 @@ KVX_CheckBoxEx::KVX_CheckBoxEx(QWidget* parent)
       m_font(ControlLooks::MakeFont(ControlLooks::kCheckBoxFont, logicalDpiY())),
       m_hover(this, m_bHover)
 {
+    FocusIndicator::Track(*this);
     setMouseTracking(true);
     // The click inverts the state before clicked() is sent.
     setCheckable(true);
@@ -131,18 +132,6 @@ void KVX_CheckBoxEx::paintEvent(QPaintEvent*)
     const QRect drawn =
         painter.boundingRect(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
     FocusIndicator::Draw(painter, *this, drawn.adjusted(-1, 0, 1, 1).intersected(rect()), 0);
-}
-
-void KVX_CheckBoxEx::focusInEvent(QFocusEvent* event)
-{
-    FocusIndicator::Note(*this, *event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void KVX_CheckBoxEx::focusOutEvent(QFocusEvent* event)
-{
-    FocusIndicator::Note(*this, *event);
-    QAbstractButton::focusOutEvent(event);
 }
 
 void KVX_CheckBoxEx::mouseMoveEvent(QMouseEvent* event)

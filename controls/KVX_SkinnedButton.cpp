@@ -1,6 +1,5 @@
 #include "controls/KVX_SkinnedButton.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -10,7 +9,10 @@
 namespace KVX::KVX_Control
 {
 
-KVX_SkinnedButton::KVX_SkinnedButton(QWidget* parent) : QAbstractButton(parent) {}
+KVX_SkinnedButton::KVX_SkinnedButton(QWidget* parent) : QAbstractButton(parent)
+{
+    FocusIndicator::Track(*this);
+}
 
 KVX_SkinnedButton::~KVX_SkinnedButton() = default;
 
@@ -23,18 +25,6 @@ void KVX_SkinnedButton::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void KVX_SkinnedButton::focusInEvent(QFocusEvent* event)
-{
-    FocusIndicator::Note(*this, *event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void KVX_SkinnedButton::focusOutEvent(QFocusEvent* event)
-{
-    FocusIndicator::Note(*this, *event);
-    QAbstractButton::focusOutEvent(event);
 }
 
 void KVX_SkinnedButton::mouseDoubleClickEvent(QMouseEvent* event)

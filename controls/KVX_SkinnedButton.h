@@ -38,8 +38,6 @@ class KVX_SkinnedButton : public QAbstractButton
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Enter (or Return) presses a focused button, as Space does.
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
     // Keeps the frame the paint chose; some styles start the next choice from it.
     void SetState(int state) { m_nState = state; }

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 targets=(decoder_answer decoder_helper metadata_strip settings_document deployment_settings update_answer
          block_text_reader search_answer image_type_from_url file_name_parts search_keyword
-         download_file_name)
+         download_file_name handover_message)
 
 dictionary_of() {
   case "$1" in
