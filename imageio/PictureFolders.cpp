@@ -38,7 +38,8 @@ bool ListFolder(const std::filesystem::path& folder, std::size_t room, PictureFi
     for (; !error && walk != end; walk.increment(error)) {
         // Hidden files and folders (thumbnail caches, a trash) are no one's photos.
         if (walk->path().filename().string().starts_with('.')) {
-            if (walk->is_directory(error))
+            std::error_code kindError;
+            if (walk->is_directory(kindError))
                 walk.disable_recursion_pending();
             continue;
         }
