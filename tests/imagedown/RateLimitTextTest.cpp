@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -45,7 +46,8 @@ TEST(RateLimitText, SaysTheLimitIsReachedAndHowLongToWait)
 TEST(HttpRequestText, ATooManyRequestsAnswerGivesTheWaitOnce)
 {
     OmbrelicTest::HttpsTestSetup setup;
-    int requests = 0;
+    // Counted on the server's thread, read here once the exchange is over.
+    std::atomic<int> requests{0};
     OmbrelicTest::LocalHttpServer server(
         [&requests](const httplib::Request&, httplib::Response& response) {
             ++requests;
