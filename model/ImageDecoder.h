@@ -40,6 +40,7 @@ struct FileCopy {
     bool bLossless = true;            // false: decoded, turned and encoded again
     bool bTurned = false;             // the copy was turned upright
     unsigned nDropped = 0;            // metadata segments or chunks left out
+    std::uint32_t droppedKinds = 0;   // what they were (MetadataKind bits, imageio)
     unsigned width = 0;               // the picture's size, upright
     unsigned height = 0;
 };
