@@ -44,7 +44,7 @@ enum class Task : std::uint32_t {
 enum class CopyKind : std::uint32_t {
     None = 0,      // the source carries no metadata: no copy
     Lossless = 1,  // the source's compressed data, untouched or turned by a lossless transform
-    Reencoded = 2, // decoded, turned and encoded again
+    Reencoded = 2, // turned and encoded again
 };
 
 struct Ready {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/LoadImageFile.h"
+
 namespace OmbrelicHelper
 {
 
@@ -420,7 +422,11 @@ std::optional<std::string> TurnJpegWithItsOwnTables(std::string_view jpeg, int o
     if (orientation < 1 || orientation > 8)
         return std::nullopt;
     Work work;
-    if (!ReadHeader(work, jpeg))
+    // Within the bound the helper decodes within: the planes, and the turned ones, hold about
+    // the picture's samples each.
+    if (!ReadHeader(work, jpeg) ||
+        !Ombrelic::FitsDecodeBound(work.in.image_width, work.in.image_height,
+                                   static_cast<std::uint64_t>(work.in.num_components) * 8))
         return std::nullopt;
     // The stored planes where their grids turn exactly: no resampling, and every block that the
     // turn keeps whole comes back nearly as it was. Else whole pixels, resampled once each way.
