@@ -9,9 +9,11 @@
 #include <json/json.h>
 
 #include "BitmapCompare.h"
+#include "CameraPicture.h"
 #include "CliRunner.h"
 #include "OrientedPicture.h"
 #include "TestFiles.h"
+#include "adjust/BitmapPsnr.h"
 #include "decoder/InProcessDecoder.h"
 #include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
@@ -423,6 +425,34 @@ TEST(CliClean, ASizeNoLosslessTurnFitsSaysReencoded)
     ASSERT_TRUE(copy);
     EXPECT_EQ(FreeImage_GetWidth(copy.get()), 25u);
     EXPECT_EQ(FreeImage_GetHeight(copy.get()), 41u);
+}
+
+// The common phone photo no lossless turn fits (4000 x 3000 4:2:0, Orientation 6): its copy is
+// re-encoded with its own tables, within 40 dB of the source as shown and at most 1.15 times
+// its size.
+TEST(CliClean, ATurnedPhonePhotoKeepsItsQualityAndSize)
+{
+    TempDir dir, out;
+    const Ombrelic::FreeImageBitmap photo = OmbrelicTest::CameraPicture(4000, 3000);
+    ASSERT_TRUE(photo);
+    const std::string source = dir.file("phone.jpg");
+    OmbrelicTest::WriteBytes(source, OmbrelicTest::JpegWithOrientation(
+                                         EncodedJpeg(photo.get(), 90 | JPEG_SUBSAMPLING_420), 6));
+    const CliTest::CliRun run =
+        RunCli({"clean", "--json", "--verify", "-o", out.path().string(), source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.OutLines().size(), 1u);
+    const Json::Value line = ParseJson(run.OutLines()[0]);
+    EXPECT_EQ(line["copy"], "reencoded");
+    const std::string copy = out.file("phone_Clear.jpg");
+    // The source as the program shows it: decoded and turned upright.
+    Ombrelic::InProcessDecoder decoder;
+    const std::optional<Ombrelic::DecodedImage> shown = decoder.DecodeFile(source);
+    const Ombrelic::FreeImageBitmap copied = Ombrelic::LoadImageFile(copy);
+    ASSERT_TRUE(shown && copied);
+    EXPECT_GE(Ombrelic::BitmapPsnr(shown->bitmap.get(), copied.get()), 40.0);
+    EXPECT_LE(static_cast<double>(std::filesystem::file_size(copy)),
+              1.15 * static_cast<double>(std::filesystem::file_size(source)));
 }
 
 // The address and thread sanitizers reserve terabytes of address space.
