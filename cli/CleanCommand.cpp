@@ -15,9 +15,11 @@
 #include "cli/InterruptWatch.h"
 #include "cli/TerminalText.h"
 #include "imageio/MakeClearFileName.h"
+#include "imageio/MetadataKinds.h"
 #include "imageio/PublishCopy.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
+#include "platform/FileTimes.h"
 #include "platform/TemporaryOutputFile.h"
 
 namespace Ombrelic::Cli
@@ -31,6 +33,7 @@ CleanResult Refused(CleanResult result, std::string reason)
     result.status = CleanStatus::Refused;
     result.output.clear();
     result.copyKind.reset();
+    result.removed.reset();
     result.reason = std::move(reason);
     return result;
 }
@@ -162,6 +165,7 @@ CleanResult Written(const std::string& path, const FileCopy& copy, const std::st
     result.nExifRowsRemoved = static_cast<int>(copy.exifRows.size());
     result.copyKind = copy.bLossless ? CopyKind::Lossless : CopyKind::Reencoded;
     result.verified = verified;
+    result.removed = MetadataKindNames(copy.droppedKinds);
     return result;
 }
 
@@ -187,6 +191,22 @@ CleanResult PlaceCopy(const std::string& path, const std::optional<FileCopy>& co
         return result;
     names.Written(result.output);
     return result;
+}
+
+// A source's times as they were before the run read it (--keep-dates), or why they could not
+// be had.
+struct SourceTimes {
+    FileTimes times;
+    int error = 0;
+};
+
+// Gives the copy in place its source's times, and notes whether it got them.
+void KeepDates(CleanResult& result, const SourceTimes& source)
+{
+    const int error = source.error != 0 ? source.error : SetFileTimes(result.output, source.times);
+    result.datesKept = error == 0;
+    if (error != 0)
+        result.datesProblem = std::strerror(error);
 }
 
 // Ends a run that a signal stopped, from inside the work on its files.
@@ -343,6 +363,10 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
                                             "be written with this picture's depth"));
     result.nExifRowsRemoved = static_cast<int>(image->exifRows.size());
     result.copyKind = CopyKind::Reencoded;
+    // The decoded copy keeps no segment of the source: what it left out is what the walk of the
+    // source names.
+    if (const std::optional<std::uint32_t> kinds = MetadataKindsOfFile(path))
+        result.removed = MetadataKindNames(*kinds);
 
     const auto check = [&](const std::string& written) { return VerifyProblem(decoder, written); };
     if (!PlaceWritten(result, file, choices, bVerify ? ReadBack(check) : ReadBack()))
@@ -355,11 +379,21 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
 std::string CleanResultLine(const CleanResult& result)
 {
     switch (result.status) {
-    case CleanStatus::Cleaned:
-        return std::string(result.verified.value_or(false) ? "cleaned and verified ("
-                                                           : "cleaned (") +
-               CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) +
-               "): " + TerminalText(result.source) + " -> " + TerminalText(result.output);
+    case CleanStatus::Cleaned: {
+        std::string line =
+            std::string(result.verified.value_or(false) ? "cleaned and verified (" : "cleaned (") +
+            CopyKindText(result.copyKind.value_or(CopyKind::Reencoded)) +
+            "): " + TerminalText(result.source) + " -> " + TerminalText(result.output);
+        if (result.removed && !result.removed->empty()) {
+            line += " (removed: ";
+            for (std::size_t i = 0; i < result.removed->size(); ++i)
+                line += (i == 0 ? "" : ", ") + (*result.removed)[i];
+            line += ")";
+        }
+        if (result.datesKept == false)
+            line += " (dates not kept: " + TerminalText(result.datesProblem) + ")";
+        return line;
+    }
     case CleanStatus::NoMetadata:
         return "no metadata: " + TerminalText(result.source);
     case CleanStatus::Refused:
@@ -384,7 +418,15 @@ Json::Value CleanResultJson(const CleanResult& result)
         removed["exif"] = result.nExifRowsRemoved;
     }
     line["tags_removed"] = removed;
+    Json::Value kinds; // null unless a copy is in place and its kinds are known
+    if (result.status == CleanStatus::Cleaned && result.removed) {
+        kinds = Json::Value(Json::arrayValue);
+        for (const std::string& kind : *result.removed)
+            kinds.append(kind);
+    }
+    line["removed"] = kinds;
     line["verified"] = result.verified ? Json::Value(*result.verified) : Json::Value();
+    line["dates_kept"] = result.datesKept ? Json::Value(*result.datesKept) : Json::Value();
     line["reason"] = TextOrNull(result.reason);
     return line;
 }
@@ -432,11 +474,19 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
             target.Names(sources.files);
         }
     }
+    // The sources' times are taken before any is read, as `cp -p` takes them: reading may move a
+    // file's access time.
+    std::vector<SourceTimes> sourceTimes(options.bKeepDates ? sources.files.size() : 0);
+    for (std::size_t i = 0; i < sourceTimes.size(); ++i)
+        sourceTimes[i].error = ReadFileTimes(sources.files[i], sourceTimes[i].times);
     bool bAllHandled = true;
     const int nFiles = static_cast<int>(sources.files.size());
     output.ProgressBegin("clean", nFiles);
-    auto report = [&](std::size_t i, const CleanResult& result) {
-        bAllHandled = bAllHandled && result.status != CleanStatus::Refused;
+    auto report = [&](std::size_t i, CleanResult result) {
+        if (options.bKeepDates && result.status == CleanStatus::Cleaned)
+            KeepDates(result, sourceTimes[i]);
+        bAllHandled =
+            bAllHandled && result.status != CleanStatus::Refused && result.datesKept != false;
         output.Line(options.bJson ? JsonLine(CleanResultJson(result)) : CleanResultLine(result));
         output.ProgressAdvance(static_cast<int>(i) + 1);
         targets[i]->Done(i);

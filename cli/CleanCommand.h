@@ -14,13 +14,16 @@
 namespace Ombrelic::Cli
 {
 
-// `ombrelic-cli clean [-o DIR] [--reencode] [--verify] [--json] FILE...`
+// `ombrelic-cli clean [-o DIR] [--reencode] [--verify] [--keep-dates] [--json] FILE...`
 struct CleanOptions {
     std::vector<std::string> files;
     std::string outputFolder; // empty: the metadata page's save folder
     bool bReencode = false;   // the metadata page's copies instead of lossless ones
     bool bVerify = false;
     bool bJson = false;
+    // Each copy gets its source's access and modification times, as they were before the run
+    // read it, once it is in place; by default it has the time it was written.
+    bool bKeepDates = false;
     // Folders among the files stand for the pictures in them and their subfolders, whose copies
     // go to the same subfolders of the output folder (made as needed).
     bool bRecursive = false;
@@ -43,6 +46,13 @@ struct CleanResult {
     int nExifRowsRemoved = 0;
     std::optional<bool> verified;     // nothing without --verify or when nothing was written
     std::optional<CopyKind> copyKind; // nothing when no copy was written
+    // The kinds of metadata the copy left out, as the walk of the source's segments or chunks
+    // names them (MetadataKindNames); nothing when no copy was written or the walk refused the
+    // source (a --reencode copy of a file only the decoder reads).
+    std::optional<std::vector<std::string>> removed;
+    // With --keep-dates, for a copy in place: whether it got its source's times, and why not.
+    std::optional<bool> datesKept;
+    std::string datesProblem;
 };
 
 // One file. By default a lossless copy: the decoder's copy of the file without its metadata
@@ -60,17 +70,21 @@ struct CleanResult {
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
                       ImageDecoder& decoder, bool bVerify, bool bReencode = false);
 
-// "cleaned (lossless): SRC -> OUT", "cleaned and verified (reencoded): SRC -> OUT",
+// "cleaned (lossless): SRC -> OUT (removed: EXIF, GPS)", "cleaned and verified (reencoded): SRC
+// -> OUT (removed: XMP)" (no list when the kinds are not known or none was named; then
+// " (dates not kept: REASON)" when --keep-dates could not give the copy its source's times),
 // "no metadata: SRC" or "refused: SRC: REASON".
 std::string CleanResultLine(const CleanResult& result);
 // {"source", "result", "copy" ("lossless" or "reencoded"), "output", "had_metadata",
-// "tags_removed": {"exif": n}, "verified", "reason"}; values that do not apply are null.
+// "tags_removed": {"exif": n}, "removed": ["EXIF", ...], "verified", "dates_kept", "reason"};
+// values that do not apply are null.
 Json::Value CleanResultJson(const CleanResult& result);
 
 class InterruptWatch;
 
 // Cleans every file in order, one result line (or JSON line) each. 0 when every file was cleaned
-// or had no metadata, 1 when any was refused, 2 when the output folder is unusable or, with
+// or had no metadata, 1 when any was refused or, with bKeepDates, any copy did not get its
+// source's times, 2 when the output folder is unusable or, with
 // bRecursive, the folders hold more than kMaxFolderPictures pictures. First removes
 // the temporary files a killed run left in the output folder (TemporaryOutputFile::
 // RemoveAbandoned). After a signal that `interrupt` caught, no further file is started, the

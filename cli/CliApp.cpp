@@ -88,9 +88,10 @@ void AddClean(CLI::App& app, Commands& c)
     c.clean = app.add_subcommand(
         "clean", "Write a copy without any metadata of each JPEG or PNG file that carries some, "
                  "named <title>_Clear<ext>: the compressed data kept as it is (lossless), turned "
-                 "upright by a lossless transform, or re-encoded at quality 95 where no lossless "
-                 "turn fits (reencoded). One line per file: cleaned (lossless or reencoded), no "
-                 "metadata, or refused with the reason.");
+                 "upright by a lossless transform, or re-encoded with the source's own "
+                 "quantisation tables and chroma subsampling where no lossless turn fits "
+                 "(reencoded). One line per file: cleaned (lossless or reencoded) with the kinds "
+                 "of metadata left out, no metadata, or refused with the reason.");
     c.clean->add_option("files", o.files, "Pictures to clean (with -r, folders too)")->required();
     c.clean->add_flag("-r,--recursive", o.bRecursive,
                       "Take folders: each stands for the JPEG and PNG files in it and its "
@@ -108,11 +109,14 @@ void AddClean(CLI::App& app, Commands& c)
         "Read each copy back through the decoder: no metadata left, it decodes, and a "
         "lossless copy shows the source's pixels; one that fails is removed and its "
         "file refused");
+    c.clean->add_flag("--keep-dates", o.bKeepDates,
+                      "Give each copy its source's access and modification times, as cp -p "
+                      "does (by default a copy has the time it was written)");
     c.clean->add_flag("--json", o.bJson,
                       "One JSON object per file: source, result, copy (lossless or reencoded), "
                       "output, had_metadata, "
                       "tags_removed (EXIF rows; other models count only in had_metadata), "
-                      "verified, reason");
+                      "removed (the kinds of metadata left out), verified, dates_kept, reason");
 }
 
 void AddTags(CLI::App& app, Commands& c)

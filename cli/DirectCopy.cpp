@@ -47,6 +47,7 @@ std::optional<DirectCopyPlan> PlanCopy(Source& source, std::string_view start)
     DirectCopyPlan plan;
     plan.facts.bMetaTag = kept->nDropped != 0 ? 1 : 0;
     plan.facts.nDropped = kept->nDropped;
+    plan.facts.droppedKinds = kept->kinds;
     plan.facts.width = header->width;
     plan.facts.height = header->height;
     plan.kept = std::move(*kept);

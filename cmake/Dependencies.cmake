@@ -59,3 +59,7 @@ ombrelic_require(SECCOMP_FOUND "libseccomp" libseccomp-dev)
 # Lossless turns of JPEGs, in the decoder helper only.
 pkg_check_modules(TURBOJPEG QUIET IMPORTED_TARGET libturbojpeg)
 ombrelic_require(TURBOJPEG_FOUND "libturbojpeg" libturbojpeg0-dev)
+# Turns no lossless transform fits, encoded again with the source's own quantisation tables, in
+# the decoder helper only.
+pkg_check_modules(LIBJPEG QUIET IMPORTED_TARGET libjpeg)
+ombrelic_require(LIBJPEG_FOUND "libjpeg" libjpeg62-turbo-dev)

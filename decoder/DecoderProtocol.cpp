@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include "imageio/MetadataKinds.h"
 #include "model/LoadImageFile.h"
 
 namespace Ombrelic::DecoderProtocol
@@ -128,7 +129,7 @@ bool IsWellFormedCopy(const Answer& answer, std::uint64_t dataSize)
     if (hasCopy && (answer.copySize == 0 || answer.copySize > kMaxImageBytes))
         return false;
     if (answer.rowCount > kMaxRowCount || answer.rowsSize > kMaxRowsSize || answer.bMetaTag > 1 ||
-        answer.copyTurned > 1)
+        answer.copyTurned > 1 || (answer.droppedKinds & ~MetadataKind::kAll) != 0)
         return false;
     return std::uint64_t{answer.rowsSize} + answer.copySize <= dataSize;
 }

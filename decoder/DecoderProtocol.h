@@ -25,7 +25,7 @@ namespace Ombrelic::DecoderProtocol
 // The helper is not trusted: the program checks every field before it uses it.
 
 constexpr std::uint32_t kMagic = 0x444D424F; // "OBMD"
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 
 // Described: the answer to a request for facts; only the mark and the rows are set, and the
 // memory file holds the encoded rows from its start.
@@ -44,7 +44,7 @@ enum class Task : std::uint32_t {
 enum class CopyKind : std::uint32_t {
     None = 0,      // the source carries no metadata: no copy
     Lossless = 1,  // the source's compressed data, untouched or turned by a lossless transform
-    Reencoded = 2, // decoded, turned and encoded again
+    Reencoded = 2, // turned and encoded again
 };
 
 struct Ready {
@@ -102,6 +102,7 @@ struct Answer {
     std::uint32_t copySize = 0;
     std::uint32_t copyTurned = 0;   // 1 when the copy was turned upright
     std::uint32_t droppedCount = 0; // metadata segments or chunks left out of the copy
+    std::uint32_t droppedKinds = 0; // what they were (MetadataKind bits)
 };
 
 // Bounds of the parts of an answer beyond the pixels.
@@ -140,7 +141,8 @@ struct AnswerLayout {
 AnswerLayout LayoutOf(const Answer& answer);
 
 // Whether a Copied answer fits its bounds: a known kind with a copy (none for CopyKind::None, no
-// larger than kMaxImageBytes), tag rows within theirs, and a memory file of `dataSize` bytes
+// larger than kMaxImageBytes), tag rows within theirs, only known kinds of dropped metadata, and
+// a memory file of `dataSize` bytes
 // that holds the rows and then the copy.
 bool IsWellFormedCopy(const Answer& answer, std::uint64_t dataSize);
 

@@ -183,6 +183,7 @@ std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data)
     copy.bLossless = answer.copyKind != DecoderProtocol::CopyKind::Reencoded;
     copy.bTurned = answer.copyTurned != 0;
     copy.nDropped = answer.droppedCount;
+    copy.droppedKinds = answer.droppedKinds;
     copy.width = answer.width;
     copy.height = answer.height;
     // A copy exactly when the source carries metadata.

@@ -21,6 +21,7 @@
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
 #include "decoder/RebuildBitmap.h"
+#include "imageio/MetadataKinds.h"
 #include "model/LoadImageFile.h"
 #include "support/FuzzInput.h"
 
@@ -150,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK((flags & (kAttachPipe | kSealShrink)) == kSealShrink);
             FUZZ_CHECK(copy->exifRows.size() == answer.rowCount);
             FUZZ_CHECK(copy->bytes.size() == answer.copySize);
+            FUZZ_CHECK(copy->droppedKinds == answer.droppedKinds &&
+                       (copy->droppedKinds & ~Ombrelic::MetadataKind::kAll) == 0);
             FUZZ_CHECK(std::uint64_t{answer.rowsSize} + answer.copySize <= bytes.size() + growth);
             const std::uint64_t shown = std::min<std::uint64_t>(
                 copy->bytes.size(),

@@ -1,5 +1,7 @@
 #include "imageio/StrippedFile.h"
 
+#include "imageio/MetadataKinds.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -51,6 +53,7 @@ std::optional<StrippedFile> Joined(std::string_view source,
     for (const SourceRange piece : stripped->pieces)
         file.bytes.append(source.substr(piece.offset, piece.size));
     file.nDropped = stripped->nDropped;
+    file.kinds = stripped->kinds;
     return file;
 }
 
@@ -142,10 +145,17 @@ template <typename Source> bool WalkJpeg(Source& jpeg, StrippedPieces& out, unsi
             jpeg.Bytes(at + 2, std::min(length - 2, kLongestSignature));
         if (!signature)
             return false;
-        if (KeepsJpegSegment(*marker, *signature))
+        if (KeepsJpegSegment(*marker, *signature)) {
             out.Keep(at - 2, 2 + length);
-        else
+        } else {
             ++out.nDropped;
+            // What it was, from its whole payload (an EXIF block's directory, Photoshop
+            // resources): a segment is never longer than a view.
+            const std::optional<std::string_view> payload = jpeg.Bytes(at + 2, length - 2);
+            if (!payload)
+                return false;
+            out.kinds |= JpegSegmentKinds(*marker, *payload);
+        }
         at += length;
         inScan = *marker == kStartOfScan;
         if (inScan && ++out.nScans > mostScans)
@@ -229,10 +239,19 @@ template <typename Source> std::optional<StrippedPieces> StripPng(Source& png)
             (first && type != "IHDR"))
             return std::nullopt;
         const std::size_t whole = std::size_t{12} + length;
-        if (IsPngMetadataChunk(type))
+        if (IsPngMetadataChunk(type)) {
             ++out.nDropped;
-        else
+            // What it was, from its first bytes: a text chunk's keyword, an eXIf chunk's first
+            // directory.
+            const std::size_t look =
+                std::min<std::size_t>(length, type == "eXIf" ? kLongestExifLook : kKindsHead);
+            const std::optional<std::string_view> data = png.Bytes(at + 8, look);
+            if (!data)
+                return std::nullopt;
+            out.kinds |= PngChunkKinds(type, *data);
+        } else {
             out.Keep(at, whole);
+        }
         at += whole;
         if (type == "IEND")
             return out;

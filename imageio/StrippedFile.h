@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace Ombrelic
 // A picture file's bytes with its metadata segments or chunks left out.
 struct StrippedFile {
     std::string bytes;
-    unsigned nDropped = 0; // segments or chunks left out
+    unsigned nDropped = 0;   // segments or chunks left out
+    std::uint32_t kinds = 0; // what they were (MetadataKind bits)
 };
 
 // A run of a source's bytes.
@@ -29,7 +31,8 @@ struct SourceRange {
 struct StrippedPieces {
     std::vector<SourceRange> pieces;
     unsigned nDropped = 0;
-    unsigned nScans = 0; // a JPEG's scans (SOS segments)
+    std::uint32_t kinds = 0; // what the dropped ones were (MetadataKind bits)
+    unsigned nScans = 0;     // a JPEG's scans (SOS segments)
 
     void Keep(std::size_t offset, std::size_t size);
     std::size_t Size() const;

@@ -37,9 +37,10 @@ struct FileCopy {
     std::int32_t bMetaTag = 0;        // the source's presence mark; 0: no copy was made
     std::vector<MetaTagRow> exifRows; // the source's tag list rows
     std::string bytes;                // the copy
-    bool bLossless = true;            // false: decoded, turned and encoded again
+    bool bLossless = true;            // false: turned and encoded again
     bool bTurned = false;             // the copy was turned upright
     unsigned nDropped = 0;            // metadata segments or chunks left out
+    std::uint32_t droppedKinds = 0;   // what they were (MetadataKind bits, imageio)
     unsigned width = 0;               // the picture's size, upright
     unsigned height = 0;
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl1-mesa-dev libfreeimage-dev
           libjsoncpp-dev libcurl4-openssl-dev libpugixml-dev libexpat1-dev fonts-unfonts-core
           ca-certificates ccache qt6-translations-l10n libseccomp-dev libcli11-dev bubblewrap
-          libturbojpeg0-dev qt6-wayland) # qt6-wayland: a native window on a Wayland session
+          libturbojpeg0-dev libjpeg62-turbo-dev qt6-wayland) # qt6-wayland: a native window on a Wayland session
 case "${1:-build}" in
   build) ;;
   # The install check also makes the package and checks it, the AppStream metadata, the manual

@@ -60,6 +60,7 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes)
     copy.exifRows = Ombrelic::ExifTagRows(header.get());
     copy.bMetaTag = Ombrelic::HasMetaTag(header.get()) != 0 || stripped->nDropped != 0 ? 1 : 0;
     copy.nDropped = stripped->nDropped;
+    copy.droppedKinds = stripped->kinds;
     const int orientation = format == FIF_JPEG ? Ombrelic::ExifOrientation(header.get()) : 1;
     copy.width = orientation >= 5 ? height : width;
     copy.height = orientation >= 5 ? width : height;
@@ -99,6 +100,7 @@ bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
         answer.copySize = static_cast<std::uint32_t>(copy->bytes.size());
         answer.copyTurned = copy->bTurned ? 1 : 0;
         answer.droppedCount = copy->nDropped;
+        answer.droppedKinds = copy->droppedKinds;
         Ombrelic::AnswerParts parts(file);
         parts.Put(rows.data(), rows.size());
         parts.Put(copy->bytes.data(), copy->bytes.size());

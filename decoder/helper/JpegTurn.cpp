@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "JpegRequant.h"
 #include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
 
@@ -204,6 +205,8 @@ std::optional<TurnedJpeg> TurnJpeg(std::string_view jpeg, int orientation)
         return std::nullopt;
     if (std::optional<std::string> turned = LosslessTurn(jpeg, orientation))
         return TurnedJpeg{std::move(*turned), true};
+    if (std::optional<std::string> turned = TurnJpegWithItsOwnTables(jpeg, orientation))
+        return TurnedJpeg{WithIccOf(jpeg, *turned), false};
     if (std::optional<std::string> turned = TurnJpegByReencoding(jpeg, orientation))
         return TurnedJpeg{std::move(*turned), false};
     return std::nullopt;

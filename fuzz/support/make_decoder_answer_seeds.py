@@ -2,7 +2,7 @@
 """Writes the seeds of the decoder_answer target: answers a sound helper would send.
 
 Each seed: flags (1 = a memory file attached, 2 = sealed against shrinking, 32 = the answer to a
-request for a copy without metadata), the packet's length (2 bytes), the packet (the answer's 27
+request for a copy without metadata), the packet's length (2 bytes), the packet (the answer's 28
 fields of 4 bytes), the memory file's growth (2 bytes) and the file's bytes: pixel lines,
 palette, transparency table, ICC profile, tag rows; for a copy, tag rows and the copy's bytes.
 """
@@ -10,9 +10,10 @@ import struct
 import sys
 from pathlib import Path
 
-MAGIC, VERSION, DECODED, REFUSED, COPIED = 0x444D424F, 3, 1, 2, 3
+MAGIC, VERSION, DECODED, REFUSED, COPIED = 0x444D424F, 4, 1, 2, 3
 LOSSLESS, REENCODED = 1, 2
-FIELDS = 27
+FIELDS = 28
+EXIF, GPS, COMMENT = 1, 2, 128  # kinds of dropped metadata
 FIT_BITMAP, FIT_UINT16, FIT_RGB16, FIT_RGBA16 = 1, 2, 9, 10
 
 
@@ -36,7 +37,7 @@ def answer(image_type, width, height, bpp, masks=(0, 0, 0), palette=0, transpare
     fields = [MAGIC, VERSION, status, image_type, width, height, bpp, line, *masks, palette,
               len(transparency), 1 if transparency else 0, 1 if background is not None else 0,
               background or 0, 2835, 2835, 0, len(icc), meta, len(rows), len(encoded_rows),
-              0, 0, 0, 0]
+              0, 0, 0, 0, 0]
     packet = struct.pack("<%dI" % FIELDS, *fields)
     data = pixels + colours + transparency + icc + encoded_rows
     return bytes([3]) + struct.pack("<H", len(packet)) + packet + struct.pack("<H", 0) + data
@@ -47,11 +48,11 @@ def refused():
     return bytes([0]) + struct.pack("<H", len(packet)) + packet + struct.pack("<H", 0)
 
 
-def copied(kind, copy, rows=(), turned=0, dropped=1, width=4, height=3):
+def copied(kind, copy, rows=(), turned=0, dropped=1, kinds=EXIF, width=4, height=3):
     encoded_rows = rows_bytes(rows)
     meta = 1 if copy else 0
     fields = [MAGIC, VERSION, COPIED, 0, width, height] + [0] * 14 + \
-             [meta, len(rows), len(encoded_rows), kind, len(copy), turned, dropped]
+             [meta, len(rows), len(encoded_rows), kind, len(copy), turned, dropped, kinds]
     packet = struct.pack("<%dI" % FIELDS, *fields)
     return bytes([3 | 32]) + struct.pack("<H", len(packet)) + packet + struct.pack("<H", 0) + \
         encoded_rows + copy
@@ -73,8 +74,9 @@ SEEDS = {
     "refused": refused(),
     "copy-lossless-rows": copied(LOSSLESS, b"\xff\xd8\xff\xdb\x00\x02\xff\xd9",
                                  rows=[(b"Orientation", b"top, left side")]),
-    "copy-reencoded-turned": copied(REENCODED, b"\xff\xd8\xff\xd9", turned=1, width=3, height=4),
-    "copy-none": copied(0, b"", dropped=0),
+    "copy-reencoded-turned": copied(REENCODED, b"\xff\xd8\xff\xd9", turned=1, dropped=2,
+                                    kinds=EXIF | GPS | COMMENT, width=3, height=4),
+    "copy-none": copied(0, b"", dropped=0, kinds=0),
 }
 
 if __name__ == "__main__":

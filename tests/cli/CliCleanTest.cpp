@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -6,9 +9,11 @@
 #include <json/json.h>
 
 #include "BitmapCompare.h"
+#include "CameraPicture.h"
 #include "CliRunner.h"
 #include "OrientedPicture.h"
 #include "TestFiles.h"
+#include "adjust/BitmapPsnr.h"
 #include "decoder/InProcessDecoder.h"
 #include "imageio/StrippedFile.h"
 #include "model/LoadImageFile.h"
@@ -77,11 +82,13 @@ TEST(CliClean, WritesCleanCopiesOfMarkedFilesOnly)
     const CliTest::CliRun run = RunCli(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, ""); // no progress when stderr is no terminal
-    EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned (lossless): " + sources[0] + " -> " + out.file("exif_Clear.jpg"),
-                     "no metadata: " + sources[1],
-                     "cleaned (lossless): " + sources[2] + " -> " + out.file("text_Clear.png"),
-                     "cleaned (lossless): " + sources[3] + " -> " + out.file("gps_Clear.jpg")}));
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned (lossless): " + sources[0] + " -> " +
+                                         out.file("exif_Clear.jpg") + " (removed: EXIF)",
+                                     "no metadata: " + sources[1],
+                                     "cleaned (lossless): " + sources[2] + " -> " +
+                                         out.file("text_Clear.png") + " (removed: comment, text)",
+                                     "cleaned (lossless): " + sources[3] + " -> " +
+                                         out.file("gps_Clear.jpg") + " (removed: EXIF, GPS)"}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png", "gps_Clear.jpg"}));
 
     // The copies carry no metadata and the pixels of the source.
@@ -110,15 +117,16 @@ TEST(CliClean, ARefusedFileAmongGoodOnesFailsTheRunButNotTheOthers)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.OutLines(),
-        (Lines{"cleaned (lossless): " + Fixture("exif.jpg") + " -> " + out.file("exif_Clear.jpg"),
+        (Lines{"cleaned (lossless): " + Fixture("exif.jpg") + " -> " + out.file("exif_Clear.jpg") +
+                   " (removed: EXIF)",
                "refused: " + Fixture("notimage.jpg") + ": not a JPEG or PNG picture, or damaged",
                "refused: " + Fixture("empty.jpg") + ": empty file",
                "refused: " + missing + ": no such file",
                "refused: " + out.path().string() + ": is a folder, not a file",
                "refused: " + Fixture("truncated.png") +
                    ": damaged: its header reads, but its picture data does not decode",
-               "cleaned (lossless): " + Fixture("text.png") + " -> " +
-                   out.file("text_Clear.png")}));
+               "cleaned (lossless): " + Fixture("text.png") + " -> " + out.file("text_Clear.png") +
+                   " (removed: comment, text)"}));
     EXPECT_EQ(NamesIn(out.path()), (Names{"exif_Clear.jpg", "text_Clear.png"}));
 }
 
@@ -146,6 +154,8 @@ TEST(CliClean, JsonLinesWithAndWithoutVerify)
         ASSERT_GT(ExifRowCount("exif.jpg"), 0u);
         EXPECT_EQ(exif["tags_removed"]["exif"].asUInt64(), ExifRowCount("exif.jpg"));
         EXPECT_EQ(exif["verified"], verified);
+        EXPECT_EQ(exif["removed"], ParseJson(R"(["EXIF"])"));
+        EXPECT_TRUE(exif["dates_kept"].isNull());
         EXPECT_TRUE(exif["reason"].isNull());
 
         const Json::Value plain = ParseJson(lines[1]);
@@ -154,6 +164,7 @@ TEST(CliClean, JsonLinesWithAndWithoutVerify)
         EXPECT_EQ(plain["had_metadata"], false);
         EXPECT_TRUE(plain["output"].isNull());
         EXPECT_TRUE(plain["tags_removed"].isNull());
+        EXPECT_TRUE(plain["removed"].isNull());
         EXPECT_TRUE(plain["verified"].isNull());
 
         const Json::Value refused = ParseJson(lines[2]);
@@ -161,12 +172,14 @@ TEST(CliClean, JsonLinesWithAndWithoutVerify)
         EXPECT_EQ(refused["reason"], "not a JPEG or PNG picture, or damaged");
         EXPECT_TRUE(refused["had_metadata"].isNull());
         EXPECT_TRUE(refused["output"].isNull());
+        EXPECT_TRUE(refused["removed"].isNull());
 
         // Metadata outside the EXIF models: marked, cleaned, but no EXIF rows to count.
         const Json::Value xmp = ParseJson(lines[3]);
         EXPECT_EQ(xmp["result"], "cleaned");
         EXPECT_EQ(xmp["had_metadata"], true);
         EXPECT_EQ(xmp["tags_removed"]["exif"], 0);
+        EXPECT_EQ(xmp["removed"], ParseJson(R"(["XMP"])"));
         EXPECT_EQ(xmp["verified"], verified);
     }
 }
@@ -191,7 +204,8 @@ TEST(CliClean, JsonNamesANameThatIsNotUtf8ByThePathItHas)
 
     std::filesystem::remove(copy);
     const CliTest::CliRun text = RunCli({"clean", "-o", out.path().string(), source});
-    EXPECT_EQ(text.OutLines(), (Lines{"cleaned (lossless): " + source + " -> " + copy}));
+    EXPECT_EQ(text.OutLines(),
+              (Lines{"cleaned (lossless): " + source + " -> " + copy + " (removed: EXIF)"}));
 }
 
 TEST(CliClean, VerifiedLinesSayVerified)
@@ -201,7 +215,7 @@ TEST(CliClean, VerifiedLinesSayVerified)
         RunCli({"clean", "--verify", "-o", out.path().string(), Fixture("iptc.jpg")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.OutLines(), (Lines{"cleaned and verified (lossless): " + Fixture("iptc.jpg") +
-                                     " -> " + out.file("iptc_Clear.jpg")}));
+                                     " -> " + out.file("iptc_Clear.jpg") + " (removed: IPTC)"}));
 }
 
 TEST(CliClean, NoCopyReplacesASourceFile)
@@ -216,9 +230,10 @@ TEST(CliClean, NoCopyReplacesASourceFile)
     const std::string before = ReadBytes(aClear);
     const CliTest::CliRun run = RunCli({"clean", "-o", dir.path().string(), a, aClear});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned (lossless): " + a + " -> " + dir.file("a_Clear(2).jpg"),
-                     "cleaned (lossless): " + aClear + " -> " + dir.file("a_Clear_Clear.jpg")}));
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned (lossless): " + a + " -> " +
+                                         dir.file("a_Clear(2).jpg") + " (removed: EXIF)",
+                                     "cleaned (lossless): " + aClear + " -> " +
+                                         dir.file("a_Clear_Clear.jpg") + " (removed: EXIF, GPS)"}));
     EXPECT_TRUE(ReadBytes(aClear) == before);
 }
 
@@ -231,11 +246,12 @@ TEST(CliClean, ASecondFileOfTheSameTitleDoesNotReplaceTheFirstOnesCopy)
     const CliTest::CliRun run = RunCli(
         {"clean", "-o", out.path().string(), a.file("x.jpg"), b.file("x.png"), b.file("x.jpg")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(
-        run.OutLines(),
-        (Lines{"cleaned (lossless): " + a.file("x.jpg") + " -> " + out.file("x_Clear.jpg"),
-               "cleaned (lossless): " + b.file("x.png") + " -> " + out.file("x_Clear.png"),
-               "cleaned (lossless): " + b.file("x.jpg") + " -> " + out.file("x_Clear(2).jpg")}));
+    EXPECT_EQ(run.OutLines(), (Lines{"cleaned (lossless): " + a.file("x.jpg") + " -> " +
+                                         out.file("x_Clear.jpg") + " (removed: EXIF)",
+                                     "cleaned (lossless): " + b.file("x.png") + " -> " +
+                                         out.file("x_Clear.png") + " (removed: comment, text)",
+                                     "cleaned (lossless): " + b.file("x.jpg") + " -> " +
+                                         out.file("x_Clear(2).jpg") + " (removed: EXIF, GPS)"}));
     // Each copy is its own file's: the same as that file cleaned alone.
     for (const auto& [source, copy] : {std::pair{a.file("x.jpg"), "x_Clear.jpg"},
                                        std::pair{b.file("x.jpg"), "x_Clear(2).jpg"}}) {
@@ -257,10 +273,12 @@ TEST(CliClean, BareAndRelativeFileNames)
     const CliTest::CliRun run =
         RunCli({"clean", "-o", out.path().string(), "b.jpg", "./b.jpg", "../a.jpg"}, setup);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.OutLines(),
-              (Lines{"cleaned (lossless): b.jpg -> " + out.file("b_Clear.jpg"),
-                     "cleaned (lossless): ./b.jpg -> " + out.file("b_Clear(2).jpg"),
-                     "cleaned (lossless): ../a.jpg -> " + out.file("a_Clear.jpg")}));
+    EXPECT_EQ(
+        run.OutLines(),
+        (Lines{"cleaned (lossless): b.jpg -> " + out.file("b_Clear.jpg") + " (removed: EXIF, GPS)",
+               "cleaned (lossless): ./b.jpg -> " + out.file("b_Clear(2).jpg") +
+                   " (removed: EXIF, GPS)",
+               "cleaned (lossless): ../a.jpg -> " + out.file("a_Clear.jpg") + " (removed: EXIF)"}));
 }
 
 TEST(CliClean, DefaultFolderIsThePagesSaveFolderElseThePicturesFolder)
@@ -367,7 +385,7 @@ TEST(CliClean, CopiesOfEveryOrientationAreUprightBothWays)
                       std::string("cleaned and verified (") +
                           (bReencode ? "reencoded" : "lossless") +
                           "): " + sources[static_cast<std::size_t>(orientation - 1)] + " -> " +
-                          out.file(name));
+                          out.file(name) + " (removed: EXIF)");
             const Ombrelic::FreeImageBitmap copy = Ombrelic::LoadImageFile(out.file(name));
             ASSERT_TRUE(copy);
             EXPECT_EQ(OmbrelicTest::TagCountInAllModels(copy.get()), 0u);
@@ -401,10 +419,40 @@ TEST(CliClean, ASizeNoLosslessTurnFitsSaysReencoded)
     EXPECT_EQ(line["result"], "cleaned");
     EXPECT_EQ(line["copy"], "reencoded");
     EXPECT_EQ(line["verified"], true);
+    // Named by the helper, whose walk made the copy.
+    EXPECT_EQ(line["removed"], ParseJson(R"(["EXIF"])"));
     const Ombrelic::FreeImageBitmap copy = Ombrelic::LoadImageFile(out.file("odd_Clear.jpg"));
     ASSERT_TRUE(copy);
     EXPECT_EQ(FreeImage_GetWidth(copy.get()), 25u);
     EXPECT_EQ(FreeImage_GetHeight(copy.get()), 41u);
+}
+
+// The common phone photo no lossless turn fits (4000 x 3000 4:2:0, Orientation 6): its copy is
+// re-encoded with its own tables, within 40 dB of the source as shown and at most 1.15 times
+// its size.
+TEST(CliClean, ATurnedPhonePhotoKeepsItsQualityAndSize)
+{
+    TempDir dir, out;
+    const Ombrelic::FreeImageBitmap photo = OmbrelicTest::CameraPicture(4000, 3000);
+    ASSERT_TRUE(photo);
+    const std::string source = dir.file("phone.jpg");
+    OmbrelicTest::WriteBytes(source, OmbrelicTest::JpegWithOrientation(
+                                         EncodedJpeg(photo.get(), 90 | JPEG_SUBSAMPLING_420), 6));
+    const CliTest::CliRun run =
+        RunCli({"clean", "--json", "--verify", "-o", out.path().string(), source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.OutLines().size(), 1u);
+    const Json::Value line = ParseJson(run.OutLines()[0]);
+    EXPECT_EQ(line["copy"], "reencoded");
+    const std::string copy = out.file("phone_Clear.jpg");
+    // The source as the program shows it: decoded and turned upright.
+    Ombrelic::InProcessDecoder decoder;
+    const std::optional<Ombrelic::DecodedImage> shown = decoder.DecodeFile(source);
+    const Ombrelic::FreeImageBitmap copied = Ombrelic::LoadImageFile(copy);
+    ASSERT_TRUE(shown && copied);
+    EXPECT_GE(Ombrelic::BitmapPsnr(shown->bitmap.get(), copied.get()), 40.0);
+    EXPECT_LE(static_cast<double>(std::filesystem::file_size(copy)),
+              1.15 * static_cast<double>(std::filesystem::file_size(source)));
 }
 
 // The address and thread sanitizers reserve terabytes of address space.
@@ -447,7 +495,8 @@ TEST(CliClean, SourcesLargerThanTheProgramsMemoryAreCopiedEachWithItsLine)
     Lines expected;
     for (int i = 0; i < 4; ++i)
         expected.push_back("cleaned (lossless): " + sources[static_cast<std::size_t>(i)] + " -> " +
-                           out.file("photo" + std::to_string(i) + "_Clear.jpg"));
+                           out.file("photo" + std::to_string(i) + "_Clear.jpg") +
+                           " (removed: EXIF)");
     EXPECT_EQ(run.OutLines(), expected) << run.err;
     const std::optional<Ombrelic::StrippedFile> stripped = Ombrelic::StripJpegMetadata(photo);
     ASSERT_TRUE(stripped);
@@ -458,4 +507,197 @@ TEST(CliClean, SourcesLargerThanTheProgramsMemoryAreCopiedEachWithItsLine)
 #ifdef OMBRELIC_TEST_RESERVING_SANITIZER
     EXPECT_LT(run.maxRssKiB, 400 << 10);
 #endif
+}
+
+namespace
+{
+
+std::string Segment(unsigned char marker, const std::string& payload)
+{
+    const std::size_t length = payload.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
+           payload;
+}
+
+// A PNG chunk with its length and CRC, so that the decoder's library takes it too.
+std::string Chunk(const std::string& type, const std::string& data)
+{
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : type + data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::string trailer;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        trailer.push_back(static_cast<char>((crc >> shift) & 0xFF));
+    return chunk + type + data + trailer;
+}
+
+// An EXIF block (little-endian) whose first directory points at GPS tags.
+const std::string kExifWithGps =
+    std::string("II*\0\x08\0\0\0\x01\0\x25\x88\x04\0\x01\0\0\0\x1A\0\0\0\0\0\0\0", 26);
+
+// The times of a source, set by the test, and those of its copy.
+struct Times {
+    struct timespec access;
+    struct timespec modification;
+};
+
+Times TimesOf(const std::string& path)
+{
+    struct stat info {
+    };
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return {info.st_atim, info.st_mtim};
+}
+
+bool Same(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+// What each copy left out, as `removed` in JSON and at the end of the line, the same whichever
+// way the copy is made: by the program's own walk (the default), by the helper (--verify, and any
+// turn), or decoded and encoded again (--reencode, named by the program's walk of the source).
+TEST(CliClean, EachCopyNamesTheKindsItLeftOut)
+{
+    TempDir dir;
+    const std::string plainJpeg = ReadBytes(Fixture("plain.jpg"));
+    const std::string plainPng = ReadBytes(Fixture("plain.png"));
+    const std::size_t afterHeader = 8 + 12 + 13;
+    const struct {
+        std::string name;
+        std::string bytes;
+        Lines removed;
+    } table[] = {
+        {"exif.jpg", ReadBytes(Fixture("exif.jpg")), {"EXIF"}},
+        {"gps.jpg", ReadBytes(Fixture("gps.jpg")), {"EXIF", "GPS"}},
+        {"xmp.jpg", ReadBytes(Fixture("xmp.jpg")), {"XMP"}},
+        {"iptc.jpg", ReadBytes(Fixture("iptc.jpg")), {"IPTC"}},
+        {"comment.jpg", ReadBytes(Fixture("comment.jpg")), {"comment"}},
+        {"text.png", ReadBytes(Fixture("text.png")), {"comment", "text"}},
+        {"maker.jpg",
+         plainJpeg.substr(0, 2) + Segment(0xEB, "JP maker data") +
+             Segment(0xE2, std::string("MPF\0MM\0*", 8)) + Segment(0xFE, "note") +
+             plainJpeg.substr(2),
+         {"MPF", "comment", "maker APP11"}},
+        {"turned.jpg",
+         OmbrelicTest::JpegWithOrientation(
+             plainJpeg.substr(0, 2) + Segment(0xFE, "note") + plainJpeg.substr(2), 6),
+         {"EXIF", "comment"}},
+        {"phone.png",
+         plainPng.substr(0, afterHeader) + Chunk("eXIf", kExifWithGps) +
+             Chunk("iTXt", std::string("XML:com.adobe.xmp\0\0\0\0\0<x/>", 26)) +
+             Chunk("tIME", std::string("\x07\xEA\1\2\3\4\5", 7)) + plainPng.substr(afterHeader),
+         {"EXIF", "GPS", "XMP", "time"}},
+    };
+    std::vector<std::string> sources;
+    for (const auto& row : table) {
+        sources.push_back(dir.file(row.name));
+        OmbrelicTest::WriteBytes(sources.back(), row.bytes);
+    }
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--verify"}, {"--reencode"}}) {
+        SCOPED_TRACE(options.empty() ? "lossless" : options[0]);
+        for (const bool bJson : {true, false}) {
+            TempDir out;
+            std::vector<std::string> args = {"clean", "-o", out.path().string()};
+            args.insert(args.end(), options.begin(), options.end());
+            if (bJson)
+                args.push_back("--json");
+            args.insert(args.end(), sources.begin(), sources.end());
+            const CliTest::CliRun run = RunCli(args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            const Lines lines = run.OutLines();
+            ASSERT_EQ(lines.size(), std::size(table)) << run.out;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                SCOPED_TRACE(table[i].name);
+                std::string list;
+                for (const std::string& kind : table[i].removed)
+                    list += (list.empty() ? "" : ", ") + kind;
+                if (!bJson) {
+                    EXPECT_TRUE(lines[i].ends_with(" (removed: " + list + ")")) << lines[i];
+                    continue;
+                }
+                const Json::Value line = ParseJson(lines[i]);
+                EXPECT_EQ(line["result"], "cleaned");
+                Json::Value expected(Json::arrayValue);
+                for (const std::string& kind : table[i].removed)
+                    expected.append(kind);
+                EXPECT_EQ(line["removed"], expected);
+            }
+        }
+    }
+}
+
+namespace
+{
+
+// Gives each source times no fresh file has: long past, with odd nanoseconds, each file its own.
+std::vector<Times> SetPastTimes(const std::vector<std::string>& sources)
+{
+    std::vector<Times> set;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const long n = static_cast<long>(i);
+        const struct timespec times[2] = {{1'100'000'000 + n, 111'111'111 + n},
+                                          {1'000'000'000 + n, 987'654'321 - n}};
+        EXPECT_EQ(utimensat(AT_FDCWD, sources[i].c_str(), times, 0), 0);
+        set.push_back(TimesOf(sources[i]));
+    }
+    return set;
+}
+
+} // namespace
+
+// --keep-dates gives every copy its source's access and modification times to the nanosecond,
+// as they were before the run read the source (reading moves a long-past access time), however
+// the copy is made; without it a copy has the time it was written.
+TEST(CliClean, KeepDatesGivesEachCopyItsSourcesTimes)
+{
+    TempDir dir;
+    const std::vector<std::string> sources = {dir.file("exif.jpg"), dir.file("text.png"),
+                                              dir.file("turned.jpg")};
+    std::filesystem::copy_file(Fixture("exif.jpg"), sources[0]);
+    std::filesystem::copy_file(Fixture("text.png"), sources[1]);
+    OmbrelicTest::WriteBytes(sources[2],
+                             OmbrelicTest::JpegWithOrientation(ReadBytes(Fixture("plain.jpg")), 6));
+    const std::vector<std::string> copies = {"exif_Clear.jpg", "text_Clear.png",
+                                             "turned_Clear.jpg"};
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--verify"}, {"--reencode"}}) {
+        for (const bool bKeep : {true, false}) {
+            SCOPED_TRACE((options.empty() ? std::string("lossless") : options[0]) +
+                         (bKeep ? " --keep-dates" : ""));
+            const std::vector<Times> before = SetPastTimes(sources);
+            TempDir out;
+            std::vector<std::string> args = {"clean", "--json", "-o", out.path().string()};
+            args.insert(args.end(), options.begin(), options.end());
+            if (bKeep)
+                args.push_back("--keep-dates");
+            args.insert(args.end(), sources.begin(), sources.end());
+            const CliTest::CliRun run = RunCli(args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            const Lines lines = run.OutLines();
+            ASSERT_EQ(lines.size(), sources.size()) << run.out;
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                SCOPED_TRACE(copies[i]);
+                const Json::Value line = ParseJson(lines[i]);
+                EXPECT_EQ(line["result"], "cleaned");
+                EXPECT_EQ(line["dates_kept"], bKeep ? Json::Value(true) : Json::Value());
+                const Times copy = TimesOf(out.file(copies[i]));
+                EXPECT_EQ(Same(copy.modification, before[i].modification), bKeep);
+                EXPECT_EQ(Same(copy.access, before[i].access), bKeep);
+                // The sources' own times stay as they were.
+                EXPECT_TRUE(Same(TimesOf(sources[i]).modification, before[i].modification));
+            }
+        }
+    }
 }

@@ -98,8 +98,12 @@ std::map<std::string, std::string> Arrows(const CliRun& run, const std::string& 
     std::map<std::string, std::string> outputs;
     for (const std::string& line : run.OutLines()) {
         const auto arrow = line.find(" -> ");
+        // The output's path ends where the kinds the copy left out begin.
+        const auto removed = line.rfind(" (removed: ");
         if (line.rfind(prefix, 0) == 0 && arrow != std::string::npos)
-            outputs[line.substr(prefix.size(), arrow - prefix.size())] = line.substr(arrow + 4);
+            outputs[line.substr(prefix.size(), arrow - prefix.size())] = line.substr(
+                arrow + 4, removed == std::string::npos || removed < arrow ? std::string::npos
+                                                                           : removed - arrow - 4);
     }
     return outputs;
 }

@@ -68,14 +68,18 @@ std::vector<std::string> ManySources(const TempDir& dir, int count, const std::s
     return sources;
 }
 
-// The paths after " -> " of the result lines.
+// The paths after " -> " of the result lines, without the kinds the copies left out.
 Names WrittenNames(const CliRun& run)
 {
     Names names;
     for (const std::string& line : run.OutLines()) {
         const auto arrow = line.find(" -> ");
-        if (arrow != std::string::npos)
-            names.insert(std::filesystem::path(line.substr(arrow + 4)).filename().string());
+        if (arrow == std::string::npos)
+            continue;
+        const auto removed = line.rfind(" (removed: ");
+        const std::string output = line.substr(
+            arrow + 4, removed == std::string::npos ? std::string::npos : removed - arrow - 4);
+        names.insert(std::filesystem::path(output).filename().string());
     }
     return names;
 }

@@ -92,12 +92,14 @@ TEST(CliRecursive, CleanKeepsTheSubfoldersAndPassesOverHiddenEntriesAndLinks)
         args.push_back(tree.Src());
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(
-            run.OutLines(),
-            (Lines{c.kind + ": " + tree.Src("a/b/x.png") + " -> " + tree.Out("a/b/x_Clear.png"),
-                   "no metadata: " + tree.Src("a/plain.jpg"),
-                   c.kind + ": " + tree.Src("a/x.jpg") + " -> " + tree.Out("a/x_Clear.jpg"),
-                   c.kind + ": " + tree.Src("x.jpg") + " -> " + tree.Out("x_Clear.jpg")}));
+        EXPECT_EQ(run.OutLines(),
+                  (Lines{c.kind + ": " + tree.Src("a/b/x.png") + " -> " +
+                             tree.Out("a/b/x_Clear.png") + " (removed: comment, text)",
+                         "no metadata: " + tree.Src("a/plain.jpg"),
+                         c.kind + ": " + tree.Src("a/x.jpg") + " -> " + tree.Out("a/x_Clear.jpg") +
+                             " (removed: EXIF, GPS)",
+                         c.kind + ": " + tree.Src("x.jpg") + " -> " + tree.Out("x_Clear.jpg") +
+                             " (removed: EXIF)"}));
         EXPECT_EQ(NamesIn(tree.Out()), (Names{"a", "x_Clear.jpg"}));
         EXPECT_EQ(NamesIn(tree.Out("a")), (Names{"b", "x_Clear.jpg"}));
         EXPECT_EQ(NamesIn(tree.Out("a/b")), (Names{"x_Clear.png"}));
@@ -175,8 +177,8 @@ TEST(CliRecursive, ASubfolderThatCannotBeMadeRefusesItsFilesOnly)
         });
         EXPECT_NE(at, lines.end()) << name << "\n" << run.out;
     }
-    EXPECT_EQ(lines.back(),
-              "cleaned (lossless): " + tree.Src("x.jpg") + " -> " + tree.Out("x_Clear.jpg"));
+    EXPECT_EQ(lines.back(), "cleaned (lossless): " + tree.Src("x.jpg") + " -> " +
+                                tree.Out("x_Clear.jpg") + " (removed: EXIF)");
     EXPECT_EQ(ReadBytes(tree.Out("a")), "in the way");
 }
 

@@ -224,7 +224,7 @@ TEST(CliRefusal, ControlsInANameAreEscapedOnTheLine)
     EXPECT_EQ(run.OutLines(),
               (std::vector<std::string>{
                   "cleaned (lossless): " + sources.file("two\\x0Alines\\x1B[2J.jpg") + " -> " +
-                  out.file("two\\x0Alines\\x1B[2J_Clear.jpg")}));
+                  out.file("two\\x0Alines\\x1B[2J_Clear.jpg") + " (removed: EXIF)"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(out.file("two\nlines\x1b[2J_Clear.jpg")));
 }
 

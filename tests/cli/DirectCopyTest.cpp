@@ -61,6 +61,7 @@ TEST(PlanDirectCopy, CopiesAsTheHelperDoesOrLeavesTheFileToIt)
         EXPECT_TRUE(copy->bLossless);
         EXPECT_EQ(plan->facts.bMetaTag, copy->bMetaTag);
         EXPECT_EQ(plan->facts.nDropped, copy->nDropped);
+        EXPECT_EQ(plan->facts.droppedKinds, copy->droppedKinds);
         EXPECT_EQ(plan->facts.width, copy->width);
         EXPECT_EQ(plan->facts.height, copy->height);
         if (copy->bMetaTag != 0) {

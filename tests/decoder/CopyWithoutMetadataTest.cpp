@@ -1,11 +1,17 @@
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <map>
 
 #include <gtest/gtest.h>
 
+#include "CameraPicture.h"
 #include "DecoderTestSupport.h"
 #include "OrientedPicture.h"
 #include "TestDecoder.h"
+#include "adjust/BitmapPsnr.h"
 #include "decoder/helper/CopyAnswer.h"
+#include "decoder/helper/JpegRequant.h"
 #include "decoder/helper/JpegTurn.h"
 #include "imageio/StrippedFile.h"
 
@@ -82,6 +88,64 @@ std::string AppSegments(const std::string& jpeg, unsigned char marker)
 {
     return Ombrelic::JpegSegmentsBeforeScan(
         jpeg, [marker](unsigned char m, std::string_view) { return m == marker; });
+}
+
+// The frame of a JPEG as its segments before the first scan declare it: each component's
+// sampling factors and quantisation table, the table's steps in row order (u, v) of the block.
+struct JpegFrame {
+    std::vector<std::pair<int, int>> factors;
+    std::vector<std::array<int, 64>> tables;
+};
+
+JpegFrame FrameOf(const std::string& jpeg)
+{
+    // Where the n-th step of a table in its segment's (zig-zag) order stands in the block.
+    static constexpr std::array<int, 64> kZigZag = {
+        0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+        41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+        30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    std::map<int, std::array<int, 64>> tables;
+    std::vector<std::pair<int, int>> factors;
+    std::vector<int> tableOf;
+    Ombrelic::JpegSegmentsBeforeScan(jpeg, [&](unsigned char marker, std::string_view payload) {
+        const auto byte = [&payload](std::size_t at) {
+            return static_cast<int>(static_cast<unsigned char>(payload.at(at)));
+        };
+        if (marker == 0xDB) {
+            for (std::size_t at = 0; at < payload.size();) {
+                const bool wide = byte(at) >> 4 != 0;
+                std::array<int, 64>& table = tables[byte(at) & 15];
+                ++at;
+                for (const int place : kZigZag) {
+                    table[static_cast<std::size_t>(place)] =
+                        wide ? byte(at) << 8 | byte(at + 1) : byte(at);
+                    at += wide ? 2 : 1;
+                }
+            }
+        } else if (marker >= 0xC0 && marker <= 0xC2) {
+            for (int c = 0; c < byte(5); ++c) {
+                const auto at = static_cast<std::size_t>(6 + 3 * c);
+                factors.emplace_back(byte(at + 1) >> 4, byte(at + 1) & 15);
+                tableOf.push_back(byte(at + 2));
+            }
+        }
+        return false;
+    });
+    JpegFrame frame;
+    frame.factors = factors;
+    for (const int table : tableOf)
+        frame.tables.push_back(tables[table]);
+    return frame;
+}
+
+std::array<int, 64> Transposed(const std::array<int, 64>& table)
+{
+    std::array<int, 64> turned{};
+    for (std::size_t row = 0; row < 8; ++row) {
+        for (std::size_t column = 0; column < 8; ++column)
+            turned[column * 8 + row] = table[row * 8 + column];
+    }
+    return turned;
 }
 
 } // namespace
@@ -244,6 +308,98 @@ TEST(CopyWithoutMetadata, ASizeNoLosslessTurnFitsIsReencoded)
     ASSERT_TRUE(pixels);
     EXPECT_EQ(FreeImage_GetWidth(pixels.get()), 25u);
     EXPECT_EQ(FreeImage_GetHeight(pixels.get()), 41u);
+}
+
+// The common phone case no lossless turn fits: a 4000 x 3000 4:2:0 camera photo stored sideways
+// (Orientation 6 needs its partial bottom blocks turned to the left edge; 8 fits exactly, and
+// stays lossless). The sandboxed helper's copy is upright, within 40 dB of the source's upright
+// decode and at most 1.15 times the source's size.
+TEST(CopyWithoutMetadata, ATurnedCameraPhotoKeepsItsQualityAndSize)
+{
+    const FreeImageBitmap photo = OmbrelicTest::CameraPicture(4000, 3000);
+    ASSERT_TRUE(photo);
+    std::string profile = IccProfile();
+    FreeImage_CreateICCProfile(photo.get(), profile.data(), static_cast<long>(profile.size()));
+    const std::string stored =
+        DecoderTest::Encode(photo.get(), FIF_JPEG, 90 | JPEG_SUBSAMPLING_420);
+    ASSERT_FALSE(stored.empty());
+    const std::string icc = AppSegments(stored, 0xE2);
+    Ombrelic::SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
+    const OmbrelicTest::TempDir dir;
+    for (const int orientation : {6, 8}) {
+        SCOPED_TRACE(orientation);
+        const std::string source = JpegWithOrientation(stored, orientation);
+        const std::string path = dir.file("photo.jpg");
+        OmbrelicTest::WriteBytes(path, source);
+        const std::optional<Ombrelic::DecodedImage> upright = sandbox.DecodeFile(path);
+        const std::optional<FileCopy> copy = sandbox.CopyWithoutMetadata(path);
+        ASSERT_TRUE(upright && copy);
+        EXPECT_TRUE(copy->bTurned);
+        const std::optional<Ombrelic::DecodedImage> copied = sandbox.DecodeBytes(copy->bytes);
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(FreeImage_GetWidth(copied->bitmap.get()), 3000u);
+        EXPECT_EQ(FreeImage_GetHeight(copied->bitmap.get()), 4000u);
+        const double psnr = Ombrelic::BitmapPsnr(upright->bitmap.get(), copied->bitmap.get());
+        const double ratio =
+            static_cast<double>(copy->bytes.size()) / static_cast<double>(source.size());
+        EXPECT_GE(psnr, 40.0);
+        EXPECT_LE(ratio, 1.15);
+        EXPECT_TRUE(AppSegments(copy->bytes, 0xE2) == icc);
+        EXPECT_TRUE(AppSegments(copy->bytes, 0xE1).empty());
+        std::printf("Orientation %d: %s, %.2f dB, %.3f x the source's size\n", orientation,
+                    copy->bLossless ? "lossless" : "re-encoded", psnr, ratio);
+    }
+}
+
+// Where no lossless turn fits, the copy is the source's planes turned and encoded again with its
+// own tables: every component keeps its quantisation steps (transposed for a quarter turn) and
+// its sampling factors (swapped), grey, 4:4:4, 4:2:2, 4:1:1 and 4:2:0, baseline or progressive,
+// and it shows the source upright, close to its decode. The odd size makes every mirrored axis
+// cut through blocks, and through subsampled samples too.
+TEST(CopyWithoutMetadata, ReencodedTurnsKeepTheSourcesTablesAndFactors)
+{
+    const FreeImageBitmap colour = OmbrelicTest::CameraPicture(123, 77);
+    const FreeImageBitmap grey(FreeImage_ConvertToGreyscale(colour.get()));
+    const struct {
+        const char* name;
+        FIBITMAP* picture;
+        int flags;
+    } table[] = {
+        {"grey", grey.get(), 85},
+        {"4:4:4", colour.get(), 85 | JPEG_SUBSAMPLING_444},
+        {"4:2:2", colour.get(), 90 | JPEG_SUBSAMPLING_422},
+        {"4:1:1", colour.get(), 90 | JPEG_SUBSAMPLING_411},
+        {"4:2:0 progressive", colour.get(), 75 | JPEG_SUBSAMPLING_420 | JPEG_PROGRESSIVE},
+    };
+    for (const auto& row : table) {
+        const std::string stored = DecoderTest::Encode(row.picture, FIF_JPEG, row.flags);
+        ASSERT_FALSE(stored.empty()) << row.name;
+        const JpegFrame source = FrameOf(stored);
+        ASSERT_FALSE(source.factors.empty()) << row.name;
+        for (int orientation = 2; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(orientation));
+            const std::optional<std::string> turned =
+                OmbrelicHelper::TurnJpegWithItsOwnTables(stored, orientation);
+            ASSERT_TRUE(turned);
+            const bool quarter = orientation >= 5;
+            const JpegFrame copy = FrameOf(*turned);
+            ASSERT_EQ(copy.factors.size(), source.factors.size());
+            for (std::size_t c = 0; c < source.factors.size(); ++c) {
+                const auto [h, v] = source.factors[c];
+                EXPECT_EQ(copy.factors[c], quarter ? std::pair(v, h) : std::pair(h, v)) << c;
+                EXPECT_TRUE(copy.tables[c] ==
+                            (quarter ? Transposed(source.tables[c]) : source.tables[c]))
+                    << c;
+            }
+            const FreeImageBitmap upright = Decoded(JpegWithOrientation(stored, orientation));
+            const FreeImageBitmap pixels = Decoded(*turned);
+            ASSERT_TRUE(upright && pixels);
+            EXPECT_EQ(FreeImage_GetBPP(pixels.get()), FreeImage_GetBPP(upright.get()));
+            // A small odd-sized picture of fine grain: the source itself is 31 to 40 dB off its
+            // picture; a copy shown turned the wrong way is 15 dB off.
+            EXPECT_GE(Ombrelic::BitmapPsnr(upright.get(), pixels.get()), 29.0);
+        }
+    }
 }
 
 namespace
