@@ -372,7 +372,7 @@ TEST(CliClean, CopiesOfEveryOrientationAreUprightBothWays)
             ASSERT_TRUE(copy);
             EXPECT_EQ(OmbrelicTest::TagCountInAllModels(copy.get()), 0u);
             // The lossless turns round a little differently than the decoder's turn of the
-            // pixels; the page's copies, at the library's default quality, keep the blocks'
+            // pixels; the decoded copies, at the library's default quality, keep the blocks'
             // means.
             if (bReencode)
                 EXPECT_TRUE(OmbrelicTest::ShowsUpright(BlockMeans(storedPixels.get()).get(),
