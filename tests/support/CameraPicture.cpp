@@ -106,14 +106,16 @@ Ombrelic::FreeImageBitmap PhotoPicture(unsigned width, unsigned height)
     for (int y = 0; y < h; ++y) {
         BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
         for (int x = 0; x < w; ++x) {
-            const int grain = static_cast<int>(noise() % 13) - 6;
+            // Sensor grain of its own in every channel, as a camera's photo has it at a
+            // middling ISO: what keeps a camera JPEG a few megabytes large.
+            const auto grain = [&noise] { return static_cast<int>(noise() % 21) - 10; };
             const int dx = x - w / 3;
             const int dy = y - h / 2;
             const bool disc = dx * dx + dy * dy < (h / 5) * (h / 5);
             const bool bar = x > w * 2 / 3 && x < w * 3 / 4;
-            const int red = x * 200 / w + 30 + grain;
-            const int green = y * 180 / h + 40 - grain;
-            const int blue = (disc ? 220 : bar ? 20 : (x + y) * 120 / (w + h) + 60) + grain;
+            const int red = x * 200 / w + 30 + grain();
+            const int green = y * 180 / h + 40 + grain();
+            const int blue = (disc ? 220 : bar ? 20 : (x + y) * 120 / (w + h) + 60) + grain();
             line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(std::clamp(red, 0, 255));
             line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(green, 0, 255));
             line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(blue, 0, 255));
