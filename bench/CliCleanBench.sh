@@ -6,7 +6,7 @@
 #                                   no decoding, no re-encoding, no decoder helper for pictures
 #                                   that need no turn; each copy renamed into place when whole)
 #   exiftool -all=                 (rewrites the file without metadata segments; no re-encoding)
-#   ombrelic-cli clean --reencode  (the metadata page's copy: sandboxed decode, strip, JPEG
+#   ombrelic-cli clean --reencode  (a decoded copy: sandboxed decode, strip, JPEG
 #                                   re-encode at the library's default quality)
 #   mogrify -strip                 (ImageMagick: decode and re-encode without profiles and
 #                                   comments; only where ImageMagick is installed)

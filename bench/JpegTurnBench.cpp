@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     const int quality = argc > 2 ? std::atoi(argv[2]) : 90;
     const unsigned width = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 4000;
     const unsigned height = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 3000;
-    const Ombrelic::FreeImageBitmap photo = OmbrelicTest::CameraPicture(width, height);
+    const Ombrelic::FreeImageBitmap photo = OmbrelicTest::PhotoPicture(width, height);
     const std::string stored =
         OmbrelicTest::EncodedPicture(photo.get(), FIF_JPEG, quality | JPEG_SUBSAMPLING_420);
     if (stored.empty())

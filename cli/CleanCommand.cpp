@@ -10,10 +10,10 @@
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
 #include "cli/CopyCheck.h"
-#include "cli/DirectCopy.h"
 #include "cli/InOrderWork.h"
 #include "cli/InterruptWatch.h"
 #include "cli/TerminalText.h"
+#include "imageio/CleanCopy.h"
 #include "imageio/MakeClearFileName.h"
 #include "imageio/MetadataKinds.h"
 #include "imageio/PublishCopy.h"
@@ -242,14 +242,6 @@ struct OutputTarget {
     std::unique_ptr<CopyNameLedger> names;
 };
 
-// Writes a copy's bytes to a temporary file in the save folder, and lets go of them.
-std::unique_ptr<TemporaryOutputFile> WriteTemporary(const std::string& folder, FileCopy& copy)
-{
-    std::unique_ptr<TemporaryOutputFile> file = WrittenTemporary(folder, {copy.bytes});
-    copy.bytes = std::string();
-    return file;
-}
-
 // Lossless copies of the whole list without --verify. The copies that need no library are made
 // in the program, a few files ahead on threads of their own, so both cores read and write; the
 // others (turns, refusals) are the decoder helper's, in their turn. With JSON lines the helper
@@ -288,10 +280,7 @@ void CleanLosslessly(const CleanOptions& options, const SourceFiles& sources,
         const std::string& saveFolder = targets[i]->folder;
         CopyNameLedger& names = targets[i]->Names(sources.files);
         if (!prepared) {
-            prepared.emplace();
-            prepared->copy = decoder.CopyWithoutMetadata(path);
-            if (prepared->copy && prepared->copy->bMetaTag != 0)
-                prepared->file = WriteTemporary(saveFolder, *prepared->copy);
+            prepared = DecoderCopy(path, saveFolder, decoder);
         } else if (options.bJson && prepared->copy->bMetaTag != 0) {
             // The rows the JSON line counts; a file the decoder refuses is refused here too.
             std::optional<PictureFacts> facts = decoder.DescribeFile(path);

@@ -18,7 +18,7 @@ namespace Ombrelic::Cli
 struct CleanOptions {
     std::vector<std::string> files;
     std::string outputFolder; // empty: the metadata page's save folder
-    bool bReencode = false;   // the metadata page's copies instead of lossless ones
+    bool bReencode = false;   // decoded and encoded again instead of lossless copies
     bool bVerify = false;
     bool bJson = false;
     // Each copy gets its source's access and modification times, as they were before the run
@@ -58,13 +58,13 @@ struct CleanResult {
 // One file. By default a lossless copy: the decoder's copy of the file without its metadata
 // segments or chunks (ImageDecoder::CopyWithoutMetadata: the compressed data untouched, or
 // turned upright by a lossless transform, or re-encoded when no lossless turn fits), written as
-// it came. With bReencode the metadata page's steps: load it through the decoder (upright, with
+// it came. With bReencode a decoded copy: load it through the decoder (upright, with
 // its presence mark and tag rows), strip a copy and save it (SaveCleanImage). Either way nothing
 // is written for a file without metadata, and the copy is named MakeClearFileName(saveFolder,
 // path), or the next free numbered name where that would replace a listed source or a copy of
 // this run (`names`, which learns of the copy), or one that came after the run started: the copy
 // then takes the next free name, and only an earlier run's copy is replaced. With bVerify the copy
-// is read back before it takes its name: a page's copy must decode without a tag, a lossless or
+// is read back before it takes its name: a decoded copy must decode without a tag, a lossless or
 // re-encoded one must pass CopyProblem. One that fails is removed and the file refused, and
 // whatever had that name stays as it was.
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,

@@ -102,8 +102,9 @@ void AddClean(CLI::App& app, Commands& c)
                         "Folder for the copies (default: the metadata page's save folder from "
                         "env.xml, else the Pictures folder)");
     c.clean->add_flag("--reencode", o.bReencode,
-                      "Write the metadata page's copy instead: decoded, upright, encoded again "
-                      "with the format's defaults");
+                      "Write a decoded copy instead: the picture decoded, upright, and encoded "
+                      "again with the format's defaults (JPEG at quality 75: smaller, not "
+                      "lossless)");
     c.clean->add_flag(
         "--verify", o.bVerify,
         "Read each copy back through the decoder: no metadata left, it decodes, and a "

@@ -2,11 +2,10 @@
 
 #include <vector>
 
+#include "imageio/CleanCopy.h"
 #include "imageio/CopyNameLedger.h"
 #include "imageio/MakeClearFileName.h"
-#include "imageio/SaveCleanImage.h"
-#include "imageio/StripMetadata.h"
-#include "model/PictureAhead.h"
+#include "model/ReadBuffer.h"
 #include "platform/CallIfSet.h"
 #include "platform/WaitUnlessStopped.h"
 
@@ -16,32 +15,20 @@ namespace Ombrelic
 namespace
 {
 
-bool WriteCleanCopy(const SharedPicture& picture, const _IMAGELIST& record,
-                    const std::string& strSavePath, CopyNameLedger& names)
+// The record's clean copy (WriteCleanCopy), under the name the ledger gives it; false when none
+// was written.
+bool WriteCopy(const ImageListStore& images, const _IMAGELIST& record,
+               const std::string& strSavePath, CopyNameLedger& names, ReadBuffer& buffer)
 {
-    if (!picture)
-        return false;
-    const FreeImageBitmap copy = StripMetadata(picture->get());
-    if (!copy)
-        return false;
     const CopyNameParts parts = ClearCopyNameParts(strSavePath, record.strFilePath);
     const auto choose = [&] { return names.Choose(parts); };
-    const PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
-    if (!saved.bPlaced)
+    const CleanCopyOutcome outcome =
+        WriteCleanCopy(record.strFilePath, choose(), choose, images.Decoder(), buffer,
+                       [&] { return images.Picture(record); });
+    if (outcome.status != CleanCopyOutcome::Status::Written)
         return false;
-    names.Written(saved.path);
+    names.Written(outcome.placed.path);
     return true;
-}
-
-// The next record after row i, within the first nRows, that will be written.
-const _IMAGELIST* NextMarked(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
-                             std::int32_t i, std::int32_t nRows)
-{
-    for (std::int32_t j = i + 1; j < nRows && j < records.GetCount(); ++j) {
-        if (records.GetAt(j).bMetaTag != 0)
-            return &records.GetAt(j);
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -61,8 +48,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop, const ImageListStore& images
                               const MetaTagDeleteWaits& waits)
 {
     const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records = images.Records();
-    // The next marked picture is decoded while this one is written and the run waits.
-    PictureAhead pictures([&images](const _IMAGELIST& record) { return images.Picture(record); });
+    ReadBuffer buffer; // the source files are read through it, one after another
     Call(callbacks.progress.show);
     CopyNameLedger names = LedgerOf(records, strSavePath);
     std::int32_t nProgressPos = 0;
@@ -74,9 +60,7 @@ std::int32_t MetaTagDeleteRun(std::stop_token stop, const ImageListStore& images
     for (std::int32_t i = 0; i < nRows && !stopped; ++i) {
         const bool hasRecord = i < records.GetCount();
         if (hasRecord && records.GetAt(i).bMetaTag != 0) {
-            const _IMAGELIST& record = records.GetAt(i);
-            const SharedPicture picture = pictures.Take(record, NextMarked(records, i, nRows));
-            if (!WriteCleanCopy(picture, record, strSavePath, names))
+            if (!WriteCopy(images, records.GetAt(i), strSavePath, names, buffer))
                 ++nFailed;
             ++nProgressPos;
             Call(callbacks.progress.setPos, nProgressPos);

@@ -38,8 +38,9 @@ CopyNameLedger LedgerOf(const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& records,
 
 // The whole-list metadata removal that a page runs on its worker thread. Shows the dialog, waits,
 // sets the range to 0..nRows, then for each row i reads record i: a record without metadata only
-// counts; one with metadata is decoded again (ImageListStore::Picture), stripped and saved as
-// MakeClearFileName(strSavePath, its path),
+// counts; one with metadata gets its clean copy (WriteCleanCopy: the file's own bytes without
+// their metadata, or the picture decoded again through ImageListStore::Picture, stripped and
+// saved, where no such copy fits) as MakeClearFileName(strSavePath, its path),
 // or under the next free numbered name where that would replace a listed picture or a copy this
 // run wrote before, or a file that came after the run started (CopyNameLedger, PublishCopy); copies
 // that could not be decoded or written are counted for the completion box. Then it counts and moves

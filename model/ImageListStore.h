@@ -64,6 +64,9 @@ class ImageListStore
     // The records, for a worker that reads the whole list.
     const KVX::KVX_Util::KVX_SyncArray<_IMAGELIST>& Records() const { return m_records; }
 
+    // The decoder the store reads its files with (the pages' clean copies are made by it too).
+    ImageDecoder& Decoder() const { return m_decoder; }
+
     // The cache of decoded pictures (tests, benchmarks).
     const PictureCache& Pictures() const { return m_pictures; }
 

@@ -6,9 +6,8 @@
 
 #include "controls/KVX_ButtonEx.h"
 #include "controls/KVX_ListCtrlEx.h"
+#include "imageio/CleanCopy.h"
 #include "imageio/MakeClearFileName.h"
-#include "imageio/SaveCleanImage.h"
-#include "imageio/StripMetadata.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "pageframe/AccessibleNames.h"
 #include "pageframe/CMetaDelInfoDlg.h"
@@ -160,27 +159,31 @@ void CSubMetaClearDlg::OnDeleteMetaTag()
                                   MessageRequest::Icon::None);
         return;
     }
-    const Ombrelic::SharedPicture picture = Images().Picture(record);
-    if (!picture) {
-        Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
-        return;
-    }
-    const Ombrelic::FreeImageBitmap copy = Ombrelic::StripMetadata(picture->get());
-    if (!copy) {
-        Ombrelic::ShowAppMessage(this, QStringLiteral("복사 실패"));
-        return;
-    }
     // The copy never replaces a listed picture: it takes the next numbered name instead.
     const Ombrelic::CopyNameLedger names = Ombrelic::LedgerOf(Images().Records(), SavePath());
     const Ombrelic::CopyNameParts parts =
         Ombrelic::ClearCopyNameParts(SavePath(), record.strFilePath);
     const auto choose = [&] { return names.Choose(parts); };
-    if (Ombrelic::SaveCleanImage(copy.get(), choose(), choose).bPlaced)
+    Ombrelic::ReadBuffer buffer;
+    using Status = Ombrelic::CleanCopyOutcome::Status;
+    switch (Ombrelic::WriteCleanCopy(record.strFilePath, choose(), choose, Images().Decoder(),
+                                     buffer, [&] { return Images().Picture(record); })
+                .status) {
+    case Status::Written:
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장완료!"), kTitleTm,
                                   MessageRequest::Icon::None);
-    else
+        break;
+    case Status::NoPicture:
+        Ombrelic::ShowAppMessage(this, QStringLiteral("파일오픈 실패!"));
+        break;
+    case Status::NotCopied:
+        Ombrelic::ShowAppMessage(this, QStringLiteral("복사 실패"));
+        break;
+    case Status::NotSaved:
         Ombrelic::ShowPageMessage(this, QStringLiteral("메타태그삭제 이미지 저장실패!"), kTitleTm,
                                   MessageRequest::Icon::Stop);
+        break;
+    }
 }
 
 void CSubMetaClearDlg::OnDeleteAllMetaTags()

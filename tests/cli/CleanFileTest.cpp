@@ -50,7 +50,7 @@ class ReReadDecoder : public Ombrelic::ImageDecoder
 
 } // namespace
 
-// The metadata page's copies (--reencode).
+// The decoded copies (--reencode).
 TEST(CleanFile, ACopyThatFailsVerificationIsTakenBack)
 {
     const struct {

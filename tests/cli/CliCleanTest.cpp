@@ -390,7 +390,7 @@ TEST(CliClean, CopiesOfEveryOrientationAreUprightBothWays)
             ASSERT_TRUE(copy);
             EXPECT_EQ(OmbrelicTest::TagCountInAllModels(copy.get()), 0u);
             // The lossless turns round a little differently than the decoder's turn of the
-            // pixels; the page's copies, at the library's default quality, keep the blocks'
+            // pixels; the decoded copies, at the library's default quality, keep the blocks'
             // means.
             if (bReencode)
                 EXPECT_TRUE(OmbrelicTest::ShowsUpright(BlockMeans(storedPixels.get()).get(),
@@ -433,7 +433,7 @@ TEST(CliClean, ASizeNoLosslessTurnFitsSaysReencoded)
 TEST(CliClean, ATurnedPhonePhotoKeepsItsQualityAndSize)
 {
     TempDir dir, out;
-    const Ombrelic::FreeImageBitmap photo = OmbrelicTest::CameraPicture(4000, 3000);
+    const Ombrelic::FreeImageBitmap photo = OmbrelicTest::PhotoPicture(4000, 3000);
     ASSERT_TRUE(photo);
     const std::string source = dir.file("phone.jpg");
     OmbrelicTest::WriteBytes(source, OmbrelicTest::JpegWithOrientation(

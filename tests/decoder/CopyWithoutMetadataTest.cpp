@@ -316,7 +316,7 @@ TEST(CopyWithoutMetadata, ASizeNoLosslessTurnFitsIsReencoded)
 // decode and at most 1.15 times the source's size.
 TEST(CopyWithoutMetadata, ATurnedCameraPhotoKeepsItsQualityAndSize)
 {
-    const FreeImageBitmap photo = OmbrelicTest::CameraPicture(4000, 3000);
+    const FreeImageBitmap photo = OmbrelicTest::PhotoPicture(4000, 3000);
     ASSERT_TRUE(photo);
     std::string profile = IccProfile();
     FreeImage_CreateICCProfile(photo.get(), profile.data(), static_cast<long>(profile.size()));
@@ -358,7 +358,7 @@ TEST(CopyWithoutMetadata, ATurnedCameraPhotoKeepsItsQualityAndSize)
 // cut through blocks, and through subsampled samples too.
 TEST(CopyWithoutMetadata, ReencodedTurnsKeepTheSourcesTablesAndFactors)
 {
-    const FreeImageBitmap colour = OmbrelicTest::CameraPicture(123, 77);
+    const FreeImageBitmap colour = OmbrelicTest::PhotoPicture(123, 77);
     const FreeImageBitmap grey(FreeImage_ConvertToGreyscale(colour.get()));
     const struct {
         const char* name;

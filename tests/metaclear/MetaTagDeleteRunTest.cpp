@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "BitmapCompare.h"
+#include "OrientedPicture.h"
 #include "TestDecoder.h"
 #include "TestFiles.h"
+#include "imageio/StrippedFile.h"
 #include "metaclear/MetaTagDeleteRun.h"
 #include "model/ImageListStore.h"
 #include "model/LoadImageFile.h"
@@ -81,6 +83,36 @@ TEST(MetaTagDeleteRun, WritesRowsWithMetadataAndCountsEveryRow)
     // The records keep their marks.
     EXPECT_EQ(store.GetAt(0).bMetaTag, 1);
     EXPECT_EQ(store.GetAt(2).bMetaTag, 1);
+}
+
+// Each copy is the file's own bytes without their metadata where the program can make that copy
+// itself; a picture to be turned, which this decoder makes no lossless copy of, is decoded,
+// stripped and encoded again.
+TEST(MetaTagDeleteRun, CopiesAreTheFilesOwnBytesWhereTheyCanBe)
+{
+    TempDir sources;
+    const std::string turned = sources.file("turned.jpg");
+    OmbrelicTest::WriteBytes(turned, OmbrelicTest::JpegWithOrientation(
+                                         OmbrelicTest::ReadBytes(Fixture("plain.jpg")), 6));
+    ImageListStore store(OmbrelicTest::TestDecoder());
+    Fill(store, {"exif.jpg", "text.png"});
+    ASSERT_TRUE(store.AddImageFile("turned.jpg", turned));
+    TempDir out;
+
+    Recorder recorder;
+    MetaTagDeleteRun(std::stop_token(), store, store.GetCount(), out.path().string(),
+                     recorder.Callbacks(), kNoWaits);
+
+    EXPECT_EQ(recorder.events.back(), "hide");
+    EXPECT_EQ(OmbrelicTest::ReadBytes(out.file("exif_Clear.jpg")),
+              Ombrelic::StripJpegMetadata(OmbrelicTest::ReadBytes(Fixture("exif.jpg")))->bytes);
+    EXPECT_EQ(OmbrelicTest::ReadBytes(out.file("text_Clear.png")),
+              Ombrelic::StripPngMetadata(OmbrelicTest::ReadBytes(Fixture("text.png")))->bytes);
+    const Ombrelic::FreeImageBitmap decoded = Ombrelic::LoadImageFile(out.file("turned_Clear.jpg"));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(OmbrelicTest::TagCountInAllModels(decoded.get()), 0u);
+    EXPECT_NE(OmbrelicTest::ReadBytes(out.file("turned_Clear.jpg")),
+              Ombrelic::StripJpegMetadata(OmbrelicTest::ReadBytes(turned))->bytes);
 }
 
 // Two cards' IMG_0001.JPG, and a listed a_Clear.jpg in the save folder beside a.jpg: no copy

@@ -68,6 +68,16 @@ const MessageCase kCases[] = {
      },
      [](PageMessages& t) { t.Click(Meta::kDeleteMetaTag); }, "메타태그삭제 이미지 저장실패!",
      "Ombrelic™", Icon::Stop},
+    {"SingleImageWithoutExtension",
+     [](PageMessages& t) {
+         // Added by its contents; its copy's name noext_Clear gives no format to write.
+         std::filesystem::copy_file(OmbrelicTest::Fixture("exif.jpg"), t.m_temp.file("noext"));
+         t.PickSaveFolder(t.m_saveDir);
+         t.AddFiles({QString::fromStdString(t.m_temp.file("noext"))});
+         t.ClickRow(0);
+     },
+     [](PageMessages& t) { t.Click(Meta::kDeleteMetaTag); }, "메타태그삭제 이미지 저장실패!",
+     "Ombrelic™", Icon::Stop},
 };
 
 INSTANTIATE_TEST_SUITE_P(Page, PageMessages, ::testing::ValuesIn(kCases),

@@ -12,7 +12,7 @@
 #include "model/ReadBuffer.h"
 #include "platform/TemporaryOutputFile.h"
 
-namespace Ombrelic::Cli
+namespace Ombrelic
 {
 
 // A lossless copy without metadata that the program makes by our own walkers, without the
@@ -36,8 +36,11 @@ std::optional<DirectCopyPlan> PlanDirectCopy(std::string_view source);
 // folder that holds its bytes; no file when nothing was to be written (no copy, or no metadata)
 // or writing failed.
 struct PreparedCopy {
+    enum class Format { Jpeg, Png };
+
     std::optional<FileCopy> copy;
     std::unique_ptr<TemporaryOutputFile> file;
+    Format format = Format::Jpeg; // the copy's, which is the source's
 };
 
 // Reads the file through a window of `buffer` (which keeps its memory for the next file), plans
@@ -55,4 +58,4 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
 std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder, FileWindow& source,
                                                       const std::vector<SourceRange>& pieces);
 
-} // namespace Ombrelic::Cli
+} // namespace Ombrelic

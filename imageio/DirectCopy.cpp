@@ -1,4 +1,4 @@
-#include "cli/DirectCopy.h"
+#include "imageio/DirectCopy.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include "model/LoadImageFile.h"
 #include "platform/UniqueFd.h"
 
-namespace Ombrelic::Cli
+namespace Ombrelic
 {
 
 namespace
@@ -78,10 +78,12 @@ std::optional<PreparedCopy> PrepareDirectCopy(const std::string& path, const std
     if (!start)
         return std::nullopt;
     // The header is read from the window's start before the walk moves the window.
+    const bool bJpeg = start->substr(0, 2) == "\xFF\xD8";
     std::optional<DirectCopyPlan> plan = PlanDirectCopy(source, *start);
     if (!plan)
         return std::nullopt;
     PreparedCopy prepared;
+    prepared.format = bJpeg ? PreparedCopy::Format::Jpeg : PreparedCopy::Format::Png;
     prepared.copy = std::move(plan->facts);
     if (prepared.copy->bMetaTag == 0)
         return prepared;
@@ -120,4 +122,4 @@ std::unique_ptr<TemporaryOutputFile> WrittenTemporary(const std::string& folder,
     return file;
 }
 
-} // namespace Ombrelic::Cli
+} // namespace Ombrelic

@@ -5,10 +5,10 @@
 #include "OrientedPicture.h"
 #include "TestDecoder.h"
 #include "TestFiles.h"
-#include "cli/DirectCopy.h"
+#include "imageio/DirectCopy.h"
 
-using Ombrelic::Cli::DirectCopyPlan;
-using Ombrelic::Cli::PlanDirectCopy;
+using Ombrelic::DirectCopyPlan;
+using Ombrelic::PlanDirectCopy;
 using OmbrelicTest::Fixture;
 using OmbrelicTest::ReadBytes;
 using OmbrelicTest::TempDir;
