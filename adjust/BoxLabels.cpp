@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <set>
@@ -244,7 +245,14 @@ std::optional<CocoSet> ReadCocoLabels(std::string_view text, std::string* proble
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) {
+    bool bParsed = false;
+    try {
+        bParsed = reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+    } catch (const std::exception&) {
+        // The reader throws past its depth limit.
+        errors = "nested more than 64 deep";
+    }
+    if (!bParsed) {
         Refuse(problem, "not JSON: " + errors.substr(0, errors.find('\n')));
         return std::nullopt;
     }
