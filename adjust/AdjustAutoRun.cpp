@@ -37,6 +37,8 @@ void WriteBatchCopy(FIBITMAP* base, const AdjustBatchJob& job,
         ++counts.nNoBitmap;
         return;
     }
+    made.nWidth = static_cast<int>(FreeImage_GetWidth(copy.get()));
+    made.nHeight = static_cast<int>(FreeImage_GetHeight(copy.get()));
     const auto choose = [&] {
         if (environment.chooseName)
             return environment.chooseName(made, folder);

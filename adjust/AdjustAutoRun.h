@@ -46,6 +46,8 @@ struct AdjustBatchCopy {
     std::string strOutputName;
     bool bSaved = false;
     std::string strReason; // why a copy with a bitmap was not saved
+    int nWidth = 0;        // of the copy that was made, the picture's; 0 when there was none
+    int nHeight = 0;
 };
 
 // How the batch tells its page what to show, and how it reads the switches. Each is called on the

@@ -11,8 +11,8 @@ FreeImageBitmap FillCropBitmap(FIBITMAP* rotated, double dAngle)
         return nullptr;
     const int width = static_cast<int>(FreeImage_GetWidth(rotated));
     const int height = static_cast<int>(FreeImage_GetHeight(rotated));
-    const PixelRect rect = FillCropRect(width, height, dAngle);
-    if (rect == PixelRect{0, 0, width, height})
+    const UprightRect rect = FillCropRect(width, height, dAngle);
+    if (rect == UprightRect{0, 0, width, height})
         return CopyWholeBitmap(rotated);
     return FreeImageBitmap(FreeImage_RescaleRect(rotated, width, height, rect.left, rect.top,
                                                  rect.right, rect.bottom, FILTER_CATMULLROM, 0));

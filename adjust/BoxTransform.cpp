@@ -71,7 +71,7 @@ double PictureBox::Area() const
     return right > left && bottom > top ? (right - left) * (bottom - top) : 0.0;
 }
 
-PixelRect FillCropRect(int width, int height, double dAngle)
+UprightRect FillCropRect(int width, int height, double dAngle)
 {
     const double turn = std::fmod(std::abs(dAngle), 180.0);
     const double folded = turn > 90.0 ? 180.0 - turn : turn; // the same rectangle every half turn
@@ -81,10 +81,10 @@ PixelRect FillCropRect(int width, int height, double dAngle)
     const double cy = height * 0.5;
     const Point half = LargestInside(cx, cy, s, c);
     const double margin = folded == 0.0 ? 0.0 : 0.5;
-    PixelRect rect{static_cast<int>(std::ceil(cx - half.x + margin)),
-                   static_cast<int>(std::ceil(cy - half.y + margin)),
-                   static_cast<int>(std::floor(cx + half.x - margin)),
-                   static_cast<int>(std::floor(cy + half.y - margin))};
+    UprightRect rect{static_cast<int>(std::ceil(cx - half.x + margin)),
+                     static_cast<int>(std::ceil(cy - half.y + margin)),
+                     static_cast<int>(std::floor(cx + half.x - margin)),
+                     static_cast<int>(std::floor(cy + half.y - margin))};
     // At least the middle pixel.
     if (rect.right <= rect.left) {
         rect.left = std::max(0, width / 2 - (width > 1 ? 1 : 0));
@@ -119,7 +119,7 @@ PictureBox MoveBox(const PictureBox& box, const BoxChain& chain)
             Around(box.nClass, {turn(moved.left, moved.top), turn(moved.right, moved.top),
                                 turn(moved.left, moved.bottom), turn(moved.right, moved.bottom)});
         if (chain.fill == RotateFill::Crop) {
-            const PixelRect r = FillCropRect(chain.width, chain.height, chain.dAngle);
+            const UprightRect r = FillCropRect(chain.width, chain.height, chain.dAngle);
             moved = ScaleBack(moved, r.left, r.top, r.right, r.bottom, chain.width, chain.height);
         }
     }
@@ -147,7 +147,7 @@ MovedBoxes MoveBoxes(const std::vector<PictureBox>& boxes, const BoxChain& chain
         one.moved = ClipBox(moved, chain.width, chain.height);
         const double area = moved.Area();
         one.dVisible = area > 0 ? std::min(1.0, one.moved.Area() / area) : 0.0;
-        (area > 0 && one.dVisible >= dMinVisible ? result.kept : result.dropped)
+        (one.moved.Area() > 0 && one.dVisible >= dMinVisible ? result.kept : result.dropped)
             .push_back(std::move(one));
     }
     return result;

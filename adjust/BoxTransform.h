@@ -24,12 +24,12 @@ struct PictureBox {
 };
 
 // A rectangle of whole pixels, right and bottom excluded.
-struct PixelRect {
+struct UprightRect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
-    bool operator==(const PixelRect&) const = default;
+    bool operator==(const UprightRect&) const = default;
 };
 
 // What a rotated copy does with the corners the turn uncovers.
@@ -41,7 +41,7 @@ enum class RotateFill {
 // The largest upright rectangle (by area) inside a width x height picture turned by dAngle
 // degrees about its centre, in whole pixels with half a pixel to spare at each side, centred.
 // The whole picture for 0 degrees; never empty for a picture of at least 2 x 2 pixels.
-PixelRect FillCropRect(int width, int height, double dAngle);
+UprightRect FillCropRect(int width, int height, double dAngle);
 
 // One copy's chain as far as it moves boxes, in its order: flip, rotation about the centre,
 // the fill crop (only for a rotated copy with RotateFill::Crop), the edge crop scaled back.
@@ -74,7 +74,8 @@ struct MovedBoxes {
 };
 
 // Every box clipped to the picture, moved, clipped to the copy; one with less than dMinVisible
-// of its (moved) area inside the copy is dropped, the others kept, each list in the given order.
+// of its (moved) area inside the copy, or with nothing left, is dropped, the others kept, each
+// list in the given order.
 MovedBoxes MoveBoxes(const std::vector<PictureBox>& boxes, const BoxChain& chain,
                      double dMinVisible);
 

@@ -44,7 +44,7 @@ TEST(BoxTransform, TheMovedBoxCoversTheRectangleInEveryChainsCopy)
 {
     const int width = 240;
     const int height = 160;
-    const PixelRect red{140, 50, 180, 80}; // off the centre, right of it and above it
+    const UprightRect red{140, 50, 180, 80}; // off the centre, right of it and above it
     const FreeImageBitmap picture = MakeRedRectangle(width, height, red);
     ASSERT_EQ(RedBounds(picture.get()), (PictureBox{0, 140, 50, 180, 80}));
     const PictureBox box{3, 140, 50, 180, 80};
@@ -77,11 +77,11 @@ TEST(BoxTransform, TheMovedBoxCoversTheRectangleInEveryChainsCopy)
 // The rectangle lies inside the turned picture, is centred, and is as large as it may be.
 TEST(BoxTransform, TheFillCropRectangleIsTheLargestInsideTheTurnedPicture)
 {
-    EXPECT_EQ(FillCropRect(240, 160, 0), (PixelRect{0, 0, 240, 160}));
+    EXPECT_EQ(FillCropRect(240, 160, 0), (UprightRect{0, 0, 240, 160}));
     // A square turned by a gives a square of side L / (cos a + sin a).
     const double a = 15 * std::numbers::pi / 180;
     const double side = 100 / (std::cos(a) + std::sin(a));
-    const PixelRect square = FillCropRect(100, 100, 15);
+    const UprightRect square = FillCropRect(100, 100, 15);
     EXPECT_NEAR(square.right - square.left, side, 2.0);
     EXPECT_NEAR(square.bottom - square.top, side, 2.0);
     struct Case {
@@ -90,7 +90,7 @@ TEST(BoxTransform, TheFillCropRectangleIsTheLargestInsideTheTurnedPicture)
     };
     for (const Case c : {Case{240, 160, 15}, Case{240, 160, -7}, Case{160, 240, 13},
                          Case{640, 48, 3}, Case{640, 48, -15}, Case{33, 31, 1}}) {
-        const PixelRect r = FillCropRect(c.width, c.height, c.angle);
+        const UprightRect r = FillCropRect(c.width, c.height, c.angle);
         const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
                                  std::to_string(c.angle);
         ASSERT_LT(r.left, r.right) << what;

@@ -13,7 +13,7 @@ namespace OmbrelicTest
 // A 24-bit picture of a dark grey field with one pure red rectangle (in pixels from the top
 // left, right and bottom excluded): the pixels a box should follow.
 inline Ombrelic::FreeImageBitmap MakeRedRectangle(int width, int height,
-                                                  const Ombrelic::PixelRect& red)
+                                                  const Ombrelic::UprightRect& red)
 {
     Ombrelic::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
     for (int y = 0; y < height; ++y) {
@@ -29,7 +29,7 @@ inline Ombrelic::FreeImageBitmap MakeRedRectangle(int width, int height,
     return bitmap;
 }
 
-// The upright box around the reddish pixels of a 24- or 32-bit picture, in pixels from the top
+// The upright box around the red pixels of a 24- or 32-bit picture, in pixels from the top
 // left; empty (all 0) when there are none.
 inline Ombrelic::PictureBox RedBounds(FIBITMAP* bitmap)
 {
@@ -41,9 +41,11 @@ inline Ombrelic::PictureBox RedBounds(FIBITMAP* bitmap)
     for (int y = 0; y < height; ++y) {
         const BYTE* line = FreeImage_GetScanLine(bitmap, height - 1 - y);
         for (int x = 0; x < width; ++x) {
+            // The tones map every channel alike: grey stays grey, red stays far from it.
             const int red = line[x * step + FI_RGBA_RED];
             const int green = line[x * step + FI_RGBA_GREEN];
-            if (red < 150 || red - green < 80)
+            const int blue = line[x * step + FI_RGBA_BLUE];
+            if (red - green < 40 || red - blue < 40)
                 continue;
             found = true;
             box.left = std::min(box.left, double(x));
