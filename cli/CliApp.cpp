@@ -162,11 +162,9 @@ void AddVariants(CLI::App& app, Commands& c)
                            "in labels/ beside its images/ folder; a label written beside each "
                            "copy) or coco:FILE (one COCO document; one written for the copies in "
                            "the dated folder)");
-    c.variants
-        ->add_option("--min-visible", o.dMinVisible,
-                     "Drop a box with less than this share (0..1) of its area left in the "
-                     "copy")
-        ->capture_default_str();
+    c.variants->add_option("--min-visible", o.dMinVisible,
+                           "Drop a box with less than this share (0..1, default 0.3) of its area "
+                           "left in the copy");
     c.variants->add_option("--name", o.nameTemplate,
                            "File names of the copies from {title} {ext} {k} {k:03} {seed} {date} "
                            "(default: {title}_Adjust_Auto{k}{ext}); refused when two copies "
@@ -175,7 +173,12 @@ void AddVariants(CLI::App& app, Commands& c)
         ->add_option("--rotate-fill", c.rotateFill,
                      "The corners a rotation uncovers: mirror (mirrored, the default) or "
                      "crop (the largest upright part, scaled back to full size)")
-        ->check(CLI::IsMember({"mirror", "crop"}));
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value == "mirror" || value == "crop" ? std::string()
+                                                            : "takes mirror or crop, not " + value;
+            },
+            ""));
     c.variants->add_option("--shard", o.shard,
                            "Make only the copies of the pictures at places K, K+N, ... of the "
                            "sorted list, with the values of the whole run (needs --seed; N shards "

@@ -417,6 +417,7 @@ TEST(CliVariantsDataset, BadOptionsAreRefusedBeforeAnyWork)
         {{"--labels", "voc"}, {}, "--labels takes yolo or coco:FILE, not voc"},
         {{"--labels", "coco:/nonexistent/x.json"}, {}, "the COCO document /nonexistent/x.json"},
         {{"--min-visible", "1.5"}, {}, "--min-visible takes a share from 0 to 1"},
+        {{"--rotate-fill", "black"}, {}, "takes mirror or crop, not black"},
         {{}, {{"SOURCE_DATE_EPOCH", "soon"}}, "SOURCE_DATE_EPOCH is not a whole number"},
     };
     for (const Case& c : cases) {
