@@ -46,6 +46,8 @@ struct SourceLabel {
     std::string problem;
     std::vector<YoloBox> yolo; // YOLO: shares of the picture's size
     std::vector<CocoBox> coco; // COCO: pixels
+    int cocoWidth = 0;         // the size the COCO document gives the picture; 0: none
+    int cocoHeight = 0;
 };
 SourceLabel ReadYoloLabelOf(const std::string& picture);
 

@@ -324,6 +324,7 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         const std::string& path = files[index];
         if (shard && i % shard->n != shard->k) {
             ++nSkipped;
+            output.ProgressAdvance(i + 1);
             continue;
         }
         if (store.AddImageFile(FileNameOfPath(path), path)) {
@@ -338,6 +339,9 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
                 if (const CocoPicture* picture = FindCocoPicture(*coco, cocoFolder, path)) {
                     label.state = SourceLabel::State::Found;
                     label.coco = picture->boxes;
+                    label.path = labels.cocoFile;
+                    label.cocoWidth = picture->width;
+                    label.cocoHeight = picture->height;
                 }
             }
             if (labels.format != LabelFormat::None && label.state == SourceLabel::State::None)
@@ -428,7 +432,20 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
         bAllDone = bAllDone && made.bSaved;
         output.Line(CopyLine(source, made));
         Json::Value line = ManifestLine(source, seed, made);
-        const SourceLabel& label = sourceLabels[image];
+        SourceLabel& label = sourceLabels[image];
+        // COCO boxes are pixels of the picture the document describes: of another size, they
+        // would land elsewhere.
+        if (made.bSaved && label.state == SourceLabel::State::Found && label.cocoWidth > 0 &&
+            label.cocoHeight > 0 &&
+            (label.cocoWidth != made.nWidth || label.cocoHeight != made.nHeight)) {
+            output.Line("label refused: " + TerminalText(label.path) + ": it gives " +
+                        TerminalText(source) + " the size " + std::to_string(label.cocoWidth) +
+                        "x" + std::to_string(label.cocoHeight) + ", which is " +
+                        std::to_string(made.nWidth) + "x" + std::to_string(made.nHeight) +
+                        ": its copies get none");
+            label.state = SourceLabel::State::Refused;
+            bAllDone = false;
+        }
         if (labels.format != LabelFormat::None) {
             line["label"] = Json::Value();
             line["kept"] = Json::Value();

@@ -216,19 +216,27 @@ TEST(CliVariantsDataset, CocoDocumentsAreReadAndWrittenForTheCopies)
     std::filesystem::create_directories(dir.file("set/pics"));
     WriteRedPicture(dir.file("set/pics/red.png"));
     std::filesystem::copy_file(Fixture("plain.png"), dir.file("set/pics/bare.png"));
+    std::filesystem::copy_file(Fixture("plain.png"), dir.file("set/pics/odd.png"));
     WriteBytes(dir.file("set/train.json"),
                R"({"images": [{"id": 12, "file_name": "pics/red.png", "width": 240,
-                   "height": 160}],
+                   "height": 160}, {"id": 13, "file_name": "odd.png", "width": 48,
+                   "height": 64}],
                    "annotations": [{"id": 1, "image_id": 12, "category_id": 7,
                                     "bbox": [140, 50, 40, 30]}],
                    "categories": [{"id": 7, "name": "brick"}]})");
     TempDir out;
-    const CliRun run =
-        RunCli({"variants", "-n", "2", "--seed", "8", "--flip", "--rotate", "--labels",
-                "coco:" + dir.file("set/train.json"), "-o", out.path().string(),
-                dir.file("set/pics/bare.png"), dir.file("set/pics/red.png")});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const CliRun run = RunCli({"variants", "-n", "2", "--seed", "8", "--flip", "--rotate",
+                               "--labels", "coco:" + dir.file("set/train.json"), "-o",
+                               out.path().string(), dir.file("set/pics/bare.png"),
+                               dir.file("set/pics/odd.png"), dir.file("set/pics/red.png")});
+    EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.out.find("no label: " + dir.file("set/pics/bare.png")), std::string::npos);
+    // Found by its file name alone, but of another size than the document says.
+    EXPECT_NE(run.out.find("label refused: " + dir.file("set/train.json") + ": it gives " +
+                           dir.file("set/pics/odd.png") +
+                           " the size 48x64, which is 64x48: its copies get none"),
+              std::string::npos)
+        << run.out;
     const std::filesystem::path dated = OnlyEntry(out.path());
     const std::string document = (dated / "train_Adjust.json").string();
     EXPECT_NE(run.out.find("labels: " + document), std::string::npos) << run.out;
