@@ -20,20 +20,30 @@ namespace
 {
 
 // One copy of the batch from the base copy of a record; fills in where it went.
-void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, const std::string& folder,
-                    const AdjustClock& clock, AdjustBatchCopy& made, AdjustRunCounts& counts)
+void WriteBatchCopy(FIBITMAP* base, const AdjustBatchJob& job,
+                    const AdjustBatchEnvironment& environment, const std::string& folder,
+                    AdjustBatchCopy& made, AdjustRunCounts& counts)
 {
+    const std::string& strSourcePath =
+        job.records[static_cast<std::size_t>(made.nImage)].strFilePath;
     const AdjustDraw& draw = made.draw;
-    const FreeImageBitmap working = FlipAndRotate(CopyWholeBitmap(base), made.switches.bFlip,
-                                                  made.switches.bRotate, draw.dAngle);
+    FreeImageBitmap working = FlipAndRotate(CopyWholeBitmap(base), made.switches.bFlip,
+                                            made.switches.bRotate, draw.dAngle);
+    if (made.switches.bRotate && environment.fill == RotateFill::Crop)
+        working = FillCropBitmap(working.get(), draw.dAngle);
     const FreeImageBitmap copy = CropBitmap(working.get(), draw.nCrop);
     ToneBitmap(copy.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
     if (!copy) {
         ++counts.nNoBitmap;
         return;
     }
+    made.nWidth = static_cast<int>(FreeImage_GetWidth(copy.get()));
+    made.nHeight = static_cast<int>(FreeImage_GetHeight(copy.get()));
     const auto choose = [&] {
-        return ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k, clock);
+        if (environment.chooseName)
+            return environment.chooseName(made, folder);
+        return ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k,
+                                    environment.clock);
     };
     PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
     made.strOutputName = std::move(saved.path);
@@ -91,6 +101,16 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         const _IMAGELIST& record = job.records[static_cast<std::size_t>(i)];
         const _IMAGELIST* next =
             i + 1 < nImages ? &job.records[static_cast<std::size_t>(i) + 1] : nullptr;
+        // The pictures a whole run has before this one and this share leaves out draw their values
+        // all the same.
+        const auto index = static_cast<std::size_t>(i);
+        const std::int32_t nSkipped =
+            index < environment.skippedBefore.size() ? environment.skippedBefore[index] : 0;
+        for (std::int64_t n = 0; n < std::int64_t{nSkipped} * nCopies; ++n) {
+            const AdjustBatchSwitches switches =
+                callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
+            DrawBatchVariant(random, switches.bRotate);
+        }
         FreeImageBitmap base;
         if (const SharedPicture picture = pictures.Take(record, next))
             base = PrepareWorkingBitmap(picture->get(), record.bMetaTag != 0, false, false, 0.0);
@@ -104,8 +124,8 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
             made.k = k;
             made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
             made.draw = DrawBatchVariant(random, made.switches.bRotate);
-            WriteBatchCopy(base.get(), record.strFilePath, RecordFolder(folder, job, i), clock,
-                           made, result.counts);
+            WriteBatchCopy(base.get(), job, environment, RecordFolder(folder, job, i), made,
+                           result.counts);
             Call(callbacks.copyDone, made);
         }
         if (result.bStopped)

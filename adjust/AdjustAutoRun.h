@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "adjust/AdjustClock.h"
+#include "adjust/AdjustFillCrop.h"
 #include "adjust/AdjustRandom.h"
 #include "adjust/AdjustRunCounts.h"
+#include "imageio/FreeCopyName.h"
 #include "model/ImageList.h"
 #include "model/KVX_SyncArray.h"
 #include "model/PictureAhead.h"
@@ -44,6 +46,8 @@ struct AdjustBatchCopy {
     std::string strOutputName;
     bool bSaved = false;
     std::string strReason; // why a copy with a bitmap was not saved
+    int nWidth = 0;        // of the copy that was made, the picture's; 0 when there was none
+    int nHeight = 0;
 };
 
 // How the batch tells its page what to show, and how it reads the switches. Each is called on the
@@ -64,6 +68,14 @@ struct AdjustBatchEnvironment {
     AdjustClock clock = SystemAdjustClock;
     // The generator's seed; none: the clock's time, as the page does. Fixed, a run is repeatable.
     std::optional<std::uint32_t> seed;
+    // The name of a copy in its folder; none: the batch's (ChooseAdjustFileName, Batch number k).
+    std::function<ChosenName(const AdjustBatchCopy& made, const std::string& folder)> chooseName;
+    // How many pictures of a whole run are left out before record i of the job (one share of a run
+    // split over machines): their copies' values are drawn all the same, with the switches as read
+    // then, so that every record gets the values the whole run gives it. None: nothing left out.
+    std::vector<std::int32_t> skippedBefore;
+    // The corners a rotated copy uncovers: the library's mirroring, or cropped away.
+    RotateFill fill = RotateFill::Mirror;
 };
 
 // What one batch works on: its own copy of the records (the array is not read while the batch

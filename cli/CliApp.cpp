@@ -73,6 +73,7 @@ struct Commands {
     CLI::App* download = nullptr;
     CLI::Option* seed = nullptr;
     std::uint32_t nSeed = 0;
+    std::string rotateFill = "mirror";
     bool bWeb = false;
     bool bFull = false;
     CleanOptions cleanOptions;
@@ -159,7 +160,42 @@ void AddVariants(CLI::App& app, Commands& c)
                            "page's save folder from env_adjust.xml, else the Pictures folder)");
     c.variants->add_option("--manifest", o.manifest,
                            "Write one JSON line per copy to this file: source, copy, output, seed, "
-                           "flip, rotate, angle, crop, gamma, brightness, contrast");
+                           "flip, rotate, angle, crop, gamma, brightness, contrast (with --labels "
+                           "also label, kept and dropped boxes)");
+    c.variants->add_option("--labels", o.labels,
+                           "Boxes that follow each copy: yolo (<title>.txt beside the picture, or "
+                           "in labels/ beside its images/ folder; a label written beside each "
+                           "copy) or coco:FILE (one COCO document; one written for the copies in "
+                           "the dated folder)");
+    c.variants->add_option("--min-visible", o.dMinVisible,
+                           "Drop a box with less than this share (0..1, default 0.3) of its area "
+                           "left in the copy");
+    c.variants->add_option("--name", o.nameTemplate,
+                           "File names of the copies from {title} {ext} {k} {k:03} {seed} {date} "
+                           "(default: {title}_Adjust_Auto{k}{ext}); refused when two copies "
+                           "would get the same name");
+    c.variants
+        ->add_option("--rotate-fill", c.rotateFill,
+                     "The corners a rotation uncovers: mirror (mirrored, the default) or "
+                     "crop (the largest upright part, scaled back to full size)")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value == "mirror" || value == "crop" ? std::string()
+                                                            : "takes mirror or crop, not " + value;
+            },
+            ""));
+    c.variants->add_option("--shard", o.shard,
+                           "Make only the copies of the pictures at places K, K+N, ... of the "
+                           "sorted list, with the values of the whole run (needs --seed; N shards "
+                           "write the files of one run)");
+    c.variants->footer(
+        "Examples:\n"
+        "  ombrelic-cli variants --labels yolo --min-visible 0.5 --rotate data/images/*.jpg\n"
+        "  ombrelic-cli variants --labels coco:train.json --flip train/*.jpg\n"
+        "  ombrelic-cli variants -n 5 --name '{title}_{k:03}{ext}' photos/*.jpg\n"
+        "  ombrelic-cli variants --rotate --rotate-fill crop photos/*.jpg\n"
+        "  ombrelic-cli variants --seed 1700000000 --shard $SLURM_ARRAY_TASK_ID/8 data/*.jpg\n\n" +
+        std::string(kFooter));
 }
 
 void AddSearch(CLI::App& app, Commands& c)
@@ -219,6 +255,7 @@ int RunCommand(Commands& c, CliOutput& output)
         return RunTags(c.tagsOptions, *decoder, output);
     if (c.seed->count() > 0)
         c.variantsOptions.seed = c.nSeed;
+    c.variantsOptions.fill = c.rotateFill == "crop" ? RotateFill::Crop : RotateFill::Mirror;
     return RunVariants(c.variantsOptions, *decoder, output, &*interrupt);
 }
 

@@ -12,13 +12,13 @@ cd "$(dirname "$0")/.."
 
 targets=(decoder_answer decoder_helper metadata_strip settings_document deployment_settings update_answer
          block_text_reader search_answer image_type_from_url file_name_parts search_keyword
-         download_file_name handover_message)
+         download_file_name handover_message box_labels name_template)
 
 dictionary_of() {
   case "$1" in
     decoder_helper | metadata_strip) echo jpeg_png ;;
     settings_document | update_answer) echo xml ;;
-    search_answer) echo json ;;
+    search_answer | box_labels) echo json ;;
     deployment_settings) echo conf ;;
     image_type_from_url | file_name_parts | search_keyword | download_file_name) echo url ;;
     *) echo "" ;;

@@ -361,3 +361,67 @@ TEST(AdjustAutoRun, AFixedSeedDrawsTheSameCopiesAndEveryCopyIsReported)
         EXPECT_FALSE(bytes == ReadBytes(other.file("20240305/") + name)) << name;
     }
 }
+
+// A run that leaves pictures out still draws their values: the pictures it makes get the draws,
+// the copies and the names of the whole run, the switches read for the left-out copies too; a
+// name chooser and the fill crop take the places of the batch's own.
+TEST(AdjustAutoRun, LeftOutPicturesDrawTheirValuesAndTheHooksAreUsed)
+{
+    ImageListStore whole(OmbrelicTest::TestDecoder());
+    OmbrelicTest::AddFixtures(whole, {"exif.jpg", "plain.png", "text.png"});
+    ImageListStore part(OmbrelicTest::TestDecoder());
+    OmbrelicTest::AddFixtures(part, {"text.png"});
+    const auto draws = [](ImageListStore& store, const TempDir& save,
+                          const AdjustBatchEnvironment& environment, Recorder& recorder) {
+        std::vector<AdjustDraw> made;
+        AdjustBatchCallbacks callbacks = recorder.Callbacks();
+        recorder.switches = {true, true};
+        callbacks.copyDone = [&made](const AdjustBatchCopy& copy) {
+            EXPECT_TRUE(copy.bSaved) << copy.strReason;
+            EXPECT_EQ(copy.nWidth, 64);
+            EXPECT_EQ(copy.nHeight, 48);
+            made.push_back(copy.draw);
+        };
+        AdjustAutoRun(std::stop_token(), JobOf(store, 2, save), callbacks, environment);
+        return made;
+    };
+    TempDir wholeSave, partSave;
+    Recorder wholeRecorder, partRecorder;
+    const std::vector<AdjustDraw> all = draws(whole, wholeSave, NoWaits(), wholeRecorder);
+    AdjustBatchEnvironment skipping = NoWaits();
+    skipping.skippedBefore = {2};
+    const std::vector<AdjustDraw> some = draws(part, partSave, skipping, partRecorder);
+    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(some.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(some[k].dAngle, all[4 + k].dAngle) << k;
+        EXPECT_EQ(some[k].nCrop, all[4 + k].nCrop) << k;
+        EXPECT_EQ(some[k].dGamma, all[4 + k].dGamma) << k;
+    }
+    EXPECT_EQ(partRecorder.nSwitchReads, 6);
+    for (const char* name : {"text_Adjust_Auto1.png", "text_Adjust_Auto2.png"})
+        EXPECT_TRUE(ReadBytes(partSave.file(std::string("20240305/") + name)) ==
+                    ReadBytes(wholeSave.file(std::string("20240305/") + name)))
+            << name;
+
+    // The chooser names the copies; the fill crop makes other pixels than the mirroring.
+    AdjustBatchEnvironment hooked = skipping;
+    hooked.fill = RotateFill::Crop;
+    hooked.chooseName = [](const AdjustBatchCopy& made, const std::string& folder) {
+        return ChosenName{folder + "/filled" + std::to_string(made.k) + ".png", false, {}};
+    };
+    TempDir hookedSave;
+    Recorder hookedRecorder;
+    draws(part, hookedSave, hooked, hookedRecorder);
+    EXPECT_EQ(NamesIn(hookedSave.file("20240305")), (Names{"filled1.png", "filled2.png"}));
+    for (int k = 1; k <= 2; ++k) {
+        const std::string filled =
+            ReadBytes(hookedSave.file("20240305/filled" + std::to_string(k) + ".png"));
+        ASSERT_FALSE(filled.empty());
+        const bool bTurned = some[static_cast<std::size_t>(k - 1)].dAngle != 0;
+        EXPECT_EQ(filled == ReadBytes(partSave.file("20240305/text_Adjust_Auto" +
+                                                    std::to_string(k) + ".png")),
+                  !bTurned)
+            << k;
+    }
+}
