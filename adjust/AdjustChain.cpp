@@ -128,11 +128,17 @@ FreeImageBitmap CropWorkingBitmap(FreeImageBitmap working, int nCrop, ChainWorks
 
 void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dContrast)
 {
+    ToneBitmap(bitmap, dGamma, dBrightness, dContrast, 0);
+}
+
+void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dContrast,
+                unsigned nThreads)
+{
     if (bitmap == nullptr)
         return;
     if (CanApplyToneCurve(bitmap)) {
-        if (std::optional<ToneCurve> curve = MakeToneCurve(dGamma, dBrightness, dContrast)) {
-            FreeImage_AdjustCurve(bitmap, curve->data(), FICC_RGB);
+        if (const std::optional<ToneCurve> curve = MakeToneCurve(dGamma, dBrightness, dContrast)) {
+            ApplyToneCurve(bitmap, *curve, nThreads);
             return;
         }
     }
@@ -156,7 +162,8 @@ FreeImageBitmap MakeAdjustedBitmap(FIBITMAP* picture, bool bMarked, const Adjust
     FreeImageBitmap working = PrepareWorkingBitmap(picture, bMarked, settings.bFlip,
                                                    settings.bRotate, settings.dAngle, workspace);
     FreeImageBitmap cropped = CropWorkingBitmap(std::move(working), settings.nCrop, &workspace);
-    ToneBitmap(cropped.get(), settings.dGamma, settings.dBrightness, settings.dContrast);
+    ToneBitmap(cropped.get(), settings.dGamma, settings.dBrightness, settings.dContrast,
+               workspace.nThreads);
     return cropped;
 }
 

@@ -64,8 +64,11 @@ FreeImageBitmap CropWorkingBitmap(FreeImageBitmap working, int nCrop,
 // Gamma, then brightness, then contrast, in place; every value is applied, even a neutral one.
 // The library refuses formats it cannot adjust, which leaves them unchanged. Nothing for null.
 // For 8-, 24- and 32-bit bitmaps the three curves go over the pixels once, as one table
-// (MakeToneCurve); the bytes are the three calls' bytes.
+// (MakeToneCurve), rows split across all cores; the bytes are the three calls' bytes.
 void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dContrast);
+// The same on up to nThreads threads (0: all cores).
+void ToneBitmap(FIBITMAP* bitmap, double dGamma, double dBrightness, double dContrast,
+                unsigned nThreads);
 
 // The whole chain of a written copy from a listed picture: working bitmap, crop, tones.
 FreeImageBitmap MakeAdjustedBitmap(FIBITMAP* picture, bool bMarked, const AdjustSettings& settings);

@@ -12,6 +12,14 @@ unsigned AvailableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+unsigned ThreadsForPixels(std::size_t nPixels, unsigned nThreads)
+{
+    constexpr std::size_t kPixelsPerThread = 1 << 15;
+    if (nPixels < kPixelsPerThread)
+        return 1;
+    return nThreads == 0 ? AvailableCores() : nThreads;
+}
+
 void ForEachBand(std::size_t nCount, unsigned nThreads,
                  const std::function<void(std::size_t, std::size_t)>& work)
 {

@@ -10,6 +10,10 @@ namespace Ombrelic
 // machine's cores, at least one.
 unsigned AvailableCores();
 
+// The threads for pixel work over nPixels pixels: one for small bitmaps, where starting threads
+// costs more than it saves, else nThreads (0: AvailableCores()).
+unsigned ThreadsForPixels(std::size_t nPixels, unsigned nThreads);
+
 // Splits [0, nCount) into up to nThreads consecutive bands of nearly equal size and runs
 // work(begin, end) for each, the first on the calling thread and the others on threads of their
 // own, and returns when all are done. nThreads 0 means AvailableCores(). Work that throws ends the

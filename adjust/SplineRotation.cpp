@@ -18,9 +18,6 @@ namespace
 
 using Index = std::ptrdiff_t;
 
-// Below this many pixels a rotation runs on the calling thread: starting threads would cost more.
-constexpr std::size_t kPixelsPerThread = 1 << 15;
-
 // The pole of the cubic B-spline's inverse filter, and the number of terms of the causal start
 // after which z^n falls below double precision.
 const double kPole = std::sqrt(3.0) - 2.0;
@@ -164,9 +161,17 @@ inline void Weights(double w, double (&weight)[4])
     weight[1] = 1.0 - weight[0] - weight[2] - weight[3];
 }
 
+// floor(value) for the finite values of a position or a sample, without a call into the maths
+// library: truncation, one less below zero where something was cut off.
+inline Index Floor(double value)
+{
+    const auto truncated = static_cast<Index>(value);
+    return value < static_cast<double>(truncated) ? truncated - 1 : truncated;
+}
+
 inline BYTE ToByte(double value)
 {
-    const double rounded = std::floor(value + 0.5);
+    const double rounded = static_cast<double>(Floor(value + 0.5));
     return static_cast<BYTE>(std::clamp(rounded, 0.0, 255.0));
 }
 
@@ -284,8 +289,8 @@ template <int C> struct Rotation {
 
     void Pixel(double x1, double y1, BYTE* out) const
     {
-        const Index i = static_cast<Index>(std::floor(x1)) - 1;
-        const Index j = static_cast<Index>(std::floor(y1)) - 1;
+        const Index i = Floor(x1) - 1;
+        const Index j = Floor(y1) - 1;
         double xWeight[4];
         double yWeight[4];
         Weights(x1 - static_cast<double>(i + 1), xWeight);
@@ -442,10 +447,8 @@ FreeImageBitmap SplineRotateAboutCentre(FIBITMAP* source, const RotationRequest&
         return nullptr; // as the library does when it runs out of memory
     }
 
-    const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    const unsigned nThreads = pixels < kPixelsPerThread
-                                  ? 1u
-                                  : (request.nThreads == 0 ? AvailableCores() : request.nThreads);
+    const unsigned nThreads =
+        ThreadsForPixels(static_cast<std::size_t>(width) * height, request.nThreads);
     switch (channels) {
     case 1:
         Rotate<1>(source, target.get(), request, plane, nThreads);

@@ -22,4 +22,10 @@ std::optional<ToneCurve> MakeToneCurve(double dGamma, double dBrightness, double
 // 24 and 32 bits, whose pixels (or palette) the library maps byte by byte.
 bool CanApplyToneCurve(FIBITMAP* bitmap);
 
+// Maps the bitmap's colour bytes through the curve in place, as FreeImage_AdjustCurve(bitmap,
+// curve, FICC_RGB) does: for 24 and 32 bits every colour byte (alpha left alone), rows split
+// across nThreads threads (0: all cores); for 8 bits through the library's call. Only for
+// bitmaps CanApplyToneCurve takes.
+void ApplyToneCurve(FIBITMAP* bitmap, const ToneCurve& curve, unsigned nThreads = 0);
+
 } // namespace Ombrelic
