@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     Ombrelic::ChainWorkspace workspace;
     workspace.scratch.Recycle(
         Ombrelic::PrepareWorkingBitmap(source.get(), false, true, true, angle, workspace));
-    std::vector<double> rotate, crop, tone, rotateOne;
+    std::vector<double> rotate, crop, tone, rotateOne, rotateLibrary;
     for (int run = 0; run < runs; ++run) {
         FreeImageBitmap working;
         rotate.push_back(Seconds([&] {
@@ -229,9 +229,14 @@ int main(int argc, char** argv)
         rotateOne.push_back(Seconds([&] {
             Ombrelic::PrepareWorkingBitmap(source.get(), false, true, true, angle, single);
         }));
+        rotateLibrary.push_back(Seconds([&] {
+            const FreeImageBitmap rotated(
+                FreeImage_RotateEx(source.get(), angle, 0, 0, width * 0.5, height * 0.5, FALSE));
+        }));
     }
-    std::printf("steps (all cores, workspace): rotation %.3f s (one core %.3f s), crop %.3f s, "
-                "tones %.3f s\n",
-                Median(rotate), Median(rotateOne), Median(crop), Median(tone));
+    std::printf("steps, new chain (all cores, workspace): rotation %.3f s (one core %.3f s; "
+                "FreeImage_RotateEx %.3f s), crop %.3f s, tones %.3f s\n",
+                Median(rotate), Median(rotateOne), Median(rotateLibrary), Median(crop),
+                Median(tone));
     return 0;
 }
