@@ -53,16 +53,19 @@ class RotationScratch
 };
 
 struct RotationRequest {
-    double dAngle = 0.0;    // degrees, counter-clockwise as the library turns
-    bool bMirrored = false; // read the source flipped left to right
-    bool bMetadata =
-        true; // copy the source's metadata (all models) to the result, as the library does
-    unsigned nThreads = 0; // 0: all cores
+    // Degrees, turning the way the library's positive angles turn.
+    double dAngle = 0.0;
+    // Read the source flipped left to right.
+    bool bMirrored = false;
+    // Copy the source's metadata (every model) to the result, as the library does.
+    bool bMetadata = true;
+    // 0: all cores.
+    unsigned nThreads = 0;
 };
 
 // True for the bitmaps this rotation takes: standard bitmaps of 8 (grey or palette), 24 and 32
-// bits per pixel. The library rotates a few more types (16 bits a channel, floats); those are
-// left to it, and so is an angle that is not a finite number.
+// bits per pixel. The library also rotates single-precision grey (FIT_FLOAT); that is left to it,
+// and so is an angle that is not a finite number.
 bool CanSplineRotate(FIBITMAP* bitmap);
 
 // The source rotated as asked, the same size; the source is only read. Like the library, an 8-bit
