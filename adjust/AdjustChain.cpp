@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "adjust/EdgeCrop.h"
 #include "adjust/ToneCurve.h"
 #include "imageio/StripMetadata.h"
 
@@ -99,6 +100,11 @@ FreeImageBitmap PrepareWorkingBitmap(FIBITMAP* picture, bool bMarked, bool bFlip
 
 FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop)
 {
+    return CropBitmap(bitmap, nCrop, 0);
+}
+
+FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop, unsigned nThreads)
+{
     if (bitmap == nullptr || nCrop < 0)
         return nullptr;
     if (nCrop == 0)
@@ -110,6 +116,8 @@ FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop)
     const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
     if (width == 2 * nCrop || height == 2 * nCrop)
         return nullptr;
+    if (CanEdgeCrop(bitmap, nCrop))
+        return EdgeCrop(bitmap, nCrop, nThreads);
     return FreeImageBitmap(FreeImage_RescaleRect(bitmap, width, height, nCrop, nCrop, width - nCrop,
                                                  height - nCrop, FILTER_CATMULLROM, 0));
 }
@@ -120,7 +128,8 @@ FreeImageBitmap CropWorkingBitmap(FreeImageBitmap working, int nCrop, ChainWorks
         return nullptr;
     if (nCrop == 0)
         return working;
-    FreeImageBitmap cropped = CropBitmap(working.get(), nCrop);
+    FreeImageBitmap cropped =
+        CropBitmap(working.get(), nCrop, workspace != nullptr ? workspace->nThreads : 0);
     if (workspace != nullptr)
         workspace->scratch.Recycle(std::move(working));
     return cropped;

@@ -50,14 +50,16 @@ FreeImageBitmap PrepareWorkingBitmap(FIBITMAP* picture, bool bMarked, bool bFlip
                                      double dAngle, ChainWorkspace& workspace);
 
 // Crop by nCrop pixels from every edge, scaled back to the bitmap's size with the Catmull-Rom
-// filter (FreeImage_RescaleRect); for 0 a plain copy. Null for null, a negative crop, or where
-// the crop leaves no rectangle: a side shorter than the crop (the library refuses it) or exactly
-// twice it.
+// filter (FreeImage_RescaleRect's bytes); for 0 a plain copy. Null for null, a negative crop, or
+// where the crop leaves no rectangle: a side shorter than the crop (the library refuses it) or
+// exactly twice it. The crop is our own (EdgeCrop) for the formats it takes, on nThreads threads
+// (0: all cores); the others, and the middle strips of very small bitmaps, go to the library.
 FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop);
+FreeImageBitmap CropBitmap(FIBITMAP* bitmap, int nCrop, unsigned nThreads);
 
 // The same crop of a working bitmap the caller owns and is done with: for 0 the bitmap itself
-// (moved, not copied); otherwise the crop, and the working bitmap goes back to the workspace (when
-// given) for the next rotation to write into.
+// (moved, not copied); otherwise the crop (on the workspace's threads), and the working bitmap goes
+// back to the workspace (when given) for the next rotation to write into.
 FreeImageBitmap CropWorkingBitmap(FreeImageBitmap working, int nCrop,
                                   ChainWorkspace* workspace = nullptr);
 
