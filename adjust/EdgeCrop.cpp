@@ -4,9 +4,14 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "adjust/ParallelBands.h"
 
@@ -78,11 +83,81 @@ inline BYTE ToByte(double value)
     return static_cast<BYTE>(static_cast<int>(std::clamp(value + 0.5, 0.0, 255.0)));
 }
 
-// One output row of the column pass: the weighted sum of N source rows, sample by sample.
+#if defined(__SSE2__)
+// Eight samples at once, in four pairs of doubles; every lane is computed as the one-sample code
+// computes it (the same products and sums in the same order, the same rounding), so the bytes do
+// not depend on the path.
+constexpr Index kGroup = 8;
+
+struct Group {
+    __m128d pair[4];
+};
+
+inline Group LoadBytes(const BYTE* p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i low = _mm_unpacklo_epi16(words, zero);
+    const __m128i high = _mm_unpackhi_epi16(words, zero);
+    return Group{{_mm_cvtepi32_pd(low), _mm_cvtepi32_pd(_mm_shuffle_epi32(low, 0x0E)),
+                  _mm_cvtepi32_pd(high), _mm_cvtepi32_pd(_mm_shuffle_epi32(high, 0x0E))}};
+}
+
+inline Group Zero()
+{
+    const __m128d zero = _mm_setzero_pd();
+    return Group{{zero, zero, zero, zero}};
+}
+
+// sum += weight * samples, lane by lane.
+inline void AddProduct(Group& sum, __m128d weight, const Group& samples)
+{
+    for (int i = 0; i < 4; ++i)
+        sum.pair[i] = _mm_add_pd(sum.pair[i], _mm_mul_pd(weight, samples.pair[i]));
+}
+
+inline void AddProduct(Group& sum, const double* weights, const Group& samples)
+{
+    for (int i = 0; i < 4; ++i)
+        sum.pair[i] =
+            _mm_add_pd(sum.pair[i], _mm_mul_pd(_mm_loadu_pd(weights + 2 * i), samples.pair[i]));
+}
+
+inline void StoreBytes(const Group& sum, BYTE* out)
+{
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d top = _mm_set1_pd(255.0);
+    __m128i whole[4];
+    for (int i = 0; i < 4; ++i)
+        whole[i] =
+            _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_add_pd(sum.pair[i], half), zero), top));
+    const __m128i low = _mm_unpacklo_epi64(whole[0], whole[1]);
+    const __m128i high = _mm_unpacklo_epi64(whole[2], whole[3]);
+    const __m128i words = _mm_packs_epi32(low, high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+#endif
+
+// One output row of the column pass: sample by sample the weighted sum of N source rows, summed
+// from the lowest row up.
 template <int N>
 void ColumnPass(const BYTE* const* rows, const double* weight, Index nSamples, BYTE* out)
 {
-    for (Index i = 0; i < nSamples; ++i) {
+    Index i = 0;
+#if defined(__SSE2__)
+    __m128d weights[static_cast<std::size_t>(N)];
+    for (int k = 0; k < N; ++k)
+        weights[k] = _mm_set1_pd(weight[k]);
+    for (; i + kGroup <= nSamples; i += kGroup) {
+        Group sum = Zero();
+        for (int k = 0; k < N; ++k)
+            AddProduct(sum, weights[k], LoadBytes(rows[k] + i));
+        StoreBytes(sum, out + i);
+    }
+#endif
+    for (; i < nSamples; ++i) {
         double sum = 0.0;
         for (int k = 0; k < N; ++k)
             sum += weight[k] * static_cast<double>(rows[k][i]);
@@ -90,36 +165,82 @@ void ColumnPass(const BYTE* const* rows, const double* weight, Index nSamples, B
     }
 }
 
-// One output row of the row pass, C channels a pixel, N taps a pixel.
-template <int C, int N> void RowPass(const BYTE* in, const Taps& taps, Index nWidth, BYTE* out)
-{
-    for (Index u = 0; u < nWidth; ++u) {
-        const BYTE* p = in + taps.first[static_cast<std::size_t>(u)] * C;
-        const double* weight = taps.weights[static_cast<std::size_t>(u)].data();
-        double sum[4] = {}; // C of them used
-        for (int k = 0; k < N; ++k)
-            for (int c = 0; c < C; ++c)
-                sum[c] += weight[k] * static_cast<double>(p[k * C + c]);
-        for (int c = 0; c < C; ++c)
-            out[u * C + c] = ToByte(sum[c]);
+// The row pass laid out sample by sample: every channel of an output pixel has its pixel's
+// weights, and the output is cut into runs over which each tap reads the input a fixed number of
+// samples further on (a stretch of a few per mille moves the window by one input pixel per output
+// pixel almost everywhere), so a run is summed like the column pass, a few samples at once.
+template <int N> struct RowPlan {
+    struct Run {
+        Index begin;  // first output sample
+        Index end;    // past the last
+        Index source; // the input sample tap 0 reads for the first output sample
+    };
+    std::vector<double> weights[static_cast<std::size_t>(N)]; // weights[k][output sample]
+    std::vector<Run> runs;
+    int nChannels = 0;
+
+    RowPlan(const Taps& taps, int nChannelCount) : nChannels(nChannelCount)
+    {
+        const std::size_t nOut = taps.first.size();
+        for (int k = 0; k < N; ++k) {
+            std::vector<double>& w = weights[k];
+            w.resize(nOut * static_cast<std::size_t>(nChannels));
+            for (std::size_t u = 0; u < nOut; ++u)
+                for (int c = 0; c < nChannels; ++c)
+                    w[u * static_cast<std::size_t>(nChannels) + static_cast<std::size_t>(c)] =
+                        taps.weights[u][static_cast<std::size_t>(k)];
+        }
+        for (std::size_t u = 0; u < nOut; ++u) {
+            const Index first = taps.first[u];
+            const auto sample = static_cast<Index>(u) * nChannels;
+            if (u == 0 || first != taps.first[u - 1] + 1)
+                runs.push_back(Run{sample, sample, first * nChannels});
+            runs.back().end = sample + nChannels;
+        }
     }
-}
+
+    void Apply(const BYTE* in, BYTE* out) const
+    {
+        const Index step = nChannels;
+        for (const Run& run : runs) {
+            const BYTE* base = in + run.source - run.begin;
+            Index j = run.begin;
+#if defined(__SSE2__)
+            for (; j + kGroup <= run.end; j += kGroup) {
+                Group sum = Zero();
+                for (int k = 0; k < N; ++k)
+                    AddProduct(sum, weights[k].data() + j, LoadBytes(base + j + k * step));
+                StoreBytes(sum, out + j);
+            }
+#endif
+            for (; j < run.end; ++j) {
+                double sum = 0.0;
+                for (int k = 0; k < N; ++k)
+                    sum += weights[k][static_cast<std::size_t>(j)] *
+                           static_cast<double>(base[j + k * step]);
+                out[j] = ToByte(sum);
+            }
+        }
+    }
+};
 
 // Both passes over the output rows, split across threads. False when a thread's row of the
 // column pass cannot be allocated.
-template <int C, int N>
-bool Crop(FIBITMAP* source, FIBITMAP* target, Index nCrop, const Taps& columns, const Taps& rows,
-          unsigned nThreads)
+template <int N>
+bool Crop(FIBITMAP* source, FIBITMAP* target, Index nCrop, int nChannels, const Taps& columns,
+          const RowPlan<N>& rows, unsigned nThreads)
 {
     const auto width = static_cast<Index>(FreeImage_GetWidth(source));
     const auto height = static_cast<Index>(FreeImage_GetHeight(source));
     const Index innerHeight = height - 2 * nCrop;
-    const Index nSamples = (width - 2 * nCrop) * C;
+    const Index nSamples = (width - 2 * nCrop) * nChannels;
+    const Index offset = nCrop * nChannels;
     const unsigned nBands = ThreadsForPixels(static_cast<std::size_t>(width * height), nThreads);
     std::atomic<bool> failed = false;
     ForEachBand(static_cast<std::size_t>(height), nBands, [&](std::size_t begin, std::size_t end) {
-        // The row pass may read a few samples past the end with weight 0: they are zeros.
-        const std::size_t nMiddle = static_cast<std::size_t>(nSamples) + kTaps * C;
+        // The row pass may read a few samples past the end with weight 0 (and a few more for
+        // a group of eight): they are zeros.
+        const auto nMiddle = static_cast<std::size_t>(nSamples + kTaps * nChannels + 8);
         const std::unique_ptr<BYTE[]> middle(new (std::nothrow) BYTE[nMiddle]());
         if (!middle) {
             failed = true;
@@ -131,30 +252,30 @@ bool Crop(FIBITMAP* source, FIBITMAP* target, Index nCrop, const Taps& columns, 
             const Index first = columns.first[static_cast<std::size_t>(y)];
             for (int k = 0; k < kTaps; ++k) {
                 const Index row = std::min(first + k, innerHeight - 1);
-                in[k] = FreeImage_GetScanLine(source, static_cast<int>(nCrop + row)) + nCrop * C;
+                in[k] = FreeImage_GetScanLine(source, static_cast<int>(nCrop + row)) + offset;
             }
             const double* weight = columns.weights[static_cast<std::size_t>(y)].data();
             if (columns.nTaps <= 4)
                 ColumnPass<4>(in, weight, nSamples, middle.get());
             else
                 ColumnPass<kTaps>(in, weight, nSamples, middle.get());
-            RowPass<C, N>(middle.get(), rows, width,
-                          FreeImage_GetScanLine(target, static_cast<int>(y)));
+            rows.Apply(middle.get(), FreeImage_GetScanLine(target, static_cast<int>(y)));
         }
     });
     return !failed;
 }
 
-template <int C>
-bool CropChannels(FIBITMAP* source, FIBITMAP* target, Index nCrop, unsigned nThreads)
+bool CropChannels(FIBITMAP* source, FIBITMAP* target, Index nCrop, int nChannels, unsigned nThreads)
 {
     const auto width = static_cast<Index>(FreeImage_GetWidth(source));
     const auto height = static_cast<Index>(FreeImage_GetHeight(source));
     const Taps columns = MakeTaps(height, height - 2 * nCrop);
     const Taps rows = MakeTaps(width, width - 2 * nCrop);
     if (rows.nTaps <= 4)
-        return Crop<C, 4>(source, target, nCrop, columns, rows, nThreads);
-    return Crop<C, kTaps>(source, target, nCrop, columns, rows, nThreads);
+        return Crop<4>(source, target, nCrop, nChannels, columns, RowPlan<4>(rows, nChannels),
+                       nThreads);
+    return Crop<kTaps>(source, target, nCrop, nChannels, columns, RowPlan<kTaps>(rows, nChannels),
+                       nThreads);
 }
 
 bool IsStandard(FIBITMAP* bitmap)
@@ -215,17 +336,7 @@ FreeImageBitmap EdgeCrop(FIBITMAP* bitmap, int nCrop, unsigned nThreads)
 
     bool done = false;
     try {
-        switch (bpp) {
-        case 8:
-            done = CropChannels<1>(source, target.get(), nCrop, nThreads);
-            break;
-        case 24:
-            done = CropChannels<3>(source, target.get(), nCrop, nThreads);
-            break;
-        default:
-            done = CropChannels<4>(source, target.get(), nCrop, nThreads);
-            break;
-        }
+        done = CropChannels(source, target.get(), nCrop, static_cast<int>(bpp / 8), nThreads);
     } catch (const std::bad_alloc&) {
         done = false;
     }
