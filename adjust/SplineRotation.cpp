@@ -169,10 +169,12 @@ inline Index Floor(double value)
     return value < static_cast<double>(truncated) ? truncated - 1 : truncated;
 }
 
+// floor(value + 0.5) clamped to 0..255. Below 0 and from 255 on the clamp decides; between, the
+// floor of a non-negative value is its truncation. So no branch: a sample's rounding is as hard
+// to predict as the sample.
 inline BYTE ToByte(double value)
 {
-    const double rounded = static_cast<double>(Floor(value + 0.5));
-    return static_cast<BYTE>(std::clamp(rounded, 0.0, 255.0));
+    return static_cast<BYTE>(static_cast<int>(std::min(std::max(value + 0.5, 0.0), 255.0)));
 }
 
 // The spline's C channels at one position, summed tap by tap in the published order: each of the
@@ -244,6 +246,37 @@ template <> struct Taps<4> {
     }
 };
 
+// The same sums with all the channels of a pixel in one vector of four doubles, for processors
+// with AVX: each lane is computed as the channel is computed above (the same products and sums in
+// the same order), so the bytes do not change. For three channels the fourth lane reads the next
+// coefficient (the plane has one spare at its end) and is dropped.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OMBRELIC_WIDE_TAPS 1
+using Quad = double __attribute__((vector_size(32)));
+
+template <int C> struct WideTaps {
+    [[gnu::always_inline]] static inline void Sum(const double* const (&rows)[4],
+                                                  const Index (&xIndex)[4],
+                                                  const double (&xWeight)[4],
+                                                  const double (&yWeight)[4], BYTE* out)
+    {
+        Quad value = {0.0, 0.0, 0.0, 0.0};
+        for (int j = 0; j < 4; ++j) {
+            const double* p = rows[j];
+            Quad w = {0.0, 0.0, 0.0, 0.0};
+            for (int i = 0; i < 4; ++i) {
+                Quad q;
+                std::memcpy(&q, p + xIndex[i] * C, sizeof q);
+                w += xWeight[i] * q;
+            }
+            value += yWeight[j] * w;
+        }
+        for (int c = 0; c < C; ++c)
+            out[c] = ToByte(value[c]);
+    }
+};
+#endif
+
 struct Geometry {
     double a11, a12, a21, a22, xShift, yShift;
 };
@@ -272,8 +305,9 @@ template <int C> struct Rotation {
     Index rowStride;
     Geometry g;
 
-    // Output rows [begin, end), counted from the top, into the bitmap.
-    void Rows(FIBITMAP* target, Index begin, Index end) const
+    // Output rows [begin, end), counted from the top, into the bitmap, the taps summed by Sum.
+    template <typename Sum>
+    [[gnu::always_inline]] inline void Rows(FIBITMAP* target, Index begin, Index end) const
     {
         for (Index y = begin; y < end; ++y) {
             BYTE* out = FreeImage_GetScanLine(target, static_cast<int>(height - 1 - y));
@@ -282,12 +316,13 @@ template <int C> struct Rotation {
             for (Index x = 0; x < width; ++x) {
                 const double x1 = x0 + g.a11 * static_cast<double>(x);
                 const double y1 = y0 + g.a21 * static_cast<double>(x);
-                Pixel(x1, y1, out + x * C);
+                Pixel<Sum>(x1, y1, out + x * C);
             }
         }
     }
 
-    void Pixel(double x1, double y1, BYTE* out) const
+    template <typename Sum>
+    [[gnu::always_inline]] inline void Pixel(double x1, double y1, BYTE* out) const
     {
         const Index i = Floor(x1) - 1;
         const Index j = Floor(y1) - 1;
@@ -302,9 +337,43 @@ template <int C> struct Rotation {
             xIndex[k] = inside ? i + k : Mirror(i + k, width);
             rows[k] = plane + (inside ? j + k : Mirror(j + k, height)) * rowStride;
         }
-        Taps<C>::Sum(rows, xIndex, xWeight, yWeight, out);
+        Sum::Sum(rows, xIndex, xWeight, yWeight, out);
     }
 };
+
+template <int C>
+void RotationRows(const Rotation<C>& rotation, FIBITMAP* target, Index begin, Index end)
+{
+    rotation.template Rows<Taps<C>>(target, begin, end);
+}
+
+#if defined(OMBRELIC_WIDE_TAPS)
+template <int C>
+[[gnu::target("avx")]] void WideRotationRows(const Rotation<C>& rotation, FIBITMAP* target,
+                                             Index begin, Index end)
+{
+    rotation.template Rows<WideTaps<C>>(target, begin, end);
+}
+
+bool HasAvx()
+{
+    static const bool bAvx = __builtin_cpu_supports("avx");
+    return bAvx;
+}
+#endif
+
+// The output rows with the widest sums this processor has.
+template <int C>
+void InterpolateRows(const Rotation<C>& rotation, FIBITMAP* target, Index begin, Index end)
+{
+#if defined(OMBRELIC_WIDE_TAPS)
+    if (C > 1 && HasAvx()) {
+        WideRotationRows<C>(rotation, target, begin, end);
+        return;
+    }
+#endif
+    RotationRows<C>(rotation, target, begin, end);
+}
 
 template <int C>
 void Rotate(FIBITMAP* source, FIBITMAP* target, const RotationRequest& request, double* plane,
@@ -344,7 +413,7 @@ void Rotate(FIBITMAP* source, FIBITMAP* target, const RotationRequest& request, 
                                RotationGeometry(request.dAngle, static_cast<double>(width) * 0.5,
                                                 static_cast<double>(height) * 0.5)};
     ForEachBand(rows, nThreads, [&](std::size_t begin, std::size_t end) {
-        rotation.Rows(target, static_cast<Index>(begin), static_cast<Index>(end));
+        InterpolateRows<C>(rotation, target, static_cast<Index>(begin), static_cast<Index>(end));
     });
 }
 
@@ -432,20 +501,22 @@ FreeImageBitmap SplineRotateAboutCentre(FIBITMAP* source, const RotationRequest&
     if (request.bMetadata)
         FreeImage_CloneMetadata(target.get(), source);
 
+    // One coefficient more than the pixels have: the wide sums of three channels read it.
     const std::size_t nCoefficients =
         static_cast<std::size_t>(width) * height * static_cast<std::size_t>(channels);
     std::unique_ptr<double[]> own;
     double* plane = nullptr;
     try {
         if (scratch != nullptr) {
-            plane = scratch->Coefficients(nCoefficients);
+            plane = scratch->Coefficients(nCoefficients + 1);
         } else {
-            own = std::make_unique_for_overwrite<double[]>(nCoefficients);
+            own = std::make_unique_for_overwrite<double[]>(nCoefficients + 1);
             plane = own.get();
         }
     } catch (const std::bad_alloc&) {
         return nullptr; // as the library does when it runs out of memory
     }
+    plane[nCoefficients] = 0.0;
 
     const unsigned nThreads =
         ThreadsForPixels(static_cast<std::size_t>(width) * height, request.nThreads);
