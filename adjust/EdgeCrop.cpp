@@ -9,7 +9,9 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -140,12 +142,90 @@ inline void StoreBytes(const Group& sum, BYTE* out)
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight samples in two vectors of four doubles, for processors with AVX; the lanes are
+// computed as above.
+#define OMBRELIC_WIDE_CROP 1
+
+bool HasAvx()
+{
+    static const bool bAvx = __builtin_cpu_supports("avx");
+    return bAvx;
+}
+
+[[gnu::target("avx")]] inline __m256d WideLoadBytes(const BYTE* p)
+{
+    int four = 0;
+    std::memcpy(&four, p, sizeof four);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+}
+
+[[gnu::target("avx")]] inline void WideStoreBytes(__m256d low, __m256d high, BYTE* out)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(255.0);
+    const __m128i lowWhole =
+        _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_add_pd(low, half), zero), top));
+    const __m128i highWhole =
+        _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_add_pd(high, half), zero), top));
+    const __m128i words = _mm_packs_epi32(lowWhole, highWhole);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+
+// The column pass over whole groups of eight; returns where it stopped.
+template <int N>
+[[gnu::target("avx")]] Index WideColumnPass(const BYTE* const* rows, const double* weight,
+                                            Index nSamples, BYTE* out)
+{
+    __m256d weights[static_cast<std::size_t>(N)];
+    for (int k = 0; k < N; ++k)
+        weights[k] = _mm256_set1_pd(weight[k]);
+    Index i = 0;
+    for (; i + kGroup <= nSamples; i += kGroup) {
+        __m256d low = _mm256_setzero_pd();
+        __m256d high = _mm256_setzero_pd();
+        for (int k = 0; k < N; ++k) {
+            low = _mm256_add_pd(low, _mm256_mul_pd(weights[k], WideLoadBytes(rows[k] + i)));
+            high = _mm256_add_pd(high, _mm256_mul_pd(weights[k], WideLoadBytes(rows[k] + i + 4)));
+        }
+        WideStoreBytes(low, high, out + i);
+    }
+    return i;
+}
+
+// The row pass over whole groups of eight of one run; returns where it stopped.
+template <int N>
+[[gnu::target("avx")]] Index WideRun(const double* const* weights, const BYTE* base, Index step,
+                                     Index begin, Index end, BYTE* out)
+{
+    Index j = begin;
+    for (; j + kGroup <= end; j += kGroup) {
+        __m256d low = _mm256_setzero_pd();
+        __m256d high = _mm256_setzero_pd();
+        for (int k = 0; k < N; ++k) {
+            const BYTE* p = base + j + k * step;
+            low = _mm256_add_pd(low,
+                                _mm256_mul_pd(_mm256_loadu_pd(weights[k] + j), WideLoadBytes(p)));
+            high = _mm256_add_pd(
+                high, _mm256_mul_pd(_mm256_loadu_pd(weights[k] + j + 4), WideLoadBytes(p + 4)));
+        }
+        WideStoreBytes(low, high, out + j);
+    }
+    return j;
+}
+#endif
+
 // One output row of the column pass: sample by sample the weighted sum of N source rows, summed
 // from the lowest row up.
 template <int N>
 void ColumnPass(const BYTE* const* rows, const double* weight, Index nSamples, BYTE* out)
 {
     Index i = 0;
+#if defined(OMBRELIC_WIDE_CROP)
+    if (HasAvx())
+        i = WideColumnPass<N>(rows, weight, nSamples, out);
+#endif
 #if defined(__SSE2__)
     __m128d weights[static_cast<std::size_t>(N)];
     for (int k = 0; k < N; ++k)
@@ -202,9 +282,19 @@ template <int N> struct RowPlan {
     void Apply(const BYTE* in, BYTE* out) const
     {
         const Index step = nChannels;
+#if defined(OMBRELIC_WIDE_CROP)
+        const bool bWide = HasAvx();
+        const double* wide[static_cast<std::size_t>(N)];
+        for (int k = 0; k < N; ++k)
+            wide[k] = weights[k].data();
+#endif
         for (const Run& run : runs) {
             const BYTE* base = in + run.source - run.begin;
             Index j = run.begin;
+#if defined(OMBRELIC_WIDE_CROP)
+            if (bWide)
+                j = WideRun<N>(wide, base, step, run.begin, run.end, out);
+#endif
 #if defined(__SSE2__)
             for (; j + kGroup <= run.end; j += kGroup) {
                 Group sum = Zero();

@@ -2,11 +2,15 @@
 // rotation, crop, gamma, brightness, contrast): the library's literal calls one after another
 // next to the chain as it runs now, on one core and on all of them, with and without a workspace
 // kept between copies, in the same run. Every new copy is compared with the literal one (the
-// largest difference of any sample). Then the new chain's steps on their own.
+// largest difference of any sample). Then the new chain's steps on their own, the edge crop alone
+// next to the library's, and the process held to 1 and to 2 cores (as taskset -c 0 and 0,1 hold
+// it) with as many copies side by side as it has cores, the literal chain next to the new one.
 // Usage: bench_adjust_chain [runs=3] [width=4000] [height=3000] [angle=-11]
 //        bench_adjust_chain profile [copies=10] [threads=0]
 // The second form only makes copies with the new chain (workspace kept), for a profiler:
 //   perf record -g bench_adjust_chain profile 10 1
+
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +19,11 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adjust/AdjustChain.h"
+#include "adjust/EdgeCrop.h"
 #include "adjust/ParallelBands.h"
 #include "adjust/SplineRotation.h"
 #include "model/FreeImageBitmap.h"
@@ -108,6 +114,32 @@ int MaxSampleDifference(FIBITMAP* a, FIBITMAP* b)
             most = std::max(most, std::abs(p[i] - q[i]));
     }
     return most;
+}
+
+// Holds this thread, and the threads it starts from now on, to the first nCores processors it
+// may run on. False when it may run on fewer.
+bool HoldToCores(const cpu_set_t& allowed, int nCores)
+{
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    int taken = 0;
+    for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE) && taken < nCores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &held);
+            ++taken;
+        }
+    return taken == nCores && sched_setaffinity(0, sizeof held, &held) == 0;
+}
+
+// Wall seconds per copy when nCopies copies are made side by side, one thread each.
+double SideBySide(int nCopies, const std::function<void(int)>& copy)
+{
+    const double seconds = Seconds([&] {
+        std::vector<std::jthread> threads;
+        for (int k = 0; k < nCopies; ++k)
+            threads.emplace_back(copy, k);
+    });
+    return seconds / nCopies;
 }
 
 } // namespace
@@ -238,5 +270,69 @@ int main(int argc, char** argv)
                 "FreeImage_RotateEx %.3f s), crop %.3f s, tones %.3f s\n",
                 Median(rotate), Median(rotateOne), Median(rotateLibrary), Median(crop),
                 Median(tone));
+
+    // The edge crop alone, of the rotated working bitmap: the library's call next to ours.
+    {
+        const FreeImageBitmap working =
+            Ombrelic::PrepareWorkingBitmap(source.get(), false, true, true, angle);
+        const FreeImageBitmap literalCrop(FreeImage_RescaleRect(
+            working.get(), width, height, 3, 3, width - 3, height - 3, FILTER_CATMULLROM, 0));
+        std::vector<double> library, one, all;
+        int difference = 0;
+        for (int run = 0; run < runs; ++run) {
+            library.push_back(Seconds([&] {
+                const FreeImageBitmap cropped(FreeImage_RescaleRect(working.get(), width, height, 3,
+                                                                    3, width - 3, height - 3,
+                                                                    FILTER_CATMULLROM, 0));
+            }));
+            FreeImageBitmap ours;
+            one.push_back(Seconds([&] { ours = Ombrelic::EdgeCrop(working.get(), 3, 1); }));
+            difference = std::max(difference, MaxSampleDifference(ours.get(), literalCrop.get()));
+            all.push_back(Seconds([&] { ours = Ombrelic::EdgeCrop(working.get(), 3, 0); }));
+            difference = std::max(difference, MaxSampleDifference(ours.get(), literalCrop.get()));
+        }
+        std::printf("edge crop 3: FreeImage_RescaleRect %.3f s, ours one core %.3f s, all cores "
+                    "%.3f s, max difference %d\n",
+                    Median(library), Median(one), Median(all), difference);
+    }
+
+    // Held to 1 and to 2 cores, as many copies side by side as cores (one thread each): wall
+    // seconds per copy, literal calls next to the new chain (a workspace per copy, as kept
+    // between the copies of a run).
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 0;
+    for (const int nCores : {1, 2}) {
+        if (!HoldToCores(allowed, nCores)) {
+            std::printf("held to %d cores: not that many processors\n", nCores);
+            continue;
+        }
+        std::vector<double> old, fresh;
+        std::vector<Ombrelic::ChainWorkspace> workspaces(static_cast<std::size_t>(nCores));
+        for (Ombrelic::ChainWorkspace& w : workspaces) {
+            w.nThreads = 1;
+            w.scratch.Recycle(Ombrelic::MakeAdjustedBitmap(source.get(), false, settings, w));
+        }
+        int difference = 0;
+        for (int run = 0; run < runs; ++run) {
+            old.push_back(SideBySide(nCores, [&](int) { LiteralChain(source.get(), settings); }));
+            std::vector<int> differences(static_cast<std::size_t>(nCores));
+            fresh.push_back(SideBySide(nCores, [&](int k) {
+                Ombrelic::ChainWorkspace& w = workspaces[static_cast<std::size_t>(k)];
+                FreeImageBitmap made =
+                    Ombrelic::MakeAdjustedBitmap(source.get(), false, settings, w);
+                differences[static_cast<std::size_t>(k)] =
+                    MaxSampleDifference(made.get(), reference.get());
+                w.scratch.Recycle(std::move(made));
+            }));
+            for (const int d : differences)
+                difference = std::max(difference, d);
+        }
+        std::printf("held to %d core%s, %d cop%s side by side: literal %.3f s a copy, new %.3f s "
+                    "a copy (%.1f x), max difference %d\n",
+                    nCores, nCores == 1 ? "" : "s", nCores, nCores == 1 ? "y" : "ies", Median(old),
+                    Median(fresh), Median(old) / Median(fresh), difference);
+    }
+    sched_setaffinity(0, sizeof allowed, &allowed);
     return 0;
 }
