@@ -271,8 +271,16 @@ template <int C> struct WideTaps {
             }
             value += yWeight[j] * w;
         }
+        // ToByte on every lane at once, without a branch.
+        using QuadInt = int __attribute__((vector_size(16)));
+        const Quad zero = {0.0, 0.0, 0.0, 0.0};
+        const Quad top = {255.0, 255.0, 255.0, 255.0};
+        Quad rounded = value + 0.5;
+        rounded = rounded < zero ? zero : rounded;
+        rounded = rounded > top ? top : rounded;
+        const QuadInt whole = __builtin_convertvector(rounded, QuadInt);
         for (int c = 0; c < C; ++c)
-            out[c] = ToByte(value[c]);
+            out[c] = static_cast<BYTE>(whole[c]);
     }
 };
 #endif
