@@ -4,8 +4,9 @@
 // kept between copies, in the same run. Every new copy is compared with the literal one (the
 // largest difference of any sample). Then the new chain's steps on their own, the edge crop alone
 // next to the library's, and the process held to 1 and to 2 cores (as taskset -c 0 and 0,1 hold
-// it) with as many copies side by side as it has cores, the literal chain next to the new one.
-// Usage: bench_adjust_chain [runs=3] [width=4000] [height=3000] [angle=-11]
+// it) with as many copies side by side as it has cores, the literal chain next to the new one;
+// first-cpu picks the first processor held (on a shared machine, one nobody else is pinned to).
+// Usage: bench_adjust_chain [runs=3] [width=4000] [height=3000] [angle=-11] [first-cpu=0]
 //        bench_adjust_chain profile [copies=10] [threads=0]
 // The second form only makes copies with the new chain (workspace kept), for a profiler:
 //   perf record -g bench_adjust_chain profile 10 1
@@ -117,13 +118,14 @@ int MaxSampleDifference(FIBITMAP* a, FIBITMAP* b)
 }
 
 // Holds this thread, and the threads it starts from now on, to the first nCores processors it
-// may run on. False when it may run on fewer.
-bool HoldToCores(const cpu_set_t& allowed, int nCores)
+// may run on from processor nFirst on. False when it may run on fewer.
+bool HoldToCores(const cpu_set_t& allowed, int nCores, std::size_t nFirst)
 {
     cpu_set_t held;
     CPU_ZERO(&held);
     int taken = 0;
-    for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE) && taken < nCores; ++cpu)
+    for (std::size_t cpu = nFirst; cpu < static_cast<std::size_t>(CPU_SETSIZE) && taken < nCores;
+         ++cpu)
         if (CPU_ISSET(cpu, &allowed)) {
             CPU_SET(cpu, &held);
             ++taken;
@@ -178,6 +180,7 @@ int main(int argc, char** argv)
     const int width = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4000;
     const int height = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3000;
     const double angle = argc > 4 ? std::atof(argv[4]) : -11.0;
+    const auto firstCpu = static_cast<std::size_t>(argc > 5 ? std::max(0, std::atoi(argv[5])) : 0);
     const unsigned cores = Ombrelic::AvailableCores();
 
     const FreeImageBitmap source = MakeSource(width, height);
@@ -303,7 +306,7 @@ int main(int argc, char** argv)
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
         return 0;
     for (const int nCores : {1, 2}) {
-        if (!HoldToCores(allowed, nCores)) {
+        if (!HoldToCores(allowed, nCores, firstCpu)) {
             std::printf("held to %d cores: not that many processors\n", nCores);
             continue;
         }
