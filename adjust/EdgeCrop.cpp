@@ -41,8 +41,9 @@ double CatmullRom(double x)
 }
 
 // For each of nOut output samples the first of its input samples and its weights, over a line of
-// nIn input samples stretched to nOut. Taps past the window's end weigh 0 and point at its first
-// sample, which adds nothing to a sum.
+// nIn input samples stretched to nOut: the window of the filter's support about the sample's
+// centre, clipped to the line, each weight divided by their sum. Taps past a window's end weigh
+// 0; they read a sample that is there (the last row, or zeros past a row's end) and add nothing.
 struct Taps {
     std::vector<Index> first;
     std::vector<std::array<double, kTaps>> weights;
@@ -204,7 +205,7 @@ template <int N>
         __m256d low = _mm256_setzero_pd();
         __m256d high = _mm256_setzero_pd();
         for (int k = 0; k < N; ++k) {
-            const BYTE* p = base + j + k * step;
+            const BYTE* p = base + (j - begin) + k * step;
             low = _mm256_add_pd(low,
                                 _mm256_mul_pd(_mm256_loadu_pd(weights[k] + j), WideLoadBytes(p)));
             high = _mm256_add_pd(
@@ -289,7 +290,7 @@ template <int N> struct RowPlan {
             wide[k] = weights[k].data();
 #endif
         for (const Run& run : runs) {
-            const BYTE* base = in + run.source - run.begin;
+            const BYTE* base = in + run.source; // read for output sample run.begin
             Index j = run.begin;
 #if defined(OMBRELIC_WIDE_CROP)
             if (bWide)
@@ -299,7 +300,8 @@ template <int N> struct RowPlan {
             for (; j + kGroup <= run.end; j += kGroup) {
                 Group sum = Zero();
                 for (int k = 0; k < N; ++k)
-                    AddProduct(sum, weights[k].data() + j, LoadBytes(base + j + k * step));
+                    AddProduct(sum, weights[k].data() + j,
+                               LoadBytes(base + (j - run.begin) + k * step));
                 StoreBytes(sum, out + j);
             }
 #endif
@@ -307,7 +309,7 @@ template <int N> struct RowPlan {
                 double sum = 0.0;
                 for (int k = 0; k < N; ++k)
                     sum += weights[k][static_cast<std::size_t>(j)] *
-                           static_cast<double>(base[j + k * step]);
+                           static_cast<double>(base[j - run.begin + k * step]);
                 out[j] = ToByte(sum);
             }
         }
