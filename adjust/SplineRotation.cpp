@@ -170,8 +170,8 @@ inline Index Floor(double value)
 }
 
 // floor(value + 0.5) clamped to 0..255. Below 0 and from 255 on the clamp decides; between, the
-// floor of a non-negative value is its truncation. So no branch: a sample's rounding is as hard
-// to predict as the sample.
+// floor of a non-negative value is its truncation, so the floor's own test (as hard to predict
+// as the sample) is not needed. The wide sums below do the same on all lanes without a branch.
 inline BYTE ToByte(double value)
 {
     return static_cast<BYTE>(static_cast<int>(std::min(std::max(value + 0.5, 0.0), 255.0)));
