@@ -41,8 +41,8 @@ FreeImageBitmap AdjustPreviewRenderer::Render(const AdjustSettings& settings)
     const Geometry geometry{settings.bFlip, settings.bRotate,
                             settings.bRotate ? settings.dAngle : 0.0};
     if (!m_bGeometryValid || geometry != m_geometry) {
-        m_transformed = FlipAndRotate(CopyWholeBitmap(m_source.get()), geometry.bFlip,
-                                      geometry.bRotate, geometry.dAngle);
+        m_transformed = PrepareWorkingBitmap(m_source.get(), false, geometry.bFlip,
+                                             geometry.bRotate, geometry.dAngle);
         m_geometry = geometry;
         // A failure is not kept, so a passing lack of memory is not remembered.
         m_bGeometryValid = static_cast<bool>(m_transformed);

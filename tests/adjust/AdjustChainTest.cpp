@@ -167,3 +167,88 @@ TEST(AdjustChain, PreviewChainIsTheWrittenChainWithoutCropAndLeavesItsSourceAlon
     EXPECT_FALSE(SamePixels(preview.get(), cropped.get()));
     EXPECT_TRUE(SamePixels(source.get(), before.get()));
 }
+
+// A working bitmap the chain owns is not copied at crop 0: the crop hands back the bitmap itself.
+// A cropped-away one goes back to the workspace, and the next rotation of that size writes into
+// it.
+TEST(AdjustChain, WorkingBitmapIsMovedAtCropZeroAndReusedAfterACrop)
+{
+    const FreeImageBitmap source = LoadImageFile(Fixture("exif.jpg"));
+    ASSERT_TRUE(source);
+    ChainWorkspace workspace;
+    FreeImageBitmap working = PrepareWorkingBitmap(source.get(), false, true, true, 9.0, workspace);
+    ASSERT_TRUE(working);
+    FIBITMAP* const rotated = working.get();
+    const FreeImageBitmap kept = CropWorkingBitmap(std::move(working), 0, &workspace);
+    EXPECT_EQ(kept.get(), rotated);
+
+    FreeImageBitmap again = PrepareWorkingBitmap(source.get(), true, false, true, -4.0, workspace);
+    ASSERT_TRUE(again);
+    FIBITMAP* const second = again.get();
+    const FreeImageBitmap cropped = CropWorkingBitmap(std::move(again), 2, &workspace);
+    ASSERT_TRUE(cropped);
+    EXPECT_NE(cropped.get(), second);
+    const FreeImageBitmap third =
+        PrepareWorkingBitmap(source.get(), false, false, true, 15.0, workspace);
+    EXPECT_EQ(third.get(), second);
+    EXPECT_EQ(OmbrelicTest::TagCountInAllModels(third.get()),
+              OmbrelicTest::TagCountInAllModels(source.get()));
+    EXPECT_FALSE(CropWorkingBitmap(nullptr, 0));
+    EXPECT_FALSE(CropWorkingBitmap(CopyWholeBitmap(source.get()), -1));
+}
+
+// Copies made one after another through one workspace (its memory and bitmaps reused, one thread
+// or all) are the copies made each on its own, and those of the library's literal calls.
+TEST(AdjustChain, CopiesThroughAWorkspaceAreTheLiteralChainsCopies)
+{
+    // Large enough for the rotation to split its rows across threads; with tags to remove.
+    const FreeImageBitmap source = OmbrelicTest::MakePhotoLike(301, 203);
+    const FreeImageBitmap tagged = LoadImageFile(Fixture("exif.jpg"));
+    ASSERT_TRUE(source && tagged);
+    FreeImage_CloneMetadata(source.get(), tagged.get());
+    const int w = static_cast<int>(FreeImage_GetWidth(source.get()));
+    const int h = static_cast<int>(FreeImage_GetHeight(source.get()));
+    const struct {
+        bool flip;
+        bool rotate;
+        double angle;
+        int crop;
+    } copies[] = {{true, true, -15.0, 0}, {false, true, 3.0, 2}, {true, true, 15.0, 5},
+                  {false, false, 0.0, 0}, {true, true, 0.0, 0},  {false, true, -9.0, 1}};
+    for (const unsigned threads : {1u, 0u}) {
+        ChainWorkspace workspace;
+        workspace.nThreads = threads;
+        for (const auto& c : copies) {
+            AdjustSettings settings;
+            settings.bFlip = c.flip;
+            settings.bRotate = c.rotate;
+            settings.dAngle = c.angle;
+            settings.nCrop = c.crop;
+            settings.dGamma = 0.66;
+            settings.dBrightness = 35.0;
+            settings.dContrast = -5.0;
+            FreeImageBitmap made = MakeAdjustedBitmap(source.get(), true, settings, workspace);
+            const FreeImageBitmap alone = MakeAdjustedBitmap(source.get(), true, settings);
+            ASSERT_TRUE(made);
+            EXPECT_TRUE(SamePixels(made.get(), alone.get())) << c.angle << " crop " << c.crop;
+
+            FreeImageBitmap literal(FreeImage_Copy(source.get(), 0, 0, w, h));
+            if (c.flip)
+                FreeImage_FlipHorizontal(literal.get());
+            if (c.rotate)
+                literal.reset(
+                    FreeImage_RotateEx(literal.get(), c.angle, 0, 0, w * 0.5, h * 0.5, FALSE));
+            const FreeImageBitmap cropped(
+                c.crop == 0 ? FreeImage_Copy(literal.get(), 0, 0, w, h)
+                            : FreeImage_RescaleRect(literal.get(), w, h, c.crop, c.crop, w - c.crop,
+                                                    h - c.crop, FILTER_CATMULLROM, 0));
+            FreeImage_AdjustGamma(cropped.get(), settings.dGamma);
+            FreeImage_AdjustBrightness(cropped.get(), settings.dBrightness);
+            FreeImage_AdjustContrast(cropped.get(), settings.dContrast);
+            EXPECT_TRUE(SamePixels(made.get(), cropped.get())) << c.angle << " crop " << c.crop;
+            EXPECT_EQ(OmbrelicTest::TagCountInAllModels(made.get()), 0u);
+            // What the caller has saved goes back for the next copy.
+            workspace.scratch.Recycle(std::move(made));
+        }
+    }
+}
