@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "adjust/AdjustAutoVariants.h"
@@ -11,6 +13,7 @@
 #include "adjust/AdjustRandom.h"
 #include "imageio/SaveCleanImage.h"
 #include "platform/CallIfSet.h"
+#include "platform/InOrderWork.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
@@ -19,23 +22,85 @@ namespace Ombrelic
 namespace
 {
 
-// One copy of the batch from the base copy of a record; fills in where it went.
-void WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath, const std::string& folder,
-                    const AdjustClock& clock, AdjustBatchCopy& made, AdjustRunCounts& counts)
+// A record's base copy without metadata, made by the first of its copies that a worker takes up
+// (the picture decoded then), shared by its other copies and let go of after the last of them.
+class RecordBase
 {
-    const AdjustDraw& draw = made.draw;
-    const FreeImageBitmap working = FlipAndRotate(CopyWholeBitmap(base), made.switches.bFlip,
-                                                  made.switches.bRotate, draw.dAngle);
+  public:
+    RecordBase(const _IMAGELIST& record, const PictureAhead::Source& pictures)
+        : m_record(record), m_pictures(pictures)
+    {
+    }
+
+    // Null when the picture can no longer be decoded or the copy fails.
+    FIBITMAP* Get()
+    {
+        std::call_once(m_once, [this] {
+            if (const SharedPicture picture = m_pictures ? m_pictures(m_record) : nullptr)
+                m_base =
+                    PrepareWorkingBitmap(picture->get(), m_record.bMetaTag != 0, false, false, 0.0);
+        });
+        return m_base.get();
+    }
+
+  private:
+    const _IMAGELIST& m_record;
+    const PictureAhead::Source& m_pictures;
+    std::once_flag m_once;
+    FreeImageBitmap m_base;
+};
+
+// A copy as the run's thread orders it, in the copies' order: its switches and draws, the base it
+// is made from and its folder. No base: the run was stopped before it, and nothing was read.
+struct BatchCopyOrder {
+    AdjustBatchCopy made;
+    std::shared_ptr<RecordBase> base;
+    std::string folder;
+};
+
+// A copy made and encoded on a worker, waiting for its name.
+struct BatchCopyWritten {
+    AdjustBatchCopy made;
+    std::string folder;
+    bool bBitmap = false; // the chain gave a bitmap
+    EncodedCleanImage encoded;
+};
+
+// One copy of the batch from the base copy of a record, encoded beside the name it is to take;
+// the name is chosen, and the file put in place, in the copies' order (PlaceBatchCopy).
+BatchCopyWritten WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath,
+                                BatchCopyOrder& order)
+{
+    BatchCopyWritten written{std::move(order.made), std::move(order.folder), false, {}};
+    const AdjustDraw& draw = written.made.draw;
+    const FreeImageBitmap working =
+        FlipAndRotate(CopyWholeBitmap(base), written.made.switches.bFlip,
+                      written.made.switches.bRotate, draw.dAngle);
     const FreeImageBitmap copy = CropBitmap(working.get(), draw.nCrop);
     ToneBitmap(copy.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
-    if (!copy) {
+    if (!copy)
+        return written;
+    written.bBitmap = true;
+    written.encoded =
+        EncodeCleanImage(copy.get(), MakeAdjustFileName(AdjustNameKind::Batch, written.folder,
+                                                        strSourcePath, written.made.k));
+    return written;
+}
+
+// Names a written copy and puts it in place, whole or not at all; fills in where it went.
+void PlaceBatchCopy(BatchCopyWritten& written, const std::string& strSourcePath,
+                    const AdjustClock& clock, AdjustRunCounts& counts)
+{
+    AdjustBatchCopy& made = written.made;
+    if (!written.bBitmap) {
         ++counts.nNoBitmap;
         return;
     }
     const auto choose = [&] {
-        return ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k, clock);
+        return ChooseAdjustFileName(AdjustNameKind::Batch, written.folder, strSourcePath, made.k,
+                                    clock);
     };
-    PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
+    PublishedCopy saved = PlaceCleanImage(written.encoded, choose(), choose);
     made.strOutputName = std::move(saved.path);
     made.strReason = std::move(saved.reason);
     made.bSaved = saved.bPlaced;
@@ -85,35 +150,64 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         Call(callbacks.progress.setPos, 0);
     }
     AdjustRandom random(environment.seed.value_or(SeedFromTime(NowFrom(clock))));
+    if (result.bStopped) {
+        Call(callbacks.progress.hide);
+        return result;
+    }
 
-    PictureAhead pictures(job.pictures);
-    for (std::int32_t i = 0; i < nImages && !result.bStopped; ++i) {
-        const _IMAGELIST& record = job.records[static_cast<std::size_t>(i)];
-        const _IMAGELIST* next =
-            i + 1 < nImages ? &job.records[static_cast<std::size_t>(i) + 1] : nullptr;
-        FreeImageBitmap base;
-        if (const SharedPicture picture = pictures.Take(record, next))
-            base = PrepareWorkingBitmap(picture->get(), record.bMetaTag != 0, false, false, 0.0);
-        for (int k = 1; k <= nCopies; ++k) {
-            if (stop.stop_requested()) {
-                result.bStopped = true;
-                break;
-            }
-            AdjustBatchCopy made;
-            made.nImage = i;
-            made.k = k;
-            made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
-            made.draw = DrawBatchVariant(random, made.switches.bRotate);
-            WriteBatchCopy(base.get(), record.strFilePath, RecordFolder(folder, job, i), clock,
-                           made, result.counts);
-            Call(callbacks.copyDone, made);
+    // Copy n is copy k = n % copies + 1 of record n / copies. The switches are read and the
+    // values drawn here, on this thread, in the copies' order; the copies are made on every core;
+    // each takes its name, is put in place and reported here again, in the same order.
+    const auto copies = static_cast<std::size_t>(nCopies);
+    const auto recordOf = [&](std::size_t n) { return static_cast<std::int32_t>(n / copies); };
+    const auto pathOf = [&](std::size_t n) -> const std::string& {
+        return job.records[n / copies].strFilePath;
+    };
+    std::shared_ptr<RecordBase> base; // of the record whose copies are being ordered
+    auto order = [&](std::size_t n) {
+        BatchCopyOrder ordered;
+        ordered.made.nImage = recordOf(n);
+        ordered.made.k = static_cast<int>(n % copies) + 1;
+        if (stop.stop_requested())
+            return ordered; // the run ends before this copy
+        if (ordered.made.k == 1)
+            base = std::make_shared<RecordBase>(job.records[n / copies], job.pictures);
+        ordered.base = base;
+        if (ordered.made.k == nCopies)
+            base.reset();
+        ordered.folder = RecordFolder(folder, job, ordered.made.nImage);
+        ordered.made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
+        ordered.made.draw = DrawBatchVariant(random, ordered.made.switches.bRotate);
+        return ordered;
+    };
+    auto make = [&](BatchCopyOrder& ordered, unsigned) {
+        if (!ordered.base)
+            return BatchCopyWritten{std::move(ordered.made), {}, false, {}};
+        FIBITMAP* const picture = ordered.base->Get();
+        return WriteBatchCopy(
+            picture, job.records[static_cast<std::size_t>(ordered.made.nImage)].strFilePath,
+            ordered);
+    };
+    auto place = [&](std::size_t n, BatchCopyWritten& written) {
+        if (stop.stop_requested()) {
+            result.bStopped = true;
+            return false;
         }
-        if (result.bStopped)
-            break;
+        PlaceBatchCopy(written, pathOf(n), clock, result.counts);
+        Call(callbacks.copyDone, written.made);
+        if (written.made.k < nCopies)
+            return true;
         ++result.nImagesPassed;
         Call(callbacks.progress.setPos, result.nImagesPassed);
         result.bStopped = !WaitUnlessStopped(stop, environment.perImageWait);
-    }
+        return !result.bStopped;
+    };
+    const unsigned nWorkers = environment.nWorkers != 0 ? environment.nWorkers : UsableCores();
+    // A few copies ahead of the one being placed: enough to keep every core busy through the
+    // waits, while a copy waiting for its name holds an encoded file, not a bitmap.
+    const std::size_t window = 2 * std::size_t{nWorkers} + copies;
+    RunPreparedInOrder<BatchCopyOrder, BatchCopyWritten>(static_cast<std::size_t>(nImages) * copies,
+                                                         nWorkers, window, order, make, place);
 
     if (!result.bStopped)
         Call(callbacks.complete, result);

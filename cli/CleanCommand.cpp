@@ -11,7 +11,7 @@
 #include "cli/CliJson.h"
 #include "cli/CopyCheck.h"
 #include "cli/DirectCopy.h"
-#include "cli/InOrderWork.h"
+#include "platform/InOrderWork.h"
 #include "cli/InterruptWatch.h"
 #include "cli/TerminalText.h"
 #include "imageio/MakeClearFileName.h"
