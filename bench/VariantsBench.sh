@@ -10,7 +10,7 @@
 #   ImageMagick convert-im6.q16             (one process per copy, each decoding its photo; its
 #                                            own threads; mirrored edges)
 #   libvips                                 (bench/VariantsVips.c, compiled here; its own threads;
-#                                            each copy read through its pipeline)
+#                                            each copy read through its pipeline; mirrored edges)
 # Each peer replays the manifest's draws (flip, rotation and angle, crop, gamma, brightness,
 # contrast) and saves JPEG at quality 75, as the chain does. Every peer runs on every core and on
 # two (taskset -c 0,1). Prints seconds per copy, and the ratios the goals speak of.
@@ -139,7 +139,8 @@ imagemagick() { # folder
     replay "$1" | while read -r src out flip rotate angle crop gamma brightness contrast; do
         args=("$src")
         [ "$flip" = 1 ] && args+=(-flop)
-        [ "$rotate" = 1 ] && args+=(-virtual-pixel mirror -distort SRT "$angle")
+        # SRT turns clockwise; the chain turns counter-clockwise.
+        [ "$rotate" = 1 ] && args+=(-virtual-pixel mirror -distort SRT "$(awk -v a="$angle" 'BEGIN { print -a }')")
         if [ "$crop" -gt 0 ]; then
             args+=(-crop "$((width - 2 * crop))x$((height - 2 * crop))+$crop+$crop" +repage
                    -filter Catrom -resize "${width}x${height}!")

@@ -57,14 +57,21 @@ static int MakeCopy(const char* source, const char* output, int flip, int rotate
     if (flip && Replace(&image, out, vips_flip(image, &out, VIPS_DIRECTION_HORIZONTAL, NULL)))
         goto fail;
     if (rotate) {
-        const double radians = angle * M_PI / 180.0;
+        /* The affine transform extends its input only by its interpolator's window: mirrored
+         * margins wide enough for the corners of a 15 degree turn come first. */
+        const int margin = (width + height) / 4;
+        if (Replace(&image, out,
+                    vips_embed(image, &out, margin, margin, width + 2 * margin, height + 2 * margin,
+                               "extend", VIPS_EXTEND_MIRROR, NULL)))
+            goto fail;
+        const double radians = -angle * M_PI / 180.0; /* counter-clockwise, as the chain turns */
         const double c = cos(radians), s = sin(radians);
         VipsArrayInt* area = vips_array_int_newv(4, 0, 0, width, height);
         VipsInterpolate* bicubic = vips_interpolate_new("bicubic");
         const int result =
-            vips_affine(image, &out, c, -s, s, c, "oarea", area, "idx", -width / 2.0, "idy",
-                        -height / 2.0, "odx", width / 2.0, "ody", height / 2.0, "extend",
-                        VIPS_EXTEND_MIRROR, "interpolate", bicubic, NULL);
+            vips_affine(image, &out, c, -s, s, c, "oarea", area, "idx", -(width / 2.0 + margin),
+                        "idy", -(height / 2.0 + margin), "odx", width / 2.0, "ody", height / 2.0,
+                        "interpolate", bicubic, NULL);
         vips_area_unref(VIPS_AREA(area));
         g_object_unref(bicubic);
         if (Replace(&image, out, result))
