@@ -1,6 +1,7 @@
 #include "SaveCleanImage.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "model/SaveBitmapFile.h"
 #include "platform/TemporaryOutputFile.h"
@@ -16,7 +17,13 @@ FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutpu
 {
     if (bitmap == nullptr)
         return FIF_UNKNOWN;
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(strOutputName.c_str());
+    // The library splits its extension lists with strtok, whose state all threads share: one
+    // look-up at a time, as copies are encoded on several threads.
+    static std::mutex lookUp;
+    const FREE_IMAGE_FORMAT format = [&] {
+        const std::lock_guard lock(lookUp);
+        return FreeImage_GetFIFFromFilename(strOutputName.c_str());
+    }();
     if (format == FIF_UNKNOWN)
         return FIF_UNKNOWN;
     if (!FreeImage_FIFSupportsWriting(format))
