@@ -183,10 +183,8 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
     auto make = [&](BatchCopyOrder& ordered, unsigned) {
         if (!ordered.base)
             return BatchCopyWritten{std::move(ordered.made), {}, false, {}};
-        FIBITMAP* const picture = ordered.base->Get();
-        return WriteBatchCopy(
-            picture, job.records[static_cast<std::size_t>(ordered.made.nImage)].strFilePath,
-            ordered);
+        const auto i = static_cast<std::size_t>(ordered.made.nImage);
+        return WriteBatchCopy(ordered.base->Get(), job.records[i].strFilePath, ordered);
     };
     auto place = [&](std::size_t n, BatchCopyWritten& written) {
         if (stop.stop_requested()) {
