@@ -300,11 +300,12 @@ TEST(CliClean, ReencodedCopiesOnEveryCoreAreThoseOfOneCore)
     TempDir one, every;
     const Lines lines = runOn({"/usr/bin/taskset", "-c", "0"}, one);
     ASSERT_EQ(lines.size(), files.size());
-    EXPECT_EQ(lines[0], "cleaned and verified (reencoded): " + files[0] + " -> OUT/exif_Clear.jpg");
+    EXPECT_EQ(lines[0], "cleaned and verified (reencoded): " + files[0] +
+                            " -> OUT/exif_Clear.jpg (removed: EXIF)");
     EXPECT_EQ(lines[3], "no metadata: " + files[3]);
     EXPECT_EQ(lines[4].rfind("refused: " + files[4] + ": ", 0), 0u) << lines[4];
-    EXPECT_EQ(lines[6],
-              "cleaned and verified (reencoded): " + files[6] + " -> OUT/exif_Clear(2).jpg");
+    EXPECT_EQ(lines[6], "cleaned and verified (reencoded): " + files[6] +
+                            " -> OUT/exif_Clear(2).jpg (removed: EXIF)");
     EXPECT_EQ(runOn({}, every), lines);
     const Names names = NamesIn(one.path());
     EXPECT_EQ(names.size(), 12u);
