@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "adjust/AdjustAutoVariants.h"
@@ -11,6 +13,7 @@
 #include "adjust/AdjustRandom.h"
 #include "imageio/SaveCleanImage.h"
 #include "platform/CallIfSet.h"
+#include "platform/InOrderWork.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
@@ -19,33 +22,96 @@ namespace Ombrelic
 namespace
 {
 
-// One copy of the batch from the base copy of a record; fills in where it went.
-void WriteBatchCopy(FIBITMAP* base, const AdjustBatchJob& job,
-                    const AdjustBatchEnvironment& environment, const std::string& folder,
-                    AdjustBatchCopy& made, AdjustRunCounts& counts)
+// A record's base copy without metadata, made by the first of its copies that a worker takes up
+// (the picture decoded then), shared by its other copies and let go of after the last of them.
+class RecordBase
 {
-    const std::string& strSourcePath =
-        job.records[static_cast<std::size_t>(made.nImage)].strFilePath;
+  public:
+    RecordBase(const _IMAGELIST& record, const PictureAhead::Source& pictures)
+        : m_record(record), m_pictures(pictures)
+    {
+    }
+
+    // Null when the picture can no longer be decoded or the copy fails.
+    FIBITMAP* Get()
+    {
+        std::call_once(m_once, [this] {
+            if (const SharedPicture picture = m_pictures ? m_pictures(m_record) : nullptr)
+                m_base =
+                    PrepareWorkingBitmap(picture->get(), m_record.bMetaTag != 0, false, false, 0.0);
+        });
+        return m_base.get();
+    }
+
+  private:
+    const _IMAGELIST& m_record;
+    const PictureAhead::Source& m_pictures;
+    std::once_flag m_once;
+    FreeImageBitmap m_base;
+};
+
+// A copy as the run's thread orders it, in the copies' order: its switches and draws, the base it
+// is made from and its folder. No base: the run was stopped before it, and nothing was read.
+struct BatchCopyOrder {
+    AdjustBatchCopy made;
+    std::shared_ptr<RecordBase> base;
+    std::string folder;
+};
+
+// A copy made and encoded on a worker, waiting for its name.
+struct BatchCopyWritten {
+    AdjustBatchCopy made;
+    std::string folder;
+    bool bBitmap = false; // the chain gave a bitmap
+    EncodedCleanImage encoded;
+};
+
+// One copy of the batch from the base copy of a record, encoded beside the name it is to take;
+// the name is chosen, and the file put in place, in the copies' order (PlaceBatchCopy). The
+// worker's workspace lends the rotation its memory and takes the bitmaps back for the next copy.
+BatchCopyWritten WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath,
+                                BatchCopyOrder& order, const AdjustBatchEnvironment& environment,
+                                ChainWorkspace& workspace)
+{
+    BatchCopyWritten written{std::move(order.made), std::move(order.folder), false, {}};
+    AdjustBatchCopy& made = written.made;
     const AdjustDraw& draw = made.draw;
-    FreeImageBitmap working = FlipAndRotate(CopyWholeBitmap(base), made.switches.bFlip,
-                                            made.switches.bRotate, draw.dAngle);
+    FreeImageBitmap working = PrepareWorkingBitmap(base, false, made.switches.bFlip,
+                                                   made.switches.bRotate, draw.dAngle, workspace);
     if (made.switches.bRotate && environment.fill == RotateFill::Crop)
         working = FillCropBitmap(working.get(), draw.dAngle);
-    const FreeImageBitmap copy = CropBitmap(working.get(), draw.nCrop);
-    ToneBitmap(copy.get(), draw.dGamma, draw.dBrightness, draw.dContrast);
-    if (!copy) {
+    FreeImageBitmap copy = CropWorkingBitmap(std::move(working), draw.nCrop, &workspace);
+    ToneBitmap(copy.get(), draw.dGamma, draw.dBrightness, draw.dContrast, workspace.nThreads);
+    if (!copy)
+        return written;
+    written.bBitmap = true;
+    made.nWidth = static_cast<int>(FreeImage_GetWidth(copy.get()));
+    made.nHeight = static_cast<int>(FreeImage_GetHeight(copy.get()));
+    const std::string formatName =
+        environment.chooseName && environment.formatName
+            ? environment.formatName(made, written.folder)
+            : MakeAdjustFileName(AdjustNameKind::Batch, written.folder, strSourcePath, made.k);
+    written.encoded = EncodeCleanImage(copy.get(), formatName);
+    workspace.scratch.Recycle(std::move(copy));
+    return written;
+}
+
+// Names a written copy and puts it in place, whole or not at all; fills in where it went.
+void PlaceBatchCopy(BatchCopyWritten& written, const std::string& strSourcePath,
+                    const AdjustBatchEnvironment& environment, AdjustRunCounts& counts)
+{
+    AdjustBatchCopy& made = written.made;
+    if (!written.bBitmap) {
         ++counts.nNoBitmap;
         return;
     }
-    made.nWidth = static_cast<int>(FreeImage_GetWidth(copy.get()));
-    made.nHeight = static_cast<int>(FreeImage_GetHeight(copy.get()));
     const auto choose = [&] {
         if (environment.chooseName)
-            return environment.chooseName(made, folder);
-        return ChooseAdjustFileName(AdjustNameKind::Batch, folder, strSourcePath, made.k,
+            return environment.chooseName(made, written.folder);
+        return ChooseAdjustFileName(AdjustNameKind::Batch, written.folder, strSourcePath, made.k,
                                     environment.clock);
     };
-    PublishedCopy saved = SaveCleanImage(copy.get(), choose(), choose);
+    PublishedCopy saved = PlaceCleanImage(written.encoded, choose(), choose);
     made.strOutputName = std::move(saved.path);
     made.strReason = std::move(saved.reason);
     made.bSaved = saved.bPlaced;
@@ -53,6 +119,21 @@ void WriteBatchCopy(FIBITMAP* base, const AdjustBatchJob& job,
         ++counts.nSaved;
     else
         ++counts.nSaveFailed;
+}
+
+// The values of the copies of the pictures a whole run has before record i and this share of it
+// leaves out, drawn and let go of so that record i gets the values the whole run gives it.
+void DrawSkippedCopies(AdjustRandom& random, const AdjustBatchCallbacks& callbacks,
+                       const AdjustBatchEnvironment& environment, std::int32_t i, int nCopies)
+{
+    const auto index = static_cast<std::size_t>(i);
+    const std::int32_t nSkipped =
+        index < environment.skippedBefore.size() ? environment.skippedBefore[index] : 0;
+    for (std::int64_t n = 0; n < std::int64_t{nSkipped} * nCopies; ++n) {
+        const AdjustBatchSwitches switches =
+            callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
+        DrawBatchVariant(random, switches.bRotate);
+    }
 }
 
 // Where record i's copies go: the dated folder, or its subfolder for the record (made when
@@ -95,45 +176,69 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         Call(callbacks.progress.setPos, 0);
     }
     AdjustRandom random(environment.seed.value_or(SeedFromTime(NowFrom(clock))));
+    if (result.bStopped) {
+        Call(callbacks.progress.hide);
+        return result;
+    }
 
-    PictureAhead pictures(job.pictures);
-    for (std::int32_t i = 0; i < nImages && !result.bStopped; ++i) {
-        const _IMAGELIST& record = job.records[static_cast<std::size_t>(i)];
-        const _IMAGELIST* next =
-            i + 1 < nImages ? &job.records[static_cast<std::size_t>(i) + 1] : nullptr;
-        // The pictures a whole run has before this one and this share leaves out draw their values
-        // all the same.
-        const auto index = static_cast<std::size_t>(i);
-        const std::int32_t nSkipped =
-            index < environment.skippedBefore.size() ? environment.skippedBefore[index] : 0;
-        for (std::int64_t n = 0; n < std::int64_t{nSkipped} * nCopies; ++n) {
-            const AdjustBatchSwitches switches =
-                callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
-            DrawBatchVariant(random, switches.bRotate);
+    // Copy n is copy k = n % copies + 1 of record n / copies. The switches are read and the
+    // values drawn here, on this thread, in the copies' order; the copies are made on every core;
+    // each takes its name, is put in place and reported here again, in the same order.
+    const auto copies = static_cast<std::size_t>(nCopies);
+    const auto recordOf = [&](std::size_t n) { return static_cast<std::int32_t>(n / copies); };
+    const auto pathOf = [&](std::size_t n) -> const std::string& {
+        return job.records[n / copies].strFilePath;
+    };
+    const unsigned nWorkers = environment.nWorkers != 0 ? environment.nWorkers : UsableCores();
+    // One workspace a worker; the copies run side by side, so each chain keeps to one thread.
+    std::vector<ChainWorkspace> workspaces(nWorkers);
+    for (ChainWorkspace& workspace : workspaces)
+        workspace.nThreads = 1;
+    std::shared_ptr<RecordBase> base; // of the record whose copies are being ordered
+    auto order = [&](std::size_t n) {
+        BatchCopyOrder ordered;
+        ordered.made.nImage = recordOf(n);
+        ordered.made.k = static_cast<int>(n % copies) + 1;
+        if (stop.stop_requested())
+            return ordered; // the run ends before this copy
+        if (ordered.made.k == 1) {
+            base = std::make_shared<RecordBase>(job.records[n / copies], job.pictures);
+            DrawSkippedCopies(random, callbacks, environment, ordered.made.nImage, nCopies);
         }
-        FreeImageBitmap base;
-        if (const SharedPicture picture = pictures.Take(record, next))
-            base = PrepareWorkingBitmap(picture->get(), record.bMetaTag != 0, false, false, 0.0);
-        for (int k = 1; k <= nCopies; ++k) {
-            if (stop.stop_requested()) {
-                result.bStopped = true;
-                break;
-            }
-            AdjustBatchCopy made;
-            made.nImage = i;
-            made.k = k;
-            made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
-            made.draw = DrawBatchVariant(random, made.switches.bRotate);
-            WriteBatchCopy(base.get(), job, environment, RecordFolder(folder, job, i), made,
-                           result.counts);
-            Call(callbacks.copyDone, made);
+        ordered.base = base;
+        if (ordered.made.k == nCopies)
+            base.reset();
+        ordered.folder = RecordFolder(folder, job, ordered.made.nImage);
+        ordered.made.switches = callbacks.switches ? callbacks.switches() : AdjustBatchSwitches{};
+        ordered.made.draw = DrawBatchVariant(random, ordered.made.switches.bRotate);
+        return ordered;
+    };
+    auto make = [&](BatchCopyOrder& ordered, unsigned worker) {
+        if (!ordered.base)
+            return BatchCopyWritten{std::move(ordered.made), {}, false, {}};
+        const auto i = static_cast<std::size_t>(ordered.made.nImage);
+        return WriteBatchCopy(ordered.base->Get(), job.records[i].strFilePath, ordered, environment,
+                              workspaces[worker]);
+    };
+    auto place = [&](std::size_t n, BatchCopyWritten& written) {
+        if (stop.stop_requested()) {
+            result.bStopped = true;
+            return false;
         }
-        if (result.bStopped)
-            break;
+        PlaceBatchCopy(written, pathOf(n), environment, result.counts);
+        Call(callbacks.copyDone, written.made);
+        if (written.made.k < nCopies)
+            return true;
         ++result.nImagesPassed;
         Call(callbacks.progress.setPos, result.nImagesPassed);
         result.bStopped = !WaitUnlessStopped(stop, environment.perImageWait);
-    }
+        return !result.bStopped;
+    };
+    // A few copies ahead of the one being placed: enough to keep every core busy through the
+    // waits, while a copy waiting for its name holds an encoded file, not a bitmap.
+    const std::size_t window = 2 * std::size_t{nWorkers} + copies;
+    RunPreparedInOrder<BatchCopyOrder, BatchCopyWritten>(static_cast<std::size_t>(nImages) * copies,
+                                                         nWorkers, window, order, make, place);
 
     if (!result.bStopped)
         Call(callbacks.complete, result);

@@ -68,8 +68,15 @@ struct AdjustBatchEnvironment {
     AdjustClock clock = SystemAdjustClock;
     // The generator's seed; none: the clock's time, as the page does. Fixed, a run is repeatable.
     std::optional<std::uint32_t> seed;
-    // The name of a copy in its folder; none: the batch's (ChooseAdjustFileName, Batch number k).
+    // The threads that make the copies; 0: one for every core the process may use. Any number
+    // writes the same files under the same names.
+    unsigned nWorkers = 0;
+    // The name of a copy in its folder, chosen in the copies' order; none: the batch's
+    // (ChooseAdjustFileName, Batch number k).
     std::function<ChosenName(const AdjustBatchCopy& made, const std::string& folder)> chooseName;
+    // With chooseName: the name a copy is meant to take before it is chosen, whose extension
+    // gives the format it is encoded in. Called on the worker threads, so it must only compute.
+    std::function<std::string(const AdjustBatchCopy& made, const std::string& folder)> formatName;
     // How many pictures of a whole run are left out before record i of the job (one share of a run
     // split over machines): their copies' values are drawn all the same, with the switches as read
     // then, so that every record gets the values the whole run gives it. None: nothing left out.
@@ -80,9 +87,9 @@ struct AdjustBatchEnvironment {
 
 // What one batch works on: its own copy of the records (the array is not read while the batch
 // runs, so rows may come and go in the page meanwhile), where their pictures come from, the
-// copies per image and the save folder. The source is called on the worker's thread and on the
-// thread that decodes ahead, and must stay usable until the run returns: the page stops and
-// joins the run before its store goes away.
+// copies per image and the save folder. The source is called on the run's worker threads,
+// several at once, and must stay usable until the run returns: the page stops and joins the run
+// before its store goes away.
 struct AdjustBatchJob {
     std::vector<_IMAGELIST> records;
     PictureAhead::Source pictures; // null for a record whose file can no longer be decoded
@@ -102,16 +109,21 @@ std::vector<_IMAGELIST> SnapshotRecords(const KVX::KVX_Util::KVX_SyncArray<_IMAG
 //  3. range 0 .. n and position 0, n = the number of records;
 //  4. the generator seeded with the environment's seed, else the clock (its own state, on this
 //     thread);
-//  5. for every record: its picture (the next one is decoded ahead meanwhile; one that cannot be
-//     decoded gives no bitmap for any of its copies), a base copy without metadata when the record
-//     is marked; for k = 1 .. copies: read the switches, draw (angle when rotating, crop, gamma,
-//     brightness, contrast), copy the base, flip, rotate, crop, tone, and save as Batch number k
-//     (ChooseAdjustFileName), whole or not at all; a copy whose chain gives no bitmap is skipped;
-//     copyDone hears of every copy. Then position i + 1 and the per-image wait;
+//  5. for every record: its picture (one that cannot be decoded gives no bitmap for any of its
+//     copies), a base copy without metadata when the record is marked; for k = 1 .. copies: read
+//     the switches, draw (angle when rotating, crop, gamma, brightness, contrast), copy the base,
+//     flip, rotate, crop, tone, and save as Batch number k (ChooseAdjustFileName), whole or not at
+//     all; a copy whose chain gives no bitmap is skipped; copyDone hears of every copy. Then
+//     position i + 1 and the per-image wait.
+//     The switches are read, the values drawn, the names chosen, the files put in place and every
+//     callback called on the calling thread, in the copies' order; the pictures are decoded and
+//     the copies made and encoded on the worker threads, a few copies ahead of the one being
+//     placed (and through the waits), so the run writes what a run on one thread writes;
 //  6. the completion box with the counts, while the dialog is still shown; then hide.
-// A stop request (std::jthread::request_stop, or any std::stop_source) is honoured between copies
-// and during every wait, never in the middle of writing a file; a stopped run shows no completion
-// box and still hides the dialog.
+// A stop request (std::jthread::request_stop, or any std::stop_source) is honoured before each
+// copy is put in place and during every wait, never in the middle of writing a file: the copies
+// made ahead are dropped, their temporary files removed, and the workers end after the copy in
+// hand. A stopped run shows no completion box and still hides the dialog.
 AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
                                 const AdjustBatchCallbacks& callbacks,
                                 const AdjustBatchEnvironment& environment = {});

@@ -33,9 +33,11 @@ struct AutoVariantRequest {
 // strSavePath, one working bitmap (flip, rotation, metadata removal), the generator seeded
 // with the clock, then for k = 1 .. nCopies: draw gamma, brightness, contrast and crop, crop the
 // working bitmap, tone the result and save it as Auto or AutoFlip number k (ChooseAdjustFileName),
-// whole or not at all. A copy whose chain gives no bitmap is skipped. A stop request is honoured
-// between copies. The page shows "변경 이미지 저장완료!" when every copy was saved, and the
-// number of copies not written otherwise.
+// whole or not at all. A copy whose chain gives no bitmap is skipped. The values are drawn, and
+// the names chosen, in the copies' order on the calling thread; the copies are made and encoded
+// on every core meanwhile. A stop request is honoured before each copy is put in place: the
+// copies made ahead are dropped. The page shows "변경 이미지 저장완료!" when every copy was saved,
+// and the number of copies not written otherwise.
 AdjustRunCounts GenerateAutoVariants(const _IMAGELIST& record, FIBITMAP* picture,
                                      const AutoVariantRequest& request,
                                      const std::string& strSavePath,

@@ -10,7 +10,6 @@
 #include "cli/CliFolders.h"
 #include "cli/CliJson.h"
 #include "cli/CopyCheck.h"
-#include "cli/InOrderWork.h"
 #include "cli/InterruptWatch.h"
 #include "cli/TerminalText.h"
 #include "imageio/CleanCopy.h"
@@ -20,6 +19,7 @@
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 #include "platform/FileTimes.h"
+#include "platform/InOrderWork.h"
 #include "platform/TemporaryOutputFile.h"
 
 namespace Ombrelic::Cli
@@ -318,6 +318,121 @@ void CleanLosslessly(const CleanOptions& options, const SourceFiles& sources,
                                             prepare, finish);
 }
 
+// The metadata page's copy of one file, made before its name is chosen, so that copies can be
+// made on several threads and still take their names in order: the picture decoded (upright,
+// with its presence mark and tag rows), a copy stripped and encoded (SaveCleanImage's checks)
+// into a temporary file in the save folder, and with bVerify read back from there. The decoded
+// picture is let go of here: what waits for its name is the file.
+struct ReencodedCopy {
+    CleanResult result; // the whole result when there is nothing to put in place
+    std::optional<EncodedCleanImage> encoded;
+    int nExifRows = 0;
+    // The decoded copy keeps no segment of the source: what it left out is what the walk of the
+    // source names.
+    std::optional<std::vector<std::string>> removed;
+    std::optional<std::string> verifyProblem;
+};
+
+ReencodedCopy ReencodeFile(const std::string& path, const std::string& saveFolder,
+                           ImageDecoder& decoder, bool bVerify)
+{
+    ReencodedCopy made;
+    made.result.source = path;
+    // One picture at a time on each thread: a long list holds no more pictures than threads.
+    const std::optional<DecodedImage> image = decoder.DecodeFile(path);
+    if (!image) {
+        // The decoder's word on the last request made on this thread.
+        made.result = Refused(made.result, DecodeRefusalReason(path, decoder.RefusalCause()));
+        return made;
+    }
+    made.result.hadMetadata = image->bMetaTag != 0;
+    if (image->bMetaTag == 0) {
+        made.result.status = CleanStatus::NoMetadata;
+        return made;
+    }
+    const FreeImageBitmap copy = StripMetadata(image->bitmap.get());
+    if (!copy) {
+        made.result = Refused(made.result, "the picture could not be copied");
+        return made;
+    }
+    made.nExifRows = static_cast<int>(image->exifRows.size());
+    // Every name the copy may take shares the folder and extension of the plain one.
+    made.encoded = EncodeCleanImage(copy.get(), MakeClearFileName(saveFolder, path));
+    if (const std::optional<std::uint32_t> kinds = MetadataKindsOfFile(path))
+        made.removed = MetadataKindNames(*kinds);
+    if (bVerify && made.encoded->file)
+        made.verifyProblem = VerifyProblem(decoder, made.encoded->file->Path());
+    return made;
+}
+
+// Names a copy that ReencodeFile made and puts it in place, or takes it back; the file's result.
+CleanResult PlaceReencoded(ReencodedCopy& made, const std::string& saveFolder,
+                           CopyNameLedger& names, bool bVerify)
+{
+    CleanResult result = made.result;
+    if (!made.encoded)
+        return result;
+    const CopyNames choices = NamesFor(names, saveFolder, result.source);
+    if (!choices.first)
+        return Refused(result, choices.first.reason);
+    const std::string& output = choices.first.path;
+    if (!made.encoded->file)
+        return Refused(result, "the copy could not be written to " + ShortText(output) + ": " +
+                                   made.encoded->reason);
+    result.nExifRowsRemoved = made.nExifRows;
+    result.copyKind = CopyKind::Reencoded;
+    result.removed = made.removed;
+    if (made.verifyProblem) {
+        made.encoded.reset(); // removes the file
+        result = Refused(result, *made.verifyProblem + " (copy removed)");
+        result.verified = false;
+        return result;
+    }
+    if (!Publish(result, *made.encoded->file, choices, TemporaryOutputFile::Flush::ToDisk))
+        return result;
+    if (bVerify)
+        result.verified = true;
+    result.status = CleanStatus::Cleaned;
+    names.Written(result.output);
+    return result;
+}
+
+// The metadata page's copies of the whole list (--reencode): the pictures decoded a few files
+// ahead and the copies encoded (and read back, with --verify) on every core, while each copy
+// takes its name, and its line is reported, in the files' order. Once a signal came (`stopped`)
+// nothing more is started, taken in or reported: the run ends with Interrupted, and the
+// temporary files of the copies made ahead go with the workers.
+void CleanReencoded(const CleanOptions& options, const SourceFiles& sources,
+                    const std::vector<OutputTarget*>& targets, ImageDecoder& decoder,
+                    const std::function<void(std::size_t, const CleanResult&)>& report,
+                    const std::function<bool()>& stopped)
+{
+    const unsigned nWorkers = UsableCores();
+    auto make = [&](std::size_t i, unsigned) -> std::optional<ReencodedCopy> {
+        if (stopped() || targets[i]->problem)
+            return std::nullopt;
+        return ReencodeFile(sources.files[i], targets[i]->folder, decoder, options.bVerify);
+    };
+    auto finish = [&](std::size_t i, std::optional<ReencodedCopy>& made) {
+        if (stopped())
+            throw Interrupted();
+        OutputTarget& target = *targets[i];
+        CleanResult result;
+        result.source = sources.files[i];
+        if (target.problem || !made) {
+            report(i, Refused(result, target.problem.value_or("")));
+            return;
+        }
+        result = PlaceReencoded(*made, target.folder, target.Names(sources.files), options.bVerify);
+        // A refusal that may come of the signal is not reported; a copy in place is.
+        if (stopped() && result.status == CleanStatus::Refused)
+            throw Interrupted();
+        report(i, result);
+    };
+    RunInOrder<std::optional<ReencodedCopy>>(sources.files.size(), nWorkers, 2 * nWorkers + 2, make,
+                                             finish);
+}
+
 } // namespace
 
 CleanResult CleanFile(const std::string& path, const std::string& saveFolder, CopyNameLedger& names,
@@ -326,43 +441,8 @@ CleanResult CleanFile(const std::string& path, const std::string& saveFolder, Co
     if (!bReencode)
         return PlaceCopy(path, decoder.CopyWithoutMetadata(path), saveFolder, names, decoder,
                          bVerify);
-    CleanResult result;
-    result.source = path;
-    // One picture at a time: a long list never holds more than one decoded picture.
-    const std::optional<DecodedImage> image = decoder.DecodeFile(path);
-    if (!image)
-        return Refused(result, DecodeRefusalReason(path, decoder.RefusalCause()));
-    result.hadMetadata = image->bMetaTag != 0;
-    if (image->bMetaTag == 0) {
-        result.status = CleanStatus::NoMetadata;
-        return result;
-    }
-
-    const FreeImageBitmap copy = StripMetadata(image->bitmap.get());
-    if (!copy)
-        return Refused(result, "the picture could not be copied");
-    const CopyNames choices = NamesFor(names, saveFolder, path);
-    if (!choices.first)
-        return Refused(result, choices.first.reason);
-    const std::string& output = choices.first.path;
-    TemporaryOutputFile file = TemporaryOutputFile::Beside(output);
-    if (!WriteCleanImage(file, copy.get(), output))
-        return Refused(result, WriteFailure(output, &file,
-                                            "its extension names no picture format that can "
-                                            "be written with this picture's depth"));
-    result.nExifRowsRemoved = static_cast<int>(image->exifRows.size());
-    result.copyKind = CopyKind::Reencoded;
-    // The decoded copy keeps no segment of the source: what it left out is what the walk of the
-    // source names.
-    if (const std::optional<std::uint32_t> kinds = MetadataKindsOfFile(path))
-        result.removed = MetadataKindNames(*kinds);
-
-    const auto check = [&](const std::string& written) { return VerifyProblem(decoder, written); };
-    if (!PlaceWritten(result, file, choices, bVerify ? ReadBack(check) : ReadBack()))
-        return result;
-    result.status = CleanStatus::Cleaned;
-    names.Written(result.output);
-    return result;
+    ReencodedCopy copy = ReencodeFile(path, saveFolder, decoder, bVerify);
+    return PlaceReencoded(copy, saveFolder, names, bVerify);
 }
 
 std::string CleanResultLine(const CleanResult& result)
@@ -489,6 +569,8 @@ int RunClean(const CleanOptions& options, ImageDecoder& decoder, CliOutput& outp
     try {
         if (!options.bReencode && !options.bVerify) {
             CleanLosslessly(options, sources, targets, decoder, counted, stopped);
+        } else if (options.bReencode) {
+            CleanReencoded(options, sources, targets, decoder, counted, stopped);
         } else {
             for (int i = 0; i < nFiles && !stopped(); ++i) {
                 const auto index = static_cast<std::size_t>(i);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -16,9 +17,11 @@
 #include "cli/SearchCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/VariantsCommand.h"
+#include "decoder/DecoderPool.h"
 #include "decoder/SandboxDecoder.h"
 #include "imagedown/SearchPaging.h"
 #include "imageio/PictureFolders.h"
+#include "platform/InOrderWork.h"
 #include "platform/UserCacheFolder.h"
 
 namespace Ombrelic::Cli
@@ -40,8 +43,10 @@ constexpr char kFooter[] =
     "stopped clean or variants. Source files are never written.";
 
 // The decoder for the commands that read pictures: the sandboxed helper installed with this
-// program.
-std::unique_ptr<SandboxDecoder> MakeDecoder(CliOutput& output)
+// program; for a command that decodes pictures on several threads, a pool of helpers, one for
+// every two cores the program may use (at most kMostHelpers), started as they are needed.
+constexpr unsigned kMostHelpers = 8;
+std::unique_ptr<ImageDecoder> MakeDecoder(CliOutput& output, bool bManyAtOnce)
 {
     const std::string helper = SandboxDecoder::DefaultHelperPath();
     if (access(helper.c_str(), X_OK) != 0) {
@@ -49,7 +54,13 @@ std::unique_ptr<SandboxDecoder> MakeDecoder(CliOutput& output)
                      " is missing; it is installed with the program");
         return nullptr;
     }
-    return std::make_unique<SandboxDecoder>();
+    const unsigned nHelpers = bManyAtOnce ? std::clamp(UsableCores() / 2, 1u, kMostHelpers) : 1;
+    if (nHelpers == 1)
+        return std::make_unique<SandboxDecoder>();
+    std::vector<std::unique_ptr<ImageDecoder>> decoders;
+    for (unsigned i = 0; i < nHelpers; ++i)
+        decoders.push_back(std::make_unique<SandboxDecoder>());
+    return std::make_unique<DecoderPool>(std::move(decoders));
 }
 
 // The deployment settings for the network commands; nothing when the file cannot be read.
@@ -246,7 +257,9 @@ int RunCommand(Commands& c, CliOutput& output)
     std::optional<InterruptWatch> interrupt;
     if (c.clean->parsed() || c.variants->parsed())
         interrupt.emplace();
-    const std::unique_ptr<SandboxDecoder> decoder = MakeDecoder(output);
+    // The metadata page's copies and the variants decode on the threads that make the copies.
+    const std::unique_ptr<ImageDecoder> decoder = MakeDecoder(
+        output, (c.clean->parsed() && c.cleanOptions.bReencode) || c.variants->parsed());
     if (!decoder)
         return 1;
     if (c.clean->parsed())

@@ -411,6 +411,12 @@ int RunVariants(const VariantsOptions& options, ImageDecoder& decoder, CliOutput
             return ChooseTemplateName(name, FieldsOf(source, made.k, seed, date), folder, clock,
                                       companions);
         };
+        environment.formatName = [&job, name, seed, date](const AdjustBatchCopy& made,
+                                                          const std::string& folder) {
+            const std::string& source =
+                job.records[static_cast<std::size_t>(made.nImage)].strFilePath;
+            return folder + "/" + name.Render(FieldsOf(source, made.k, seed, date));
+        };
     }
     // COCO: one picture per copy written; ids from the copy's place in the whole run, so that
     // shards number alike.

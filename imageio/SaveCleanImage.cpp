@@ -1,6 +1,7 @@
 #include "SaveCleanImage.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "model/SaveBitmapFile.h"
 #include "platform/TemporaryOutputFile.h"
@@ -16,7 +17,13 @@ FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutpu
 {
     if (bitmap == nullptr)
         return FIF_UNKNOWN;
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(strOutputName.c_str());
+    // The library splits its extension lists with strtok, whose state all threads share: one
+    // look-up at a time, as copies are encoded on several threads.
+    static std::mutex lookUp;
+    const FREE_IMAGE_FORMAT format = [&] {
+        const std::lock_guard lock(lookUp);
+        return FreeImage_GetFIFFromFilename(strOutputName.c_str());
+    }();
     if (format == FIF_UNKNOWN)
         return FIF_UNKNOWN;
     if (!FreeImage_FIFSupportsWriting(format))
@@ -29,6 +36,16 @@ FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutpu
             : !FreeImage_FIFSupportsExportType(format, type))
         return FIF_UNKNOWN;
     return format;
+}
+
+constexpr const char* kNoWritableFormat =
+    "its extension names no picture format that can be written with this picture's depth";
+
+// The system's text where a system call failed (a full disk, a read-only folder, no permission);
+// else the encoder refused the name's format for this picture.
+std::string EncodeFailure(const TemporaryOutputFile& file)
+{
+    return file.Error() != 0 ? std::strerror(file.Error()) : kNoWritableFormat;
 }
 
 } // namespace
@@ -50,15 +67,45 @@ PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
     }
     TemporaryOutputFile file = TemporaryOutputFile::Beside(chosen.path);
     if (!WriteCleanImage(file, bitmap, chosen.path)) {
-        // The system's text where a system call failed (a full disk, a read-only folder, no
-        // permission); else the encoder refused the name's format for this picture.
-        result.reason = file.Error() != 0
-                            ? std::strerror(file.Error())
-                            : "its extension names no picture format that can be written with "
-                              "this picture's depth";
+        result.reason = EncodeFailure(file);
         return result;
     }
     return PublishCopy(file, chosen, choose);
+}
+
+EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strFormatName)
+{
+    EncodedCleanImage encoded;
+    if (strFormatName.empty()) {
+        encoded.reason = kNoWritableFormat;
+        return encoded;
+    }
+    // In the name's folder, as TemporaryOutputFile::Beside makes it.
+    const auto slash = strFormatName.rfind('/');
+    auto file = std::make_unique<TemporaryOutputFile>(
+        slash == std::string::npos ? std::string(".") : strFormatName.substr(0, slash + 1));
+    // A flush that fails gives the file up; putting it in place then fails with its error.
+    if (WriteCleanImage(*file, bitmap, strFormatName) && file->FlushToDisk())
+        encoded.file = std::move(file);
+    else
+        encoded.reason = EncodeFailure(*file);
+    return encoded;
+}
+
+PublishedCopy PlaceCleanImage(EncodedCleanImage& encoded, const ChosenName& chosen,
+                              const ChooseCopyName& choose)
+{
+    PublishedCopy result;
+    result.path = chosen.path;
+    if (!chosen) {
+        result.reason = chosen.reason;
+        return result;
+    }
+    if (!encoded.file) {
+        result.reason = encoded.reason;
+        return result;
+    }
+    return PublishCopy(*encoded.file, chosen, choose);
 }
 
 bool WriteCleanImage(TemporaryOutputFile& file, FIBITMAP* bitmap, const std::string& strOutputName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "imageio/PublishCopy.h"
@@ -22,6 +23,21 @@ bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName);
 // the first name's extension gives; every later name has the same extension.
 PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
                              const ChooseCopyName& choose);
+
+// A cleaned copy encoded before its name is chosen, so that copies can be encoded on several
+// threads and still take their names in order: the checks and encoding of SaveCleanImage, into a
+// temporary file beside `strFormatName` (whose folder and extension every name it may later take
+// shares), flushed to disk. `file` is null when it could not be written, and `reason` says why.
+struct EncodedCleanImage {
+    std::unique_ptr<TemporaryOutputFile> file;
+    std::string reason;
+};
+EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strFormatName);
+
+// Puts an encoded copy in place as SaveCleanImage would have: a refused `chosen` gives its
+// reason, a copy that could not be encoded the encoder's, else PublishCopy.
+PublishedCopy PlaceCleanImage(EncodedCleanImage& encoded, const ChosenName& chosen,
+                              const ChooseCopyName& choose);
 
 // The same checks and encoding into `file`, without putting it in place: the caller commits it
 // to strOutputName (after reading it back, say) or drops it. True when every byte is written.

@@ -11,7 +11,7 @@ scripts/install-deps.sh test
 build=build-tsan
 # The core tests of each worker, the page tests that drive the same workers from Qt and the
 # tests of the queue that carries the workers' calls to the user-interface thread.
-programs=(test_metaclear test_metaclear_ui test_adjust test_adjust_ui test_imagedown
+programs=(test_metaclear test_metaclear_ui test_adjust test_adjust_ui test_imagedown test_platform test_imageio
           test_imagedown_ui test_updatecheck test_pageframe test_decoder test_cli)
 
 # -O1 keeps the checked programs quick enough and their stacks readable; assertions stay on.

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -228,31 +229,99 @@ TEST(AdjustAutoRun, APictureThatFailsToDecodeInTheMiddleCountsItsCopiesAsNotWrit
                      "plain_Adjust_Auto2.png"}));
 }
 
+// The copies are made on several threads, ahead of the one being put in place: a stop that comes
+// after the second copy was reported leaves the first two whole, drops the ones made ahead and
+// leaves no temporary file behind.
 TEST(AdjustAutoRun, StopBetweenCopiesLeavesWholeFilesAndNoCompletionBox)
 {
     ImageListStore store(OmbrelicTest::TestDecoder());
-    OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png"});
+    OmbrelicTest::AddFixtures(store, {"plain.jpg", "plain.png", "text.png"});
     TempDir save;
     std::stop_source stop;
     Recorder recorder;
     AdjustBatchCallbacks callbacks = recorder.Callbacks();
-    int reads = 0;
-    callbacks.switches = [&] {
-        // As a closing page does, while the second copy of the first image is being made.
-        if (++reads == 2)
+    int nReported = 0;
+    callbacks.copyDone = [&](const AdjustBatchCopy&) {
+        // As a closing page does, while the copies after the second one are being made.
+        if (++nReported == 2)
             stop.request_stop();
-        return AdjustBatchSwitches{};
     };
+    AdjustBatchEnvironment environment = NoWaits();
+    environment.nWorkers = 4;
     const AdjustBatchResult result =
-        AdjustAutoRun(stop.get_token(), JobOf(store, 3, save), callbacks, NoWaits());
+        AdjustAutoRun(stop.get_token(), JobOf(store, 3, save), callbacks, environment);
     EXPECT_TRUE(result.bStopped);
+    EXPECT_EQ(nReported, 2);
     EXPECT_EQ(result.counts.nSaved, 2);
     EXPECT_EQ(result.nImagesPassed, 0);
-    EXPECT_EQ(recorder.events, (Events{"show", "range 2", "pos 0", "hide"}));
+    EXPECT_EQ(recorder.events, (Events{"show", "range 3", "pos 0", "hide"}));
     EXPECT_EQ(NamesIn(save.file("20240305")),
               (Names{"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto2.jpg"}));
     for (const char* name : {"plain_Adjust_Auto1.jpg", "plain_Adjust_Auto2.jpg"})
         EXPECT_TRUE(LoadImageFile(save.file("20240305/") + name)) << name;
+}
+
+// However many threads make the copies, a run reads the switches, draws, names, reports and
+// writes exactly what a run on one thread does: here the switches change from copy to copy, and
+// two sources share a title, so that the second one's copies take the time-stamped names.
+TEST(AdjustAutoRun, ARunOnSeveralThreadsWritesWhatARunOnOneWrites)
+{
+    TempDir sources;
+    std::filesystem::create_directory(sources.file("again"));
+    std::filesystem::copy_file(OmbrelicTest::Fixture("plain.png"), sources.file("again/plain.png"));
+    ImageListStore store(OmbrelicTest::TestDecoder());
+    OmbrelicTest::AddFixtures(store, {"xmp.jpg", "plain.png", "exif.jpg"});
+    ASSERT_TRUE(store.AddImageFile("plain.png", sources.file("again/plain.png")));
+    OmbrelicTest::AddFixtures(store, {"plain.pcx", "text.png"});
+
+    struct Run {
+        Events events;
+        std::vector<std::string> copies; // copyDone, in the order heard
+        std::map<std::string, std::string> files;
+    };
+    const auto runOn = [&](unsigned nWorkers) {
+        TempDir save;
+        Run run;
+        Recorder recorder;
+        AdjustBatchCallbacks callbacks = recorder.Callbacks();
+        int nReads = 0;
+        callbacks.switches = [&] {
+            ++nReads;
+            return AdjustBatchSwitches{nReads % 3 != 0, nReads % 2 == 0};
+        };
+        callbacks.copyDone = [&](const AdjustBatchCopy& made) {
+            const std::string name = std::filesystem::path(made.strOutputName).filename().string();
+            run.copies.push_back(
+                std::to_string(made.nImage) + "/" + std::to_string(made.k) + " " +
+                (made.switches.bRotate ? "R" : "-") + (made.switches.bFlip ? "F" : "-") + " " +
+                std::to_string(made.draw.dAngle) + " " + std::to_string(made.draw.nCrop) + " " +
+                std::to_string(made.draw.dGamma) + " " + std::to_string(made.draw.dBrightness) +
+                " " + std::to_string(made.draw.dContrast) + " " + name +
+                (made.bSaved ? " saved" : " not saved: " + made.strReason));
+        };
+        AdjustBatchEnvironment environment = NoWaits();
+        environment.seed = 99;
+        environment.nWorkers = nWorkers;
+        AdjustAutoRun(std::stop_token(), JobOf(store, 3, save), callbacks, environment);
+        run.events = recorder.events;
+        for (const std::string& name : NamesIn(save.file("20240305")))
+            run.files[name] = ReadBytes(save.file("20240305/") + name);
+        return run;
+    };
+    const Run serial = runOn(1);
+    ASSERT_EQ(serial.copies.size(), 18u);
+    EXPECT_EQ(serial.files.size(), 15u); // the PCX copies are not written
+    EXPECT_EQ(serial.files.count("plain_Adjust_Auto3_14시05분09초.png"), 1u);
+    for (const unsigned nWorkers : {2u, 5u}) {
+        const Run parallel = runOn(nWorkers);
+        EXPECT_EQ(parallel.events, serial.events) << nWorkers;
+        EXPECT_EQ(parallel.copies, serial.copies) << nWorkers;
+        ASSERT_EQ(parallel.files.size(), serial.files.size()) << nWorkers;
+        for (const auto& [name, bytes] : serial.files) {
+            ASSERT_TRUE(parallel.files.count(name)) << name;
+            EXPECT_TRUE(parallel.files.at(name) == bytes) << name << ", " << nWorkers;
+        }
+    }
 }
 
 TEST(AdjustAutoRun, StopEndsAWaitAtOnce)

@@ -261,6 +261,59 @@ TEST(CliClean, ASecondFileOfTheSameTitleDoesNotReplaceTheFirstOnesCopy)
     }
 }
 
+// The metadata page's copies (--reencode) are made on every core the program may use: held to
+// one core (taskset), a run prints and writes the same, names taken in the files' order (a second
+// file of the same title takes the numbered name), a refusal and a file without metadata among
+// them.
+TEST(CliClean, ReencodedCopiesOnEveryCoreAreThoseOfOneCore)
+{
+    TempDir sources;
+    std::vector<std::string> files;
+    const char* const fixtures[] = {"exif.jpg", "gps.jpg", "text.png", "plain.jpg", "xmp.jpg"};
+    for (int round = 0; round < 3; ++round) {
+        const std::string folder = sources.file("r" + std::to_string(round));
+        std::filesystem::create_directory(folder);
+        for (const char* fixture : fixtures) {
+            files.push_back(folder + "/" + fixture);
+            std::filesystem::copy_file(Fixture(fixture), files.back());
+        }
+    }
+    files.insert(files.begin() + 4, sources.file("r0/broken.jpg"));
+    OmbrelicTest::WriteBytes(files[4], "not a picture");
+
+    const auto runOn = [&](const std::vector<std::string>& wrapper, const TempDir& out) {
+        std::vector<std::string> args = {"clean", "--reencode", "--verify", "-o",
+                                         out.path().string()};
+        args.insert(args.end(), files.begin(), files.end());
+        CliTest::CliSetup setup;
+        setup.wrapper = wrapper;
+        const CliTest::CliRun run = RunCli(args, setup);
+        EXPECT_EQ(run.status, 1) << run.err;
+        std::vector<std::string> lines = run.OutLines();
+        for (std::string& line : lines) {
+            const auto at = line.find(out.path().string());
+            if (at != std::string::npos)
+                line.replace(at, out.path().string().size(), "OUT");
+        }
+        return lines;
+    };
+    TempDir one, every;
+    const Lines lines = runOn({"/usr/bin/taskset", "-c", "0"}, one);
+    ASSERT_EQ(lines.size(), files.size());
+    EXPECT_EQ(lines[0], "cleaned and verified (reencoded): " + files[0] +
+                            " -> OUT/exif_Clear.jpg (removed: EXIF)");
+    EXPECT_EQ(lines[3], "no metadata: " + files[3]);
+    EXPECT_EQ(lines[4].rfind("refused: " + files[4] + ": ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[6], "cleaned and verified (reencoded): " + files[6] +
+                            " -> OUT/exif_Clear(2).jpg (removed: EXIF)");
+    EXPECT_EQ(runOn({}, every), lines);
+    const Names names = NamesIn(one.path());
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(NamesIn(every.path()), names);
+    for (const std::string& name : names)
+        EXPECT_TRUE(ReadBytes(every.file(name)) == ReadBytes(one.file(name))) << name;
+}
+
 // `cd ~/Pictures && ombrelic-cli clean *.jpg -o out`: names without a folder, and relative ones.
 TEST(CliClean, BareAndRelativeFileNames)
 {

@@ -93,38 +93,46 @@ const struct {
 
 // A signal while copies are being written: the run stops, its temporary files go, every copy it
 // reported is whole in place and nothing else is, and it says so and exits with 128 + the signal.
+// Both ways of cleaning make their copies ahead on several threads: lossless copies, and the
+// metadata page's (--reencode).
 TEST(CliInterrupt, CleanStopsRemovesItsTemporaryFilesAndSaysSo)
 {
-    for (const auto& s : kSignals) {
-        SCOPED_TRACE(s.name);
-        TempDir sources, out;
-        const std::vector<std::string> files = ManySources(sources, 200, "exif.jpg");
-        std::vector<std::string> args = {"clean", "-o", out.path().string()};
-        args.insert(args.end(), files.begin(), files.end());
-        CliSetup setup;
-        bool bSeenTemporary = false;
-        setup.beforeReading = [&](pid_t pid, int) {
-            // The program waits on its full output pipe with copies written ahead.
-            bSeenTemporary = WaitFor([&] { return TemporaryCount(out.path()) > 0; });
-            kill(pid, s.signal);
-        };
-        const CliRun run = RunCli(args, setup);
-        ASSERT_TRUE(bSeenTemporary);
-        EXPECT_EQ(run.status, 128 + s.signal) << run.err;
-        const std::size_t nReported = run.OutLines().size();
-        EXPECT_LT(nReported, files.size());
-        EXPECT_NE(run.err.find(std::string("interrupted by ") + s.name + " after " +
-                               std::to_string(nReported) + " of 200 files"),
-                  std::string::npos)
-            << run.err;
-        EXPECT_EQ(NamesIn(out.path()), WrittenNames(run));
-        // Every copy is whole: the same bytes as a copy of the source made alone.
-        TempDir alone;
-        ASSERT_EQ(RunCli({"clean", "-o", alone.path().string(), files[0]}).status, 0);
-        const std::string expected = ReadBytes(alone.file(*NamesIn(alone.path()).begin()));
-        for (const std::string& name : NamesIn(out.path()))
-            EXPECT_TRUE(ReadBytes(out.file(name)) == expected) << name;
-    }
+    for (const bool bReencode : {false, true})
+        for (const auto& s : kSignals) {
+            SCOPED_TRACE(std::string(s.name) + (bReencode ? " --reencode" : ""));
+            TempDir sources, out;
+            const std::vector<std::string> files = ManySources(sources, 200, "exif.jpg");
+            std::vector<std::string> args = {"clean", "-o", out.path().string()};
+            if (bReencode)
+                args.push_back("--reencode");
+            args.insert(args.end(), files.begin(), files.end());
+            CliSetup setup;
+            bool bSeenTemporary = false;
+            setup.beforeReading = [&](pid_t pid, int) {
+                // The program waits on its full output pipe with copies written ahead.
+                bSeenTemporary = WaitFor([&] { return TemporaryCount(out.path()) > 0; });
+                kill(pid, s.signal);
+            };
+            const CliRun run = RunCli(args, setup);
+            ASSERT_TRUE(bSeenTemporary);
+            EXPECT_EQ(run.status, 128 + s.signal) << run.err;
+            const std::size_t nReported = run.OutLines().size();
+            EXPECT_LT(nReported, files.size());
+            EXPECT_NE(run.err.find(std::string("interrupted by ") + s.name + " after " +
+                                   std::to_string(nReported) + " of 200 files"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(NamesIn(out.path()), WrittenNames(run));
+            // Every copy is whole: the same bytes as a copy of the source made alone.
+            TempDir alone;
+            std::vector<std::string> one = {"clean", "-o", alone.path().string(), files[0]};
+            if (bReencode)
+                one.push_back("--reencode");
+            ASSERT_EQ(RunCli(one).status, 0);
+            const std::string expected = ReadBytes(alone.file(*NamesIn(alone.path()).begin()));
+            for (const std::string& name : NamesIn(out.path()))
+                EXPECT_TRUE(ReadBytes(out.file(name)) == expected) << name;
+        }
 }
 
 // The same for variants, with --manifest: the manifest lists exactly the copies written.

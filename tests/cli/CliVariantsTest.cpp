@@ -49,7 +49,9 @@ bool IsSignedPercent(double value)
 
 // A run in a folder of its own, with output into its "out" and the manifest "m.jsonl".
 struct VariantRun {
-    explicit VariantRun(const std::vector<std::string>& options)
+    // `wrapper`: a command the program is run by (CliSetup::wrapper).
+    explicit VariantRun(const std::vector<std::string>& options,
+                        const std::vector<std::string>& wrapper = {})
     {
         std::filesystem::create_directories(dir.file("out"));
         std::vector<std::string> args = {"variants", "-o", "out", "--manifest", "m.jsonl"};
@@ -58,6 +60,7 @@ struct VariantRun {
         args.push_back(Fixture("plain.png"));
         CliTest::CliSetup setup;
         setup.workingFolder = dir.path().string();
+        setup.wrapper = wrapper;
         run = RunCli(args, setup);
     }
 
@@ -141,6 +144,27 @@ TEST(CliVariants, AFixedSeedWritesTheSameFilesAndManifestAgainAndAnotherSeedOthe
         EXPECT_EQ(line["contrast"].asDouble(), draw.dContrast) << i;
     }
     EXPECT_NE(manifest, ReadBytes(other.dir.file("m.jsonl")));
+}
+
+// The copies are made on every core the program may use: held to one core (taskset), a run
+// prints, writes and lists in its manifest byte for byte what a run on all of them does.
+TEST(CliVariants, ARunOnOneCoreWritesWhatARunOnEveryCoreWrites)
+{
+    const std::vector<std::string> options = {"-n", "5", "--rotate", "--flip", "--seed", "31"};
+    const VariantRun one(options, {"/usr/bin/taskset", "-c", "0"});
+    const VariantRun every(options);
+    ASSERT_EQ(one.run.status, 0) << one.run.err;
+    ASSERT_EQ(every.run.status, 0) << every.run.err;
+    if (one.Dated() != every.Dated())
+        GTEST_SKIP() << "the runs crossed midnight";
+    EXPECT_EQ(one.run.OutLines().size(), 11u);
+    EXPECT_EQ(every.run.out, one.run.out);
+    EXPECT_EQ(ReadBytes(every.dir.file("m.jsonl")), ReadBytes(one.dir.file("m.jsonl")));
+    const Names names = NamesIn(one.dir.file("out/" + one.Dated()));
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_EQ(NamesIn(every.dir.file("out/" + every.Dated())), names);
+    for (const std::string& name : names)
+        EXPECT_TRUE(every.Bytes(name) == one.Bytes(name)) << name;
 }
 
 TEST(CliVariants, TheSeedDefaultsToTheTimeAndIsAlwaysPrinted)

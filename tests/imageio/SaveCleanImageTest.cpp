@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,42 @@ TEST(SaveCleanImage, ExtensionOfTheSourceChoosesTheFormat)
     EXPECT_EQ(name, out + "/photo_Clear.jpeg");
     ASSERT_TRUE(SaveCleanImage(clean.get(), name));
     EXPECT_EQ(FreeImage_GetFileType(name.c_str(), 0), FIF_JPEG);
+}
+
+// Copies are encoded on several threads at once (the variant runs, clean --reencode): each still
+// takes the format its name's extension gives, however the look-ups of the formats interleave.
+TEST(SaveCleanImage, CopiesEncodedOnSeveralThreadsAtOnceEachTakeTheirNamesFormat)
+{
+    TempDir dir;
+    // Small, so that the threads spend their time looking up formats.
+    const FreeImageBitmap bitmap(FreeImage_Allocate(2, 2, 24));
+    ASSERT_TRUE(bitmap);
+    const struct {
+        const char* extension;
+        FREE_IMAGE_FORMAT format;
+    } formats[] = {{".png", FIF_PNG}, {".jpg", FIF_JPEG}, {".bmp", FIF_BMP}, {".tif", FIF_TIFF}};
+    constexpr int kThreads = 8;
+    constexpr int kEach = 100;
+    std::vector<std::string> names;
+    for (int i = 0; i < kThreads * kEach; ++i)
+        names.push_back(dir.file(std::to_string(i) + formats[i % 4].extension));
+    std::vector<int> saved(names.size());
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = t; i < kThreads * kEach; i += kThreads) {
+                    const auto index = static_cast<std::size_t>(i);
+                    Ombrelic::EncodedCleanImage encoded =
+                        Ombrelic::EncodeCleanImage(bitmap.get(), names[index]);
+                    saved[index] = encoded.file && encoded.file->Commit(names[index]);
+                }
+            });
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(saved[i]) << names[i];
+        EXPECT_EQ(FreeImage_GetFileType(names[i].c_str(), 0), formats[i % 4].format) << names[i];
+    }
 }
 
 TEST(SaveCleanImage, FailedChecksWriteNothing)

@@ -7,13 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "cli/InOrderWork.h"
+#include "platform/InOrderWork.h"
 
-using Ombrelic::Cli::RunInOrder;
+using Ombrelic::RunInOrder;
+using Ombrelic::RunPreparedInOrder;
 
 // Every item is worked once and consumed in its order, never more than the window ahead, with
 // the worker numbers in range; the first items are the slowest, so later ones finish first.
@@ -76,6 +79,91 @@ TEST(RunInOrder, AThrowingConsumerStopsTheWorkers)
                      }),
                  std::runtime_error);
     EXPECT_LE(nWorked.load(), 5 + 4 + 1);
+}
+
+// Inputs are prepared on the calling thread, in order, never more than the window ahead of the
+// item being consumed; each worker gets the input prepared for its item.
+TEST(RunPreparedInOrder, PreparesInOrderOnTheCallingThreadWithinTheWindow)
+{
+    const struct {
+        std::size_t count;
+        unsigned nWorkers;
+        std::size_t window;
+    } cases[] = {{1, 1, 1}, {25, 1, 1}, {25, 3, 2}, {40, 4, 9}, {7, 4, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count << " items, " << c.nWorkers << " workers, "
+                                          << c.window << " ahead");
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::size_t> prepared;
+        std::vector<std::size_t> consumed;
+        bool bOtherThread = false;
+        bool bBeyondWindow = false;
+        const std::size_t nConsumed = RunPreparedInOrder<std::string, std::string>(
+            c.count, c.nWorkers, c.window,
+            [&](std::size_t i) {
+                bOtherThread = bOtherThread || std::this_thread::get_id() != caller;
+                bBeyondWindow = bBeyondWindow || i >= consumed.size() + c.window;
+                prepared.push_back(i);
+                return "item " + std::to_string(i);
+            },
+            [](std::string& input, unsigned) {
+                if (input == "item 0")
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return input + " made";
+            },
+            [&](std::size_t i, std::string& result) {
+                EXPECT_EQ(result, "item " + std::to_string(i) + " made");
+                consumed.push_back(i);
+                return true;
+            });
+        EXPECT_EQ(nConsumed, c.count);
+        ASSERT_EQ(prepared.size(), c.count);
+        ASSERT_EQ(consumed.size(), c.count);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            EXPECT_EQ(prepared[i], i);
+            EXPECT_EQ(consumed[i], i);
+        }
+        EXPECT_FALSE(bOtherThread);
+        EXPECT_FALSE(bBeyondWindow);
+    }
+}
+
+// A consumer that says no more ends the run there: nothing is prepared after it, and every
+// result made ahead and not consumed is dropped before the run returns.
+TEST(RunPreparedInOrder, AConsumerThatSaysNoMoreEndsTheRunAndDropsWhatWasMadeAhead)
+{
+    struct Made {
+        explicit Made(std::atomic<int>& live) : pLive(&live) { ++*pLive; }
+        Made(Made&& other) noexcept : pLive(std::exchange(other.pLive, nullptr)) {}
+        Made& operator=(Made&&) = delete;
+        ~Made()
+        {
+            if (pLive != nullptr)
+                --*pLive;
+        }
+        std::atomic<int>* pLive;
+    };
+    for (const unsigned nWorkers : {0u, 1u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << nWorkers << " workers");
+        std::atomic<int> live{0};
+        std::size_t nPrepared = 0;
+        int nLiveAtEnd = -1;
+        const std::size_t nConsumed = RunPreparedInOrder<std::size_t, Made>(
+            100, nWorkers, 8,
+            [&](std::size_t i) {
+                ++nPrepared;
+                return i;
+            },
+            [&](std::size_t&, unsigned) { return Made(live); },
+            [&](std::size_t i, Made&) {
+                nLiveAtEnd = live.load();
+                return i < 4;
+            });
+        EXPECT_EQ(nConsumed, 5u);
+        EXPECT_LE(nPrepared, 5u + 8u);
+        EXPECT_GE(nLiveAtEnd, 1);
+        EXPECT_EQ(live.load(), 0);
+    }
 }
 
 // A system that starts no more threads (a limit on processes reached) means fewer workers, or
