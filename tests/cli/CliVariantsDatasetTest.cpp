@@ -310,6 +310,13 @@ TEST(CliVariantsDataset, NameTemplates)
         if (c.refusal.empty()) {
             ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
             EXPECT_EQ(NamesIn(OnlyEntry(out.path())), c.written) << c.name;
+            // The extension the template gives is the format the copy is written in.
+            for (const std::string& written : c.written) {
+                const std::string path = (OnlyEntry(out.path()) / written).string();
+                EXPECT_EQ(FreeImage_GetFileType(path.c_str(), 0),
+                          FreeImage_GetFIFFromFilename(path.c_str()))
+                    << path;
+            }
         } else {
             EXPECT_EQ(run.status, 2) << c.name;
             EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.name << ": " << run.err;
