@@ -339,7 +339,7 @@ ReencodedCopy ReencodeFile(const std::string& path, const std::string& saveFolde
     ReencodedCopy made;
     made.result.source = path;
     // One picture at a time on each thread: a long list holds no more pictures than threads.
-    const std::optional<DecodedImage> image = decoder.DecodeFile(path);
+    std::optional<DecodedImage> image = decoder.DecodeFile(path);
     if (!image) {
         // The decoder's word on the last request made on this thread.
         made.result = Refused(made.result, DecodeRefusalReason(path, decoder.RefusalCause()));
@@ -350,7 +350,8 @@ ReencodedCopy ReencodeFile(const std::string& path, const std::string& saveFolde
         made.result.status = CleanStatus::NoMetadata;
         return made;
     }
-    const FreeImageBitmap copy = StripMetadata(image->bitmap.get());
+    // The decoded picture is this copy's alone: its metadata is emptied where it is.
+    const FreeImageBitmap copy = StripMetadataInPlace(std::move(image->bitmap));
     if (!copy) {
         made.result = Refused(made.result, "the picture could not be copied");
         return made;

@@ -5,6 +5,20 @@
 namespace Ombrelic
 {
 
+namespace
+{
+
+void EmptyMetadataModels(FIBITMAP* bitmap)
+{
+    for (int model = 0; model < kMetadataModelCount; ++model) {
+        const auto mdModel = static_cast<FREE_IMAGE_MDMODEL>(model);
+        if (FreeImage_GetMetadataCount(mdModel, bitmap) != 0)
+            FreeImage_SetMetadata(mdModel, bitmap, nullptr, nullptr);
+    }
+}
+
+} // namespace
+
 FreeImageBitmap StripMetadata(FIBITMAP* bitmap)
 {
     if (bitmap == nullptr)
@@ -14,12 +28,17 @@ FreeImageBitmap StripMetadata(FIBITMAP* bitmap)
     FreeImageBitmap copy(FreeImage_Copy(bitmap, 0, 0, width, height));
     if (!copy)
         return nullptr;
-    for (int model = 0; model < kMetadataModelCount; ++model) {
-        const auto mdModel = static_cast<FREE_IMAGE_MDMODEL>(model);
-        if (FreeImage_GetMetadataCount(mdModel, copy.get()) != 0)
-            FreeImage_SetMetadata(mdModel, copy.get(), nullptr, nullptr);
-    }
+    EmptyMetadataModels(copy.get());
     return copy;
+}
+
+FreeImageBitmap StripMetadataInPlace(FreeImageBitmap bitmap)
+{
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()))
+        return nullptr;
+    EmptyMetadataModels(bitmap.get());
+    FreeImage_SetThumbnail(bitmap.get(), nullptr);
+    return bitmap;
 }
 
 } // namespace Ombrelic

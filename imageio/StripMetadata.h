@@ -12,4 +12,9 @@ namespace Ombrelic
 // touched.
 FreeImageBitmap StripMetadata(FIBITMAP* bitmap);
 
+// The same for a bitmap the caller gives up: its models are emptied where it is, and its
+// thumbnail let go (what a copy leaves behind), so a copy written from it is the one a copy of it
+// gives, without a second picture in memory. Null for null and for a bitmap without pixels.
+FreeImageBitmap StripMetadataInPlace(FreeImageBitmap bitmap);
+
 } // namespace Ombrelic
