@@ -7,32 +7,20 @@
 #include <gtest/gtest.h>
 
 #include "BitmapCompare.h"
+#include "BitmapTraits.h"
 #include "TestFiles.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/EdgeCrop.h"
 #include "model/LoadImageFile.h"
 
 using namespace Ombrelic;
+using OmbrelicTest::Depth;
+using OmbrelicTest::Name;
 using OmbrelicTest::SamePixels;
+using OmbrelicTest::Traits;
 
 namespace
 {
-
-enum class Depth { Grey, Palette, Rgb, Rgba };
-
-const char* Name(Depth depth)
-{
-    switch (depth) {
-    case Depth::Grey:
-        return "grey";
-    case Depth::Palette:
-        return "palette";
-    case Depth::Rgb:
-        return "24-bit";
-    default:
-        return "32-bit";
-    }
-}
 
 // Noise (which drives the filter's overshoot past 0 and 255 and its roundings) over gradients,
 // with a flat block; an 8-bit one has a grey or a colour palette.
@@ -75,28 +63,6 @@ FreeImageBitmap LibraryCrop(FIBITMAP* bitmap, int c)
     const int h = static_cast<int>(FreeImage_GetHeight(bitmap));
     return FreeImageBitmap(
         FreeImage_RescaleRect(bitmap, w, h, c, c, w - c, h - c, FILTER_CATMULLROM, 0));
-}
-
-// What the result carries besides its pixels, as a line to compare.
-std::string Traits(FIBITMAP* bitmap)
-{
-    std::string traits = std::to_string(FreeImage_GetWidth(bitmap)) + "x" +
-                         std::to_string(FreeImage_GetHeight(bitmap)) + " bpp " +
-                         std::to_string(FreeImage_GetBPP(bitmap)) + " colours " +
-                         std::to_string(FreeImage_GetColorsUsed(bitmap)) + " colour type " +
-                         std::to_string(FreeImage_GetColorType(bitmap)) + " masks " +
-                         std::to_string(FreeImage_GetRedMask(bitmap)) + "/" +
-                         std::to_string(FreeImage_GetBlueMask(bitmap)) + " dpm " +
-                         std::to_string(FreeImage_GetDotsPerMeterX(bitmap)) + "/" +
-                         std::to_string(FreeImage_GetDotsPerMeterY(bitmap)) + " transparency " +
-                         std::to_string(FreeImage_GetTransparencyCount(bitmap)) + "/" +
-                         std::to_string(FreeImage_IsTransparent(bitmap)) + " icc " +
-                         std::to_string(FreeImage_GetICCProfile(bitmap)->size) + " background " +
-                         std::to_string(FreeImage_HasBackgroundColor(bitmap)) + " tags";
-    for (int model = 0; model < 12; ++model)
-        traits += " " + std::to_string(FreeImage_GetMetadataCount(
-                            static_cast<FREE_IMAGE_MDMODEL>(model), bitmap));
-    return traits;
 }
 
 } // namespace

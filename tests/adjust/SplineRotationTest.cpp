@@ -8,31 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "BitmapCompare.h"
+#include "BitmapTraits.h"
 #include "TestFiles.h"
 #include "adjust/SplineRotation.h"
 #include "model/LoadImageFile.h"
 
 using namespace Ombrelic;
+using OmbrelicTest::Depth;
+using OmbrelicTest::Name;
 using OmbrelicTest::SamePixels;
+using OmbrelicTest::Traits;
 
 namespace
 {
-
-enum class Depth { Grey, Palette, Rgb, Rgba };
-
-const char* Name(Depth depth)
-{
-    switch (depth) {
-    case Depth::Grey:
-        return "grey";
-    case Depth::Palette:
-        return "palette";
-    case Depth::Rgb:
-        return "24-bit";
-    default:
-        return "32-bit";
-    }
-}
 
 // Noise over gradients, with a sharp-edged block: large spline coefficients and smooth runs.
 FreeImageBitmap MakeSource(int width, int height, Depth depth, unsigned seed)
@@ -90,28 +78,6 @@ int MaxSampleDifference(FIBITMAP* a, FIBITMAP* b)
             most = std::max(most, std::abs(p[i] - q[i]));
     }
     return most;
-}
-
-// What the result carries besides its pixels, as a line to compare.
-std::string Traits(FIBITMAP* bitmap)
-{
-    std::string traits = std::to_string(FreeImage_GetWidth(bitmap)) + "x" +
-                         std::to_string(FreeImage_GetHeight(bitmap)) + " bpp " +
-                         std::to_string(FreeImage_GetBPP(bitmap)) + " colours " +
-                         std::to_string(FreeImage_GetColorsUsed(bitmap)) + " colour type " +
-                         std::to_string(FreeImage_GetColorType(bitmap)) + " masks " +
-                         std::to_string(FreeImage_GetRedMask(bitmap)) + "/" +
-                         std::to_string(FreeImage_GetBlueMask(bitmap)) + " dpm " +
-                         std::to_string(FreeImage_GetDotsPerMeterX(bitmap)) + "/" +
-                         std::to_string(FreeImage_GetDotsPerMeterY(bitmap)) + " transparency " +
-                         std::to_string(FreeImage_GetTransparencyCount(bitmap)) + "/" +
-                         std::to_string(FreeImage_IsTransparent(bitmap)) + " icc " +
-                         std::to_string(FreeImage_GetICCProfile(bitmap)->size) + " background " +
-                         std::to_string(FreeImage_HasBackgroundColor(bitmap)) + " tags";
-    for (int model = 0; model < 12; ++model)
-        traits += " " + std::to_string(FreeImage_GetMetadataCount(
-                            static_cast<FREE_IMAGE_MDMODEL>(model), bitmap));
-    return traits;
 }
 
 } // namespace
