@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "adjust/AdjustChain.h"
 #include "adjust/EdgeCrop.h"
 #include "adjust/ParallelBands.h"
@@ -43,38 +44,10 @@ double Seconds(const std::function<void()>& work)
     return elapsed.count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 // A photo-like picture: smooth colour gradients, sharp-edged shapes and fine grain.
 FreeImageBitmap MakeSource(int width, int height)
 {
-    FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
-    std::mt19937 grain(12);
-    std::uniform_int_distribution<int> noise(-8, 8);
-    for (int y = 0; y < height; ++y) {
-        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
-        for (int x = 0; x < width; ++x) {
-            const int dx = x - width / 3;
-            const int dy = y - height / 2;
-            const bool disc = dx * dx + dy * dy < (height / 5) * (height / 5);
-            const bool bar = x > width * 2 / 3 && x < width * 3 / 4;
-            const int red = x * 200 / width + 30 + noise(grain);
-            const int green = y * 180 / height + 40 + noise(grain);
-            const int blue = (disc  ? 220
-                              : bar ? 20
-                                    : (x + y) * 120 / (width + height) + 60) +
-                             noise(grain);
-            line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(std::clamp(red, 0, 255));
-            line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(green, 0, 255));
-            line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(blue, 0, 255));
-        }
-    }
-    return bitmap;
+    return OmbrelicBench::PhotoLikePicture(width, height, 12, 8);
 }
 
 // The written copy's chain exactly as the variant page's description spells it.
@@ -200,7 +173,7 @@ int main(int argc, char** argv)
     std::vector<double> literal;
     for (int run = 0; run < runs; ++run)
         literal.push_back(Seconds([&] { LiteralChain(source.get(), settings); }));
-    const double literalSeconds = Median(literal);
+    const double literalSeconds = OmbrelicBench::Median(literal);
     std::printf("%-34s %8.3f s\n", "literal library calls", literalSeconds);
 
     const auto measure = [&](const char* label, unsigned threads, bool bWorkspace, int crop) {
@@ -234,7 +207,7 @@ int main(int argc, char** argv)
             if (bWorkspace)
                 workspace.scratch.Recycle(std::move(made));
         }
-        const double seconds = Median(times);
+        const double seconds = OmbrelicBench::Median(times);
         std::printf("%-34s %8.3f s  %5.1f x faster, max difference %d\n", label, seconds,
                     literalSeconds / seconds, difference);
     };
@@ -271,8 +244,9 @@ int main(int argc, char** argv)
     }
     std::printf("steps, new chain (all cores, workspace): rotation %.3f s (one core %.3f s; "
                 "FreeImage_RotateEx %.3f s), crop %.3f s, tones %.3f s\n",
-                Median(rotate), Median(rotateOne), Median(rotateLibrary), Median(crop),
-                Median(tone));
+                OmbrelicBench::Median(rotate), OmbrelicBench::Median(rotateOne),
+                OmbrelicBench::Median(rotateLibrary), OmbrelicBench::Median(crop),
+                OmbrelicBench::Median(tone));
 
     // The edge crop alone, of the rotated working bitmap: the library's call next to ours.
     {
@@ -296,7 +270,8 @@ int main(int argc, char** argv)
         }
         std::printf("edge crop 3: FreeImage_RescaleRect %.3f s, ours one core %.3f s, all cores "
                     "%.3f s, max difference %d\n",
-                    Median(library), Median(one), Median(all), difference);
+                    OmbrelicBench::Median(library), OmbrelicBench::Median(one),
+                    OmbrelicBench::Median(all), difference);
     }
 
     // Held to 1 and to 2 cores, as many copies side by side as cores (one thread each): wall
@@ -333,8 +308,9 @@ int main(int argc, char** argv)
         }
         std::printf("held to %d core%s, %d cop%s side by side: literal %.3f s a copy, new %.3f s "
                     "a copy (%.1f x), max difference %d\n",
-                    nCores, nCores == 1 ? "" : "s", nCores, nCores == 1 ? "y" : "ies", Median(old),
-                    Median(fresh), Median(old) / Median(fresh), difference);
+                    nCores, nCores == 1 ? "" : "s", nCores, nCores == 1 ? "y" : "ies",
+                    OmbrelicBench::Median(old), OmbrelicBench::Median(fresh),
+                    OmbrelicBench::Median(old) / OmbrelicBench::Median(fresh), difference);
     }
     sched_setaffinity(0, sizeof allowed, &allowed);
     return 0;

@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "adjust/AdjustPreviewRenderer.h"
 #include "adjust/AdjustSettings.h"
 #include "adjust/BitmapPsnr.h"
@@ -38,38 +39,10 @@ double Milliseconds(const std::function<void()>& work)
     return elapsed.count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 // A photo-like picture: smooth colour gradients, sharp-edged shapes and fine grain.
 FreeImageBitmap MakeSource(int width, int height)
 {
-    FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
-    std::mt19937 grain(12);
-    std::uniform_int_distribution<int> noise(-8, 8);
-    for (int y = 0; y < height; ++y) {
-        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
-        for (int x = 0; x < width; ++x) {
-            const int dx = x - width / 3;
-            const int dy = y - height / 2;
-            const bool disc = dx * dx + dy * dy < (height / 5) * (height / 5);
-            const bool bar = x > width * 2 / 3 && x < width * 3 / 4;
-            const int red = x * 200 / width + 30 + noise(grain);
-            const int green = y * 180 / height + 40 + noise(grain);
-            const int blue = (disc  ? 220
-                              : bar ? 20
-                                    : (x + y) * 120 / (width + height) + 60) +
-                             noise(grain);
-            line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(std::clamp(red, 0, 255));
-            line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(green, 0, 255));
-            line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(blue, 0, 255));
-        }
-    }
-    return bitmap;
+    return OmbrelicBench::PhotoLikePicture(width, height, 12, 8);
 }
 
 // The preview chain exactly as the page's description spells it, at full size.
@@ -138,8 +111,8 @@ int main(int argc, char** argv)
         const AdjustSettings settings = StepSettings(130, i % 2 == 0 ? 22 + i % 8 : 8 - i % 8);
         angleSteps.push_back(Milliseconds([&] { renderer.Render(settings); }));
     }
-    const double toneMs = Median(toneSteps);
-    const double angleMs = Median(angleSteps);
+    const double toneMs = OmbrelicBench::Median(toneSteps);
+    const double angleMs = OmbrelicBench::Median(angleSteps);
     std::printf("tone step    %8.2f ms  median (max %.2f)\n", toneMs,
                 *std::max_element(toneSteps.begin(), toneSteps.end()));
     std::printf("angle step   %8.2f ms  median (max %.2f)\n", angleMs,
@@ -154,7 +127,7 @@ int main(int argc, char** argv)
             fittedFull = Ombrelic::MakePreviewCopy(full.get(), boxWidth, boxHeight);
         }));
     }
-    const double fullMs = Median(fullTimes);
+    const double fullMs = OmbrelicBench::Median(fullTimes);
     std::printf("full chain   %8.2f ms  median, fitted into the box\n", fullMs);
     std::printf(
         "ratio        %8.1f x  (full chain / angle step), %.1f x (full chain / tone step)\n",

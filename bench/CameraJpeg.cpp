@@ -12,6 +12,7 @@
 
 #include <FreeImage.h>
 
+#include "BenchPicture.h"
 #include "model/FreeImageBitmap.h"
 
 namespace
@@ -51,29 +52,9 @@ int main(int argc, char* argv[])
     }
     const int width = argc > 2 ? std::atoi(argv[2]) : 4000;
     const int height = argc > 3 ? std::atoi(argv[3]) : 3000;
-    const Ombrelic::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, 24));
+    const Ombrelic::FreeImageBitmap bitmap = OmbrelicBench::PhotoLikePicture(width, height, 7, 6);
     if (!bitmap)
         return 1;
-    std::mt19937 noise(7);
-    std::uniform_int_distribution<int> grain(-6, 6);
-    for (int y = 0; y < height; ++y) {
-        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
-        for (int x = 0; x < width; ++x) {
-            const int dx = x - width / 3;
-            const int dy = y - height / 2;
-            const bool disc = dx * dx + dy * dy < (height / 5) * (height / 5);
-            const bool bar = x > width * 2 / 3 && x < width * 3 / 4;
-            const int red = x * 200 / width + 30 + grain(noise);
-            const int green = y * 180 / height + 40 + grain(noise);
-            const int blue = (disc  ? 220
-                              : bar ? 20
-                                    : (x + y) * 120 / (width + height) + 60) +
-                             grain(noise);
-            line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(std::clamp(red, 0, 255));
-            line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(green, 0, 255));
-            line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(blue, 0, 255));
-        }
-    }
     std::string profile = DisplayProfile();
     if (FreeImage_CreateICCProfile(bitmap.get(), profile.data(),
                                    static_cast<long>(profile.size())) == nullptr)
