@@ -44,8 +44,9 @@ constexpr char kFooter[] =
 
 // The decoder for the commands that read pictures: the sandboxed helper installed with this
 // program; for a command that decodes pictures on several threads, a pool of helpers, one for
-// every two cores the program may use (at most kMostHelpers), started as they are needed.
-constexpr unsigned kMostHelpers = 8;
+// every core the program may use (at most kMostHelpers), started as they are needed: a thread
+// waiting for its helper's picture leaves its core to that helper.
+constexpr unsigned kMostHelpers = 16;
 std::unique_ptr<ImageDecoder> MakeDecoder(CliOutput& output, bool bManyAtOnce)
 {
     const std::string helper = SandboxDecoder::DefaultHelperPath();
@@ -54,7 +55,7 @@ std::unique_ptr<ImageDecoder> MakeDecoder(CliOutput& output, bool bManyAtOnce)
                      " is missing; it is installed with the program");
         return nullptr;
     }
-    const unsigned nHelpers = bManyAtOnce ? std::clamp(UsableCores() / 2, 1u, kMostHelpers) : 1;
+    const unsigned nHelpers = bManyAtOnce ? std::clamp(UsableCores(), 1u, kMostHelpers) : 1;
     if (nHelpers == 1)
         return std::make_unique<SandboxDecoder>();
     std::vector<std::unique_ptr<ImageDecoder>> decoders;

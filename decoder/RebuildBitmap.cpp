@@ -63,13 +63,13 @@ std::optional<std::uint64_t> SealedSizeOf(int fd)
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-// Fills `out` from `offset` in the file; false when it holds fewer bytes.
-bool ReadAt(int fd, std::uint64_t offset, std::string& out)
+// Fills the `size` bytes at `out` from `offset` in the file; false when it holds fewer bytes.
+bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t size)
 {
     std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    while (done < size) {
+        const ssize_t got = pread(fd, static_cast<char*>(out) + done, size - done,
+                                  static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -77,6 +77,11 @@ bool ReadAt(int fd, std::uint64_t offset, std::string& out)
         done += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+bool ReadAt(int fd, std::uint64_t offset, std::string& out)
+{
+    return ReadAt(fd, offset, out.data(), out.size());
 }
 
 } // namespace
@@ -107,10 +112,11 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, 
         return std::nullopt;
     const DecoderProtocol::AnswerLayout layout = DecoderProtocol::LayoutOf(answer);
 
-    const AnswerView view(data, layout.end);
-    if (!view)
+    // Everything is read with pread, pixels included: a picture's worth of memory mapped and
+    // unmapped for every answer would hold up the page faults of the program's other threads.
+    std::string rowBytes(answer.rowsSize, '\0');
+    if (!ReadAt(data, layout.rows, rowBytes))
         return std::nullopt;
-    const std::string rowBytes(view.At(layout.rows), answer.rowsSize);
     std::optional<std::vector<MetaTagRow>> rows =
         DecoderProtocol::DecodeRows(rowBytes, answer.rowCount);
     if (!rows)
@@ -130,13 +136,15 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, 
                                       FreeImage_GetColorsUsed(bitmap) != answer.paletteCount)))
         return std::nullopt;
 
-    std::memcpy(FreeImage_GetBits(bitmap), view.At(layout.bits), layout.bitsSize);
-    if (answer.paletteCount != 0)
-        std::memcpy(FreeImage_GetPalette(bitmap), view.At(layout.palette),
-                    std::size_t{answer.paletteCount} * 4);
+    if (!ReadAt(data, layout.bits, FreeImage_GetBits(bitmap), layout.bitsSize))
+        return std::nullopt;
+    if (answer.paletteCount != 0 && !ReadAt(data, layout.palette, FreeImage_GetPalette(bitmap),
+                                            std::size_t{answer.paletteCount} * 4))
+        return std::nullopt;
     if (answer.transparencyCount != 0) {
         BYTE table[256];
-        std::memcpy(table, view.At(layout.transparency), answer.transparencyCount);
+        if (!ReadAt(data, layout.transparency, table, answer.transparencyCount))
+            return std::nullopt;
         FreeImage_SetTransparencyTable(bitmap, table, static_cast<int>(answer.transparencyCount));
     }
     FreeImage_SetTransparent(bitmap, answer.transparent != 0);
@@ -148,7 +156,9 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, 
     FreeImage_SetDotsPerMeterX(bitmap, answer.dotsPerMeterX);
     FreeImage_SetDotsPerMeterY(bitmap, answer.dotsPerMeterY);
     if (answer.iccSize != 0) {
-        std::string profile(view.At(layout.icc), answer.iccSize);
+        std::string profile(answer.iccSize, '\0');
+        if (!ReadAt(data, layout.icc, profile))
+            return std::nullopt;
         FIICCPROFILE* icc =
             FreeImage_CreateICCProfile(bitmap, profile.data(), static_cast<long>(profile.size()));
         if (icc == nullptr)
