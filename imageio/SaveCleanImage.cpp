@@ -59,18 +59,11 @@ bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)
 PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
                              const ChooseCopyName& choose)
 {
-    PublishedCopy result;
-    result.path = chosen.path;
-    if (!chosen) {
-        result.reason = chosen.reason;
-        return result;
-    }
-    TemporaryOutputFile file = TemporaryOutputFile::Beside(chosen.path);
-    if (!WriteCleanImage(file, bitmap, chosen.path)) {
-        result.reason = EncodeFailure(file);
-        return result;
-    }
-    return PublishCopy(file, chosen, choose);
+    // A name that is refused costs no encoding.
+    if (!chosen)
+        return PublishedCopy{false, chosen.path, chosen.reason};
+    EncodedCleanImage encoded = EncodeCleanImage(bitmap, chosen.path);
+    return PlaceCleanImage(encoded, chosen, choose);
 }
 
 EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strFormatName)
