@@ -17,7 +17,6 @@
 #include "imageio/MetadataKinds.h"
 #include "imageio/PublishCopy.h"
 #include "imageio/SaveCleanImage.h"
-#include "imageio/StripMetadata.h"
 #include "platform/FileTimes.h"
 #include "platform/InOrderWork.h"
 #include "platform/TemporaryOutputFile.h"
@@ -320,9 +319,9 @@ void CleanLosslessly(const CleanOptions& options, const SourceFiles& sources,
 
 // The metadata page's copy of one file, made before its name is chosen, so that copies can be
 // made on several threads and still take their names in order: the picture decoded (upright,
-// with its presence mark and tag rows), a copy stripped and encoded (SaveCleanImage's checks)
-// into a temporary file in the save folder, and with bVerify read back from there. The decoded
-// picture is let go of here: what waits for its name is the file.
+// with its presence mark and tag rows), stripped and encoded (SaveCleanImage's checks) where the
+// decoder decodes it, so that only the copy's bytes come back, which go to a temporary file in
+// the save folder, and with bVerify are read back from there. What waits for its name is the file.
 struct ReencodedCopy {
     CleanResult result; // the whole result when there is nothing to put in place
     std::optional<EncodedCleanImage> encoded;
@@ -338,27 +337,25 @@ ReencodedCopy ReencodeFile(const std::string& path, const std::string& saveFolde
 {
     ReencodedCopy made;
     made.result.source = path;
-    // One picture at a time on each thread: a long list holds no more pictures than threads.
-    std::optional<DecodedImage> image = decoder.DecodeFile(path);
-    if (!image) {
+    // Every name the copy may take shares the folder and extension of the plain one.
+    const std::string formatName = MakeClearFileName(saveFolder, path);
+    std::optional<FileCopy> copy =
+        decoder.ReencodeWithoutMetadata(path, CleanCopyFormatOfName(formatName));
+    if (!copy) {
         // The decoder's word on the last request made on this thread.
         made.result = Refused(made.result, DecodeRefusalReason(path, decoder.RefusalCause()));
         return made;
     }
-    made.result.hadMetadata = image->bMetaTag != 0;
-    if (image->bMetaTag == 0) {
+    made.result.hadMetadata = copy->bMetaTag != 0;
+    if (copy->bMetaTag == 0) {
         made.result.status = CleanStatus::NoMetadata;
         return made;
     }
-    // The decoded picture is this copy's alone: its metadata is emptied where it is.
-    const FreeImageBitmap copy = StripMetadataInPlace(std::move(image->bitmap));
-    if (!copy) {
-        made.result = Refused(made.result, "the picture could not be copied");
-        return made;
-    }
-    made.nExifRows = static_cast<int>(image->exifRows.size());
-    // Every name the copy may take shares the folder and extension of the plain one.
-    made.encoded = EncodeCleanImage(copy.get(), MakeClearFileName(saveFolder, path));
+    made.nExifRows = static_cast<int>(copy->exifRows.size());
+    // No bytes: the name's format cannot take the picture.
+    made.encoded = WriteEncodedCleanImage(
+        copy->bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(copy->bytes)),
+        formatName);
     if (const std::optional<std::uint32_t> kinds = MetadataKindsOfFile(path))
         made.removed = MetadataKindNames(*kinds);
     if (bVerify && made.encoded->file)

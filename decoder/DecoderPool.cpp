@@ -78,6 +78,13 @@ std::optional<FileCopy> DecoderPool::CopyWithoutMetadata(const std::string& path
     return Served([&](ImageDecoder& decoder) { return decoder.CopyWithoutMetadata(path); });
 }
 
+std::optional<FileCopy> DecoderPool::ReencodeWithoutMetadata(const std::string& path,
+                                                             FREE_IMAGE_FORMAT format)
+{
+    return Served(
+        [&](ImageDecoder& decoder) { return decoder.ReencodeWithoutMetadata(path, format); });
+}
+
 std::string DecoderPool::RefusalCause() const
 {
     return t_refusalCause;

@@ -27,6 +27,8 @@ class DecoderPool : public ImageDecoder
     std::optional<DecodedImage> DecodeFilePreview(const std::string& path, unsigned side) override;
     std::optional<PictureFacts> DescribeFile(const std::string& path) override;
     std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
+    std::optional<FileCopy> ReencodeWithoutMetadata(const std::string& path,
+                                                    FREE_IMAGE_FORMAT format) override;
     std::string RefusalCause() const override;
     // The whole list to one decoder, which may work on the next file while `each` runs.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;

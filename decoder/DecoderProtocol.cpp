@@ -124,7 +124,11 @@ bool IsWellFormedCopy(const Answer& answer, std::uint64_t dataSize)
         return false;
     const bool hasCopy =
         answer.copyKind == CopyKind::Lossless || answer.copyKind == CopyKind::Reencoded;
-    if (!hasCopy && (answer.copyKind != CopyKind::None || answer.copySize != 0))
+    if (!hasCopy &&
+        ((answer.copyKind != CopyKind::None && answer.copyKind != CopyKind::Unencodable) ||
+         answer.copySize != 0))
+        return false;
+    if (answer.copyKind == CopyKind::Unencodable && answer.bMetaTag != 1)
         return false;
     if (hasCopy && (answer.copySize == 0 || answer.copySize > kMaxImageBytes))
         return false;

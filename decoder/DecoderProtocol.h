@@ -21,11 +21,12 @@ namespace Ombrelic::DecoderProtocol
 //   which holds, one after the other, the pixel lines (pitch x height bytes), the palette (4 bytes
 //   a colour), the transparency table, the ICC profile and the encoded tag rows;
 // - to a request for a copy without metadata (Task::CopyWithoutMetadata) it answers Copied, with
-//   no pixels: the memory file holds the encoded tag rows and then the copy's bytes.
+//   no pixels: the memory file holds the encoded tag rows and then the copy's bytes; to a request
+//   for a decoded copy (Task::Reencode) the same, the copy encoded in the request's format.
 // The helper is not trusted: the program checks every field before it uses it.
 
 constexpr std::uint32_t kMagic = 0x444D424F; // "OBMD"
-constexpr std::uint32_t kVersion = 4;
+constexpr std::uint32_t kVersion = 5;
 
 // Described: the answer to a request for facts; only the mark and the rows are set, and the
 // memory file holds the encoded rows from its start.
@@ -38,13 +39,19 @@ enum class Task : std::uint32_t {
     CopyWithoutMetadata = 1,
     // Only the mark and the rows of a picked file (DecodeFactsBytes), answered Described.
     Facts = 2,
+    // The file decoded as for Decode, its metadata left out and the picture encoded again in the
+    // request's format at that format's defaults; answered Copied, without the pixels.
+    Reencode = 3,
 };
 
 // How a Copied answer's copy was made.
 enum class CopyKind : std::uint32_t {
     None = 0,      // the source carries no metadata: no copy
     Lossless = 1,  // the source's compressed data, untouched or turned by a lossless transform
-    Reencoded = 2, // turned and encoded again
+    Reencoded = 2, // turned and encoded again, or decoded and encoded again (Task::Reencode)
+    // Task::Reencode only: the picture carries metadata but the request's format cannot take
+    // it (its depth, or a format that cannot be written): no copy.
+    Unencodable = 3,
 };
 
 struct Ready {
@@ -60,6 +67,7 @@ struct Request {
     // DecodePreviewBytes and answered without tag rows.
     std::uint32_t previewSide = 0;
     Task task = Task::Decode;
+    std::uint32_t format = 0; // Task::Reencode: the copy's FREE_IMAGE_FORMAT
 };
 
 // Processor time a helper may use in its whole life, in seconds. Its limit is set to this once
@@ -140,9 +148,9 @@ struct AnswerLayout {
 };
 AnswerLayout LayoutOf(const Answer& answer);
 
-// Whether a Copied answer fits its bounds: a known kind with a copy (none for CopyKind::None, no
-// larger than kMaxImageBytes), tag rows within theirs, only known kinds of dropped metadata, and
-// a memory file of `dataSize` bytes
+// Whether a Copied answer fits its bounds: a known kind with a copy (none for CopyKind::None and
+// CopyKind::Unencodable, which is only for a marked picture; no larger than kMaxImageBytes), tag
+// rows within theirs, only known kinds of dropped metadata, and a memory file of `dataSize` bytes
 // that holds the rows and then the copy.
 bool IsWellFormedCopy(const Answer& answer, std::uint64_t dataSize);
 

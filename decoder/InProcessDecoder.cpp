@@ -1,5 +1,6 @@
 #include "decoder/InProcessDecoder.h"
 
+#include "decoder/ReencodedCopy.h"
 #include "decoder/UprightBitmap.h"
 #include "imageio/MetaTagList.h"
 #include "model/LoadImageFile.h"
@@ -71,6 +72,15 @@ std::optional<PictureFacts> InProcessDecoder::DescribeFile(const std::string& pa
     if (!bytes)
         return std::nullopt;
     return FactsOf(DecodeFactsBytes(*bytes).get());
+}
+
+std::optional<FileCopy> InProcessDecoder::ReencodeWithoutMetadata(const std::string& path,
+                                                                  FREE_IMAGE_FORMAT format)
+{
+    std::optional<std::string> bytes = ReadPicture(path);
+    if (!bytes)
+        return std::nullopt;
+    return ReencodeBytesWithoutMetadata(*bytes, format);
 }
 
 std::optional<DecodedImage> InProcessDecoder::DecodeFilePreview(const std::string& path,

@@ -17,6 +17,8 @@ class InProcessDecoder : public ImageDecoder
     std::optional<DecodedImage> DecodePreview(std::string_view bytes, unsigned side) override;
     std::optional<DecodedImage> DecodeFilePreview(const std::string& path, unsigned side) override;
     std::optional<PictureFacts> DescribeFile(const std::string& path) override;
+    std::optional<FileCopy> ReencodeWithoutMetadata(const std::string& path,
+                                                    FREE_IMAGE_FORMAT format) override;
 };
 
 // The mark and the rows of a bitmap's metadata (pixels or not); nothing for null.

@@ -170,10 +170,14 @@ std::optional<DecodedImage> RebuildDecodedImage(const Answer& answer, int data, 
     return image;
 }
 
-std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data)
+std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data, DecoderProtocol::Task task)
 {
+    using DecoderProtocol::CopyKind;
     const std::optional<std::uint64_t> dataSize = SealedSizeOf(data);
     if (!dataSize || !DecoderProtocol::IsWellFormedCopy(answer, *dataSize))
+        return std::nullopt;
+    const bool reencode = task == DecoderProtocol::Task::Reencode;
+    if (reencode ? answer.copyKind == CopyKind::Lossless : answer.copyKind == CopyKind::Unencodable)
         return std::nullopt;
     // Read rather than mapped: the copy goes on to a file as it is, and a mapping of its pages
     // would cost more than the one copy.
@@ -190,14 +194,14 @@ std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data)
     if (!ReadAt(data, answer.rowsSize, copy.bytes))
         return std::nullopt;
     copy.bMetaTag = static_cast<std::int32_t>(answer.bMetaTag);
-    copy.bLossless = answer.copyKind != DecoderProtocol::CopyKind::Reencoded;
+    copy.bLossless = !reencode && answer.copyKind != CopyKind::Reencoded;
     copy.bTurned = answer.copyTurned != 0;
     copy.nDropped = answer.droppedCount;
     copy.droppedKinds = answer.droppedKinds;
     copy.width = answer.width;
     copy.height = answer.height;
-    // A copy exactly when the source carries metadata.
-    if ((copy.bMetaTag != 0) != !copy.bytes.empty())
+    // A copy exactly when the source carries metadata, unless its format cannot take it.
+    if ((copy.bMetaTag != 0 && answer.copyKind != CopyKind::Unencodable) != !copy.bytes.empty())
         return std::nullopt;
     return copy;
 }

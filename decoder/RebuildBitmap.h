@@ -16,10 +16,13 @@ namespace Ombrelic
 std::optional<DecodedImage> RebuildDecodedImage(const DecoderProtocol::Answer& answer, int data,
                                                 bool preview = false);
 
-// The program's side of a Copied answer: checked against its sealed memory file
-// (DecoderProtocol::IsWellFormedCopy), the tag rows read and the copy's bytes taken out. Nothing
-// when anything does not fit.
-std::optional<FileCopy> RebuildFileCopy(const DecoderProtocol::Answer& answer, int data);
+// The program's side of a Copied answer to a request for `task` (CopyWithoutMetadata or
+// Reencode): checked against its sealed memory file (DecoderProtocol::IsWellFormedCopy), the tag
+// rows read and the copy's bytes taken out. Nothing when anything does not fit, or the copy's
+// kind is not one the task makes (a decoded copy is never lossless; only it can be Unencodable).
+std::optional<FileCopy>
+RebuildFileCopy(const DecoderProtocol::Answer& answer, int data,
+                DecoderProtocol::Task task = DecoderProtocol::Task::CopyWithoutMetadata);
 
 // The program's side of a Described answer: the mark and the rows, read from the memory file
 // after the same checks (DecoderProtocol::IsWellFormedFacts, sealed against shrinking).

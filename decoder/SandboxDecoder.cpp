@@ -170,7 +170,23 @@ std::optional<FileCopy> SandboxDecoder::CopyWithoutMetadata(const std::string& p
     const std::lock_guard lock(m_mutex);
     std::optional<FileCopy> copy;
     if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::CopyWithoutMetadata))
-        CollectCopy(copy);
+        CollectCopy(copy, DecoderProtocol::Task::CopyWithoutMetadata);
+    return copy;
+}
+
+std::optional<FileCopy> SandboxDecoder::ReencodeWithoutMetadata(const std::string& path,
+                                                                FREE_IMAGE_FORMAT format)
+{
+    t_refusalCause.clear();
+    const UniqueFd file(OpenPictureFile(path));
+    if (!file)
+        return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    std::optional<FileCopy> copy;
+    // FIF_UNKNOWN (-1) is sent as a value no format has; the helper answers it Unencodable.
+    const auto formatValue = static_cast<std::uint32_t>(format);
+    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::Reencode, formatValue))
+        CollectCopy(copy, DecoderProtocol::Task::Reencode);
     return copy;
 }
 
@@ -307,7 +323,7 @@ std::optional<PictureFacts> SandboxDecoder::DescribeFile(const std::string& path
 }
 
 bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide,
-                         DecoderProtocol::Task task)
+                         DecoderProtocol::Task task, std::uint32_t format)
 {
     if (idle) {
         // A helper in namespaces outlives a killed bwrap for a moment, and could still take a
@@ -323,6 +339,7 @@ bool SandboxDecoder::Ask(int input, std::uint32_t slot, bool idle, unsigned prev
     request.slot = slot;
     request.previewSide = previewSide;
     request.task = task;
+    request.format = format;
     // A helper that died while idle is replaced and asked again; one that is busy with another
     // picture is not.
     bool sent = false;
@@ -400,9 +417,11 @@ bool SandboxDecoder::Collect(std::optional<DecodedImage>& image, bool preview)
     });
 }
 
-bool SandboxDecoder::CollectCopy(std::optional<FileCopy>& copy)
+bool SandboxDecoder::CollectCopy(std::optional<FileCopy>& copy, DecoderProtocol::Task task)
 {
-    return CollectWith(copy, RebuildFileCopy);
+    return CollectWith(copy, [task](const DecoderProtocol::Answer& answer, int data) {
+        return RebuildFileCopy(answer, data, task);
+    });
 }
 
 bool SandboxDecoder::StartHelper()

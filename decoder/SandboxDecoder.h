@@ -66,6 +66,9 @@ class SandboxDecoder : public ImageDecoder
     std::optional<PictureFacts> DescribeFile(const std::string& path) override;
     // Made by the helper, which alone reads the file's bytes (and runs TurboJPEG on them).
     std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
+    // Decoded and encoded by the helper: the pixels do not cross to the program.
+    std::optional<FileCopy> ReencodeWithoutMetadata(const std::string& path,
+                                                    FREE_IMAGE_FORMAT format) override;
     // Keeps the helper busy with the next file while the program builds the last one.
     void DecodeFiles(const std::vector<std::string>& paths, const EachDecoded& each) override;
     // "the decoder ended while reading it", "decoding took longer than N s", "the decoder gave a
@@ -97,12 +100,13 @@ class SandboxDecoder : public ImageDecoder
     // processor time meanwhile or has used half of its life's is replaced first. False when the
     // input could not be handed over.
     bool Ask(int input, std::uint32_t slot, bool idle, unsigned previewSide = 0,
-             DecoderProtocol::Task task = DecoderProtocol::Task::Decode);
+             DecoderProtocol::Task task = DecoderProtocol::Task::Decode, std::uint32_t format = 0);
     // Takes the next answer: the picture, or nothing when refused. False when the helper was
     // lost on it (it died, stayed silent or answered something malformed) and has been ended.
     bool Collect(std::optional<DecodedImage>& image, bool preview = false);
-    // The same for the answer to a request for a copy without metadata.
-    bool CollectCopy(std::optional<FileCopy>& copy);
+    // The same for the answer to a request for a copy without metadata (`task`, CopyWithoutMetadata
+    // or Reencode).
+    bool CollectCopy(std::optional<FileCopy>& copy, DecoderProtocol::Task task);
     // The same for the answer to a request for facts.
     bool CollectFacts(std::optional<PictureFacts>& facts);
     // Takes the next answer and builds its result with `rebuild` (answer, memory file): nothing

@@ -1,7 +1,7 @@
 // The program's reading of a decoder helper's answer, as a lying or broken helper could send it:
 // one packet of any size, with no descriptor, one or two, a memory file sealed or not, holding
-// any bytes, to a request for a whole picture, for a preview, for a copy without metadata or for
-// the facts of a listed file. The program must refuse what does
+// any bytes, to a request for a whole picture, for a preview, for a copy without metadata (or a
+// decoded one) or for the facts of a listed file. The program must refuse what does
 // not fit and never read or write out of bounds; what it accepts must match the answer exactly,
 // and a preview must stay within the preview bound.
 //
@@ -39,6 +39,7 @@ enum Flags : std::uint8_t {
     kPreview = 16,    // the answer to a preview request
     kCopy = 32,       // the answer to a request for a copy without metadata
     kFacts = 64,      // the answer to a request for the mark and the rows only
+    kReencode = 128,  // with kCopy: the answer to a request for a decoded copy
 };
 
 UniqueFd MemoryFile(const std::string& bytes, std::uint64_t growth, bool seal)
@@ -145,9 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if ((flags & kCopy) != 0) {
         // A copy taken must be the answer's: its rows, and its bytes from the memory file.
-        const std::optional<Ombrelic::FileCopy> copy =
-            Ombrelic::RebuildFileCopy(answer, received.get());
+        const bool reencode = (flags & kReencode) != 0;
+        const std::optional<Ombrelic::FileCopy> copy = Ombrelic::RebuildFileCopy(
+            answer, received.get(),
+            reencode ? Protocol::Task::Reencode : Protocol::Task::CopyWithoutMetadata);
         if (copy) {
+            // A decoded copy is never lossless; only it may leave a marked picture without one.
+            FUZZ_CHECK(!reencode || !copy->bLossless);
+            FUZZ_CHECK(reencode || (copy->bMetaTag != 0) == !copy->bytes.empty());
+            FUZZ_CHECK(copy->bMetaTag != 0 || copy->bytes.empty());
             FUZZ_CHECK((flags & (kAttachPipe | kSealShrink)) == kSealShrink);
             FUZZ_CHECK(copy->exifRows.size() == answer.rowCount);
             FUZZ_CHECK(copy->bytes.size() == answer.copySize);

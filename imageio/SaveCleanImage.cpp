@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "model/FreeImageBitmap.h"
 #include "model/SaveBitmapFile.h"
 #include "platform/TemporaryOutputFile.h"
 
@@ -12,19 +13,10 @@ namespace Ombrelic
 namespace
 {
 
-// The format a cleaned copy named strOutputName is written in, or FIF_UNKNOWN when it cannot be.
-FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutputName)
+// `format` when it can be written with the bitmap's depth, else FIF_UNKNOWN.
+FREE_IMAGE_FORMAT WritableFormat(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format)
 {
-    if (bitmap == nullptr)
-        return FIF_UNKNOWN;
-    // The library splits its extension lists with strtok, whose state all threads share: one
-    // look-up at a time, as copies are encoded on several threads.
-    static std::mutex lookUp;
-    const FREE_IMAGE_FORMAT format = [&] {
-        const std::lock_guard lock(lookUp);
-        return FreeImage_GetFIFFromFilename(strOutputName.c_str());
-    }();
-    if (format == FIF_UNKNOWN)
+    if (bitmap == nullptr || format == FIF_UNKNOWN)
         return FIF_UNKNOWN;
     if (!FreeImage_FIFSupportsWriting(format))
         return FIF_UNKNOWN;
@@ -38,6 +30,20 @@ FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutpu
     return format;
 }
 
+// The format a cleaned copy named strOutputName is written in, or FIF_UNKNOWN when it cannot be.
+FREE_IMAGE_FORMAT CleanImageFormat(FIBITMAP* bitmap, const std::string& strOutputName)
+{
+    return bitmap == nullptr ? FIF_UNKNOWN
+                             : WritableFormat(bitmap, CleanCopyFormatOfName(strOutputName));
+}
+
+// The folder of a copy's name, as TemporaryOutputFile::Beside takes it.
+std::string FolderOf(const std::string& strFormatName)
+{
+    const auto slash = strFormatName.rfind('/');
+    return slash == std::string::npos ? std::string(".") : strFormatName.substr(0, slash + 1);
+}
+
 constexpr const char* kNoWritableFormat =
     "its extension names no picture format that can be written with this picture's depth";
 
@@ -49,6 +55,30 @@ std::string EncodeFailure(const TemporaryOutputFile& file)
 }
 
 } // namespace
+
+FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName)
+{
+    // The library splits its extension lists with strtok, whose state all threads share: one
+    // look-up at a time, as copies are encoded on several threads.
+    static std::mutex lookUp;
+    const std::lock_guard lock(lookUp);
+    return FreeImage_GetFIFFromFilename(strOutputName.c_str());
+}
+
+std::optional<std::string> EncodeCleanImageBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format)
+{
+    format = WritableFormat(bitmap, format);
+    if (format == FIF_UNKNOWN)
+        return std::nullopt;
+    const FreeImageMemory memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(format, bitmap, memory.get(), 0))
+        return std::nullopt;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &data, &size))
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)
 {
@@ -73,12 +103,25 @@ EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strForma
         encoded.reason = kNoWritableFormat;
         return encoded;
     }
-    // In the name's folder, as TemporaryOutputFile::Beside makes it.
-    const auto slash = strFormatName.rfind('/');
-    auto file = std::make_unique<TemporaryOutputFile>(
-        slash == std::string::npos ? std::string(".") : strFormatName.substr(0, slash + 1));
+    auto file = std::make_unique<TemporaryOutputFile>(FolderOf(strFormatName));
     // A flush that fails gives the file up; putting it in place then fails with its error.
     if (WriteCleanImage(*file, bitmap, strFormatName) && file->FlushToDisk())
+        encoded.file = std::move(file);
+    else
+        encoded.reason = EncodeFailure(*file);
+    return encoded;
+}
+
+EncodedCleanImage WriteEncodedCleanImage(const std::optional<std::string>& bytes,
+                                         const std::string& strFormatName)
+{
+    EncodedCleanImage encoded;
+    if (!bytes || strFormatName.empty()) {
+        encoded.reason = kNoWritableFormat;
+        return encoded;
+    }
+    auto file = std::make_unique<TemporaryOutputFile>(FolderOf(strFormatName));
+    if (file->Write(*bytes) && file->FlushToDisk())
         encoded.file = std::move(file);
     else
         encoded.reason = EncodeFailure(*file);

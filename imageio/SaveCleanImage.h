@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "imageio/PublishCopy.h"
@@ -33,6 +34,20 @@ struct EncodedCleanImage {
     std::string reason;
 };
 EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strFormatName);
+
+// The format a cleaned copy of that name is written in (its extension's), or FIF_UNKNOWN. Safe to
+// call from several threads.
+FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName);
+
+// The checks and encoding of SaveCleanImage in `format`, into memory: the copy's bytes, or nothing
+// when the format cannot take the bitmap (SaveCleanImage's checks) or the encoder fails.
+std::optional<std::string> EncodeCleanImageBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format);
+
+// A copy encoded elsewhere (EncodeCleanImageBytes, in the decoder) made an EncodedCleanImage: the
+// bytes in a temporary file beside `strFormatName`, flushed to disk; nothing for bytes gives the
+// encoder's refusal.
+EncodedCleanImage WriteEncodedCleanImage(const std::optional<std::string>& bytes,
+                                         const std::string& strFormatName);
 
 // Puts an encoded copy in place as SaveCleanImage would have: a refused `chosen` gives its
 // reason, a copy that could not be encoded the encoder's, else PublishCopy.

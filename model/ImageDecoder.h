@@ -33,8 +33,11 @@ struct PictureFacts {
 // source's compressed data with every metadata segment or chunk left out (JPEG: EXIF, XMP, IPTC
 // and Photoshop resources, maker and vendor segments, MPF, FlashPix, comments; PNG: text, EXIF
 // and time chunks), turned upright by a lossless transform where it can be, else re-encoded.
+// A decoded copy (ImageDecoder::ReencodeWithoutMetadata) is the picture encoded again instead.
 struct FileCopy {
-    std::int32_t bMetaTag = 0;        // the source's presence mark; 0: no copy was made
+    // The source's presence mark; 0: no copy was made. A decoded copy of a marked picture may
+    // still have no bytes: its format cannot take the picture.
+    std::int32_t bMetaTag = 0;
     std::vector<MetaTagRow> exifRows; // the source's tag list rows
     std::string bytes;                // the copy
     bool bLossless = true;            // false: turned and encoded again
@@ -94,6 +97,15 @@ class ImageDecoder
     {
         return std::nullopt;
     }
+
+    // The picture file decoded as DecodeFile decodes it (upright) and encoded again without its
+    // metadata, in `format` at that format's default flags (SaveCleanImage's copy), where the
+    // file is decoded: only the copy's bytes come back, not the pixels. The FileCopy has the
+    // picture's mark and rows, bLossless false and the upright size; no bytes when the picture
+    // carries no metadata, or when `format` cannot take it (a depth it does not write, or a
+    // format that cannot be written). Nothing when the file is refused as DecodeFile refuses it.
+    virtual std::optional<FileCopy> ReencodeWithoutMetadata(const std::string& path,
+                                                            FREE_IMAGE_FORMAT format) = 0;
 
     // Why the last request made on this thread gave nothing, when the decoder knows more than that
     // it does not take the file (its helper ended on it, it took too long); empty otherwise, and

@@ -7,6 +7,7 @@
 #include "decoder/DecoderProtocol.h"
 #include "decoder/HelperAnswer.h"
 #include "decoder/InProcessDecoder.h"
+#include "decoder/ReencodedCopy.h"
 #include "decoder/UprightBitmap.h"
 #include "imageio/StrippedFile.h"
 #include "model/FreeImageBitmap.h"
@@ -79,13 +80,15 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes)
     return copy;
 }
 
-bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
+namespace
+{
+
+// Answers Copied with the copy's rows and bytes in the shared file, or Refused for nothing.
+bool AnswerCopy(int socket, const std::optional<Ombrelic::FileCopy>& copy,
+                Ombrelic::SharedAnswerFile& file)
 {
     Protocol::Answer answer;
     bool copied = false;
-    std::optional<std::string> bytes = Ombrelic::ReadRequestInput(input);
-    std::optional<Ombrelic::FileCopy> copy = bytes ? MakeCopyWithoutMetadata(*bytes) : std::nullopt;
-    bytes.reset();
     if (copy) {
         const std::string rows = Protocol::EncodeRows(copy->exifRows);
         answer.status = Protocol::Status::Copied;
@@ -94,9 +97,10 @@ bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
         answer.bMetaTag = static_cast<std::uint32_t>(copy->bMetaTag);
         answer.rowCount = static_cast<std::uint32_t>(copy->exifRows.size());
         answer.rowsSize = static_cast<std::uint32_t>(rows.size());
-        answer.copyKind = copy->bytes.empty() ? Protocol::CopyKind::None
-                          : copy->bLossless   ? Protocol::CopyKind::Lossless
-                                              : Protocol::CopyKind::Reencoded;
+        answer.copyKind = !copy->bytes.empty()  ? (copy->bLossless ? Protocol::CopyKind::Lossless
+                                                                   : Protocol::CopyKind::Reencoded)
+                          : copy->bMetaTag != 0 ? Protocol::CopyKind::Unencodable
+                                                : Protocol::CopyKind::None;
         answer.copySize = static_cast<std::uint32_t>(copy->bytes.size());
         answer.copyTurned = copy->bTurned ? 1 : 0;
         answer.droppedCount = copy->nDropped;
@@ -110,6 +114,30 @@ bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
             answer = Protocol::Answer{};
     }
     return Ombrelic::SendPacket(socket, &answer, sizeof answer, copied ? file.Fd() : -1);
+}
+
+} // namespace
+
+bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
+{
+    std::optional<std::string> bytes = Ombrelic::ReadRequestInput(input);
+    std::optional<Ombrelic::FileCopy> copy = bytes ? MakeCopyWithoutMetadata(*bytes) : std::nullopt;
+    bytes.reset();
+    return AnswerCopy(socket, copy, file);
+}
+
+bool AnswerReencodeRequest(int socket, int input, std::uint32_t format,
+                           Ombrelic::SharedAnswerFile& file)
+{
+    // A number no format of the library has asks for none.
+    const FREE_IMAGE_FORMAT asked = format < static_cast<std::uint32_t>(FreeImage_GetFIFCount())
+                                        ? static_cast<FREE_IMAGE_FORMAT>(format)
+                                        : FIF_UNKNOWN;
+    std::optional<std::string> bytes = Ombrelic::ReadRequestInput(input);
+    const std::optional<Ombrelic::FileCopy> copy =
+        bytes ? Ombrelic::ReencodeBytesWithoutMetadata(*bytes, asked) : std::nullopt;
+    bytes.reset();
+    return AnswerCopy(socket, copy, file);
 }
 
 } // namespace OmbrelicHelper

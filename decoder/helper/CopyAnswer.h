@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,11 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes);
 // Answers a request for such a copy: Copied with the rows and the copy in the shared file, or
 // Refused. False only when the answer could not be sent.
 bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file);
+
+// Answers a request for a decoded copy in the library's format number `format`
+// (Ombrelic::ReencodeBytesWithoutMetadata): Copied, Reencoded with the copy, None for a picture
+// without metadata, Unencodable when the format cannot take the picture; or Refused.
+bool AnswerReencodeRequest(int socket, int input, std::uint32_t format,
+                           Ombrelic::SharedAnswerFile& file);
 
 } // namespace OmbrelicHelper

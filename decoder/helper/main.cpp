@@ -72,6 +72,9 @@ int Serve(Ombrelic::SharedAnswerFile (&answers)[Protocol::kAnswerSlots])
         const bool answered =
             request.task == Protocol::Task::CopyWithoutMetadata
                 ? OmbrelicHelper::AnswerCopyRequest(kSocket, input.get(), answers[request.slot])
+            : request.task == Protocol::Task::Reencode
+                ? OmbrelicHelper::AnswerReencodeRequest(kSocket, input.get(), request.format,
+                                                        answers[request.slot])
             : request.task == Protocol::Task::Facts
                 ? Ombrelic::AnswerFactsRequest(kSocket, input.get(), answers[request.slot])
                 : request.task == Protocol::Task::Decode &&

@@ -20,18 +20,21 @@ using OmbrelicTest::TempDir;
 namespace
 {
 
-// Decodes the first file as the helper does, and answers every later request (the re-read of
-// the copy) as told: with a picture still marked as carrying metadata, or with nothing.
+// Makes the decoded copy as the helper does, and answers the read-back of the copy as told:
+// with a picture still marked as carrying metadata, or with nothing.
 class ReReadDecoder : public Ombrelic::ImageDecoder
 {
   public:
     explicit ReReadDecoder(bool bGivesMarkedPicture) : m_bGivesMarkedPicture(bGivesMarkedPicture) {}
 
+    std::optional<Ombrelic::FileCopy> ReencodeWithoutMetadata(const std::string& path,
+                                                              FREE_IMAGE_FORMAT format) override
+    {
+        return m_real.ReencodeWithoutMetadata(path, format);
+    }
     std::optional<DecodedImage> DecodeFile(const std::string& path) override
     {
         std::optional<DecodedImage> image = m_real.DecodeFile(path);
-        if (m_nCalls++ == 0)
-            return image;
         if (!m_bGivesMarkedPicture || !image)
             return std::nullopt;
         image->bMetaTag = 1;
@@ -45,7 +48,6 @@ class ReReadDecoder : public Ombrelic::ImageDecoder
   private:
     Ombrelic::InProcessDecoder m_real;
     bool m_bGivesMarkedPicture;
-    int m_nCalls = 0;
 };
 
 } // namespace
@@ -126,6 +128,11 @@ class LosslessCopyDecoder : public Ombrelic::ImageDecoder
         if (image)
             image->bMetaTag = 0; // the read-back's mark comes from the copy request
         return image;
+    }
+    std::optional<Ombrelic::FileCopy> ReencodeWithoutMetadata(const std::string& path,
+                                                              FREE_IMAGE_FORMAT format) override
+    {
+        return m_real.ReencodeWithoutMetadata(path, format);
     }
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override
     {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRunner.h"
+#include "OrientedPicture.h"
 #include "TestFiles.h"
 
 using CliTest::CliRun;
@@ -134,6 +135,18 @@ TEST(CliRefusal, EachCauseHasItsOwnReason)
          },
          nullptr,
          "the copy could not be written to OUT/photo_Clear.xyz: its extension names no picture "
+         "format that can be written with this picture's depth"},
+        {"a depth the name's format cannot take",
+         [](const TempDir& sources, const TempDir& out) {
+             const Ombrelic::FreeImageBitmap alpha(FreeImage_Allocate(6, 4, 32));
+             FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, alpha.get(), "Title", "Ombrelic");
+             WriteBytes(sources.file("alpha.jpg"),
+                        OmbrelicTest::EncodedPicture(alpha.get(), FIF_PNG));
+             return std::vector<std::string>{"clean", "--reencode", "-o", out.path().string(),
+                                             sources.file("alpha.jpg")};
+         },
+         nullptr,
+         "the copy could not be written to OUT/alpha_Clear.jpg: its extension names no picture "
          "format that can be written with this picture's depth"},
         {"past the decode bound",
          [](const TempDir& sources, const TempDir& out) {

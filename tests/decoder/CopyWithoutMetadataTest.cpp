@@ -402,24 +402,6 @@ TEST(CopyWithoutMetadata, ReencodedTurnsKeepTheSourcesTablesAndFactors)
     }
 }
 
-namespace
-{
-
-// A 16-bit grey PNG with a text chunk.
-std::string DeepPngWithText()
-{
-    const FreeImageBitmap deep(FreeImage_AllocateT(FIT_UINT16, 7, 5));
-    for (unsigned y = 0; y < 5; ++y) {
-        BYTE* line = FreeImage_GetScanLine(deep.get(), static_cast<int>(y));
-        for (unsigned x = 0; x < FreeImage_GetLine(deep.get()); ++x)
-            line[x] = static_cast<BYTE>(x * 31 + y);
-    }
-    FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, deep.get(), "Title", "Ombrelic");
-    return DecoderTest::Encode(deep.get(), FIF_PNG);
-}
-
-} // namespace
-
 // Through the sandboxed helper: the same copies come back in its answers, and a file without
 // metadata gets none.
 TEST(CopyWithoutMetadata, TheHelperAnswersWithTheCopy)
@@ -434,7 +416,7 @@ TEST(CopyWithoutMetadata, TheHelperAnswersWithTheCopy)
         {"odd.jpg", JpegWithOrientation(BlockJpeg(41, 25, JPEG_SUBSAMPLING_420, 0, false), 8)},
         {"text.png", OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("text.png"))},
         {"plain.png", OmbrelicTest::ReadBytes(OmbrelicTest::Fixture("plain.png"))},
-        {"deep.png", DeepPngWithText()},
+        {"deep.png", DecoderTest::DeepPngWithText()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

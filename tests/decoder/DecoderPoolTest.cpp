@@ -52,6 +52,11 @@ class CountingDecoder : public ImageDecoder
         return std::nullopt;
     }
     std::optional<DecodedImage> DecodeBytes(std::string_view) override { return std::nullopt; }
+    std::optional<Ombrelic::FileCopy> ReencodeWithoutMetadata(const std::string&,
+                                                              FREE_IMAGE_FORMAT) override
+    {
+        return std::nullopt;
+    }
     std::string RefusalCause() const override { return t_cause; }
 
     bool Overlapped() const { return m_bOverlapped; }

@@ -89,6 +89,18 @@ std::string Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags)
     return OmbrelicTest::EncodedPicture(bitmap, format, flags);
 }
 
+std::string DeepPngWithText()
+{
+    const Ombrelic::FreeImageBitmap deep(FreeImage_AllocateT(FIT_UINT16, 7, 5));
+    for (unsigned y = 0; y < 5; ++y) {
+        BYTE* line = FreeImage_GetScanLine(deep.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < FreeImage_GetLine(deep.get()); ++x)
+            line[x] = static_cast<BYTE>(x * 31 + y);
+    }
+    FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, deep.get(), "Title", "Ombrelic");
+    return Encode(deep.get(), FIF_PNG);
+}
+
 std::string FakeHelper(const OmbrelicTest::TempDir& dir, const std::string& mode)
 {
     const std::string helper = dir.file(mode);

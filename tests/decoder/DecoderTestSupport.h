@@ -20,6 +20,9 @@ std::string JpegWithRationalCount(std::uint32_t count);
 // Encodes a bitmap made by the test in memory.
 std::string Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0);
 
+// A 16-bit grey PNG of 7 x 5 with a text chunk.
+std::string DeepPngWithText();
+
 // The lying stand-in for the helper (tests/decoder/fake), under the name that picks its lie.
 std::string FakeHelper(const OmbrelicTest::TempDir& dir, const std::string& mode);
 

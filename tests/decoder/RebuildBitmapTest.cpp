@@ -165,3 +165,53 @@ TEST(RebuildBitmap, AFileShrunkAndSealedDuringTheRebuildIsRefusedWithoutAFault)
     racer.join();
     EXPECT_EQ(built, 0);
 }
+
+// A copy's kind must be one its request makes: a decoded copy is never lossless, and only a
+// decoded copy may leave a marked picture without one (its format cannot take it).
+TEST(RebuildBitmap, ACopysKindIsOneItsRequestMakes)
+{
+    using Protocol::CopyKind;
+    using Protocol::Task;
+    const struct {
+        Task task;
+        CopyKind kind;
+        std::uint32_t bMetaTag;
+        bool bTaken;
+    } cases[] = {
+        {Task::CopyWithoutMetadata, CopyKind::Lossless, 1, true},
+        {Task::CopyWithoutMetadata, CopyKind::Reencoded, 1, true},
+        {Task::CopyWithoutMetadata, CopyKind::None, 0, true},
+        {Task::CopyWithoutMetadata, CopyKind::Unencodable, 1, false},
+        {Task::Reencode, CopyKind::Reencoded, 1, true},
+        {Task::Reencode, CopyKind::Lossless, 1, false},
+        {Task::Reencode, CopyKind::None, 0, true},
+        {Task::Reencode, CopyKind::None, 1, false},
+        {Task::Reencode, CopyKind::Unencodable, 1, true},
+        {Task::Reencode, CopyKind::Unencodable, 0, false},
+    };
+    const std::string rows = Protocol::EncodeRows({{"Make", "Ombrelic"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.task) * 10 + static_cast<int>(c.kind));
+        const bool bHasBytes = c.kind == CopyKind::Lossless || c.kind == CopyKind::Reencoded;
+        Protocol::Answer answer;
+        answer.status = Protocol::Status::Copied;
+        answer.width = 3;
+        answer.height = 2;
+        answer.bMetaTag = c.bMetaTag;
+        answer.rowCount = 1;
+        answer.rowsSize = static_cast<std::uint32_t>(rows.size());
+        answer.copyKind = c.kind;
+        answer.copySize = bHasBytes ? 4 : 0;
+        const UniqueFd data = MemoryFile(rows + (bHasBytes ? "copy" : ""));
+        const std::optional<Ombrelic::FileCopy> copy =
+            Ombrelic::RebuildFileCopy(answer, data.get(), c.task);
+        ASSERT_EQ(copy.has_value(), c.bTaken);
+        if (!copy)
+            continue;
+        EXPECT_EQ(copy->bytes, bHasBytes ? "copy" : "");
+        if (bHasBytes) {
+            EXPECT_EQ(copy->bLossless, c.kind == CopyKind::Lossless);
+        }
+        EXPECT_EQ(copy->bMetaTag, static_cast<std::int32_t>(c.bMetaTag));
+    }
+}
