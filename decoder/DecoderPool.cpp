@@ -1,6 +1,8 @@
 #include "decoder/DecoderPool.h"
 
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace Ombrelic
 {
@@ -20,6 +22,20 @@ DecoderPool::DecoderPool(std::vector<std::unique_ptr<ImageDecoder>> decoders)
         throw std::invalid_argument("a decoder pool needs a decoder");
     for (auto it = m_decoders.rbegin(); it != m_decoders.rend(); ++it)
         m_free.push_back(it->get());
+}
+
+DecoderPool::~DecoderPool()
+{
+    // A helper takes a moment to end once let go: the decoders let theirs go all at once rather
+    // than one after another. One that gets no thread is let go of here.
+    std::vector<std::jthread> endings;
+    for (std::unique_ptr<ImageDecoder>& decoder : m_decoders) {
+        try {
+            endings.emplace_back([&decoder] { decoder.reset(); });
+        } catch (const std::system_error&) {
+            decoder.reset();
+        }
+    }
 }
 
 template <typename Ask> auto DecoderPool::Served(Ask ask)

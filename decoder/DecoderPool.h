@@ -20,6 +20,8 @@ class DecoderPool : public ImageDecoder
   public:
     // At least one decoder.
     explicit DecoderPool(std::vector<std::unique_ptr<ImageDecoder>> decoders);
+    // Lets every decoder go at once (with its helper).
+    ~DecoderPool() override;
 
     std::optional<DecodedImage> DecodeFile(const std::string& path) override;
     std::optional<DecodedImage> DecodeBytes(std::string_view bytes) override;

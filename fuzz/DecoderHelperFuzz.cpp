@@ -1,13 +1,15 @@
-// A picture's bytes through the real decoder helper and back, as a whole picture and as a search
-// preview: the helper may crash, be killed by its limits or its sandbox, or refuse; the program's
-// side must come back with a picture without metadata (a preview within the preview bound), or a
-// clean refusal, and with a working helper for the next input.
-// Helpers lost on the way are counted by how they ended and printed at exit: they are
-// contained, and a crash inside the helper is not a fault of the program.
+// A picture's bytes through the real decoder helper and back, as a whole picture, as a search
+// preview and as a decoded copy without metadata (from a file): the helper may crash, be killed by
+// its limits or its sandbox, or refuse; the program's side must come back with a picture without
+// metadata (a preview within the preview bound), a decoded copy (bytes only for a marked picture),
+// or a clean refusal, and with a working helper for the next input. Helpers lost on the way are
+// counted by how they ended and printed at exit: they are contained, and a crash inside the helper
+// is not a fault of the program.
 //
 // OMBRELIC_DECODER names the helper (the one built beside this program by default).
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -123,6 +125,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The helper refuses what the program would not take: an answer of the honest helper
         // that the program's checks refuse means the two sides disagree.
         FUZZ_CHECK(g_killedAfterAnswer == 0);
+    }
+    // The copy is asked of a file; JPEG or PNG by the input's length, so both encoders run.
+    static char path[] = "/tmp/ombrelic-fuzz-XXXXXX";
+    static const bool made = [] {
+        const int fd = mkstemp(path);
+        if (fd < 0)
+            return false;
+        close(fd);
+        std::atexit([] { std::remove(path); });
+        return true;
+    }();
+    if (FILE* file = made ? std::fopen(path, "wb") : nullptr) {
+        const bool written = std::fwrite(data, 1, size, file) == size;
+        if (std::fclose(file) == 0 && written) {
+            ++Lost().inputs;
+            g_asked = std::chrono::steady_clock::now();
+            g_killedAfterAnswer = 0;
+            const std::optional<Ombrelic::FileCopy> copy =
+                decoder.ReencodeWithoutMetadata(path, size % 2 == 0 ? FIF_JPEG : FIF_PNG);
+            if (copy) {
+                FUZZ_CHECK(!copy->bLossless);
+                FUZZ_CHECK(copy->bMetaTag == 0 || copy->bMetaTag == 1);
+                FUZZ_CHECK(copy->bMetaTag == 1 || copy->bytes.empty());
+                FUZZ_CHECK(copy->width > 0 && copy->height > 0);
+            }
+            FUZZ_CHECK(g_killedAfterAnswer == 0);
+        }
     }
     return 0;
 }

@@ -126,3 +126,55 @@ TEST(DecoderPool, OneThreadKeepsToOneDecoder)
     }
     EXPECT_EQ(served.size(), 1u);
 }
+
+namespace
+{
+
+// A decoder whose end, like a sandboxed decoder's letting its helper go, waits a while: here
+// (boundedly) until every decoder of the pool is ending, and notes how many it saw ending.
+struct Endings {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int nEnding = 0;
+    int nLeastSeen = 1 << 30;
+};
+
+class EndingDecoder : public CountingDecoder
+{
+  public:
+    EndingDecoder(Shared& shared, Endings& endings, int id, int nDecoders)
+        : CountingDecoder(shared, id), m_endings(endings), m_nDecoders(nDecoders)
+    {
+    }
+    ~EndingDecoder() override
+    {
+        std::unique_lock lock(m_endings.mutex);
+        ++m_endings.nEnding;
+        m_endings.changed.notify_all();
+        m_endings.changed.wait_for(lock, std::chrono::seconds(10),
+                                   [&] { return m_endings.nEnding == m_nDecoders; });
+        m_endings.nLeastSeen = std::min(m_endings.nLeastSeen, m_endings.nEnding);
+    }
+
+  private:
+    Endings& m_endings;
+    const int m_nDecoders;
+};
+
+} // namespace
+
+// The pool lets its decoders go at once, not one after another.
+TEST(DecoderPool, LetsItsDecodersGoAllAtOnce)
+{
+    Shared shared;
+    Endings endings;
+    constexpr int kDecoders = 4;
+    {
+        std::vector<std::unique_ptr<ImageDecoder>> decoders;
+        for (int id = 0; id < kDecoders; ++id)
+            decoders.push_back(std::make_unique<EndingDecoder>(shared, endings, id, kDecoders));
+        DecoderPool pool(std::move(decoders));
+    }
+    EXPECT_EQ(endings.nEnding, kDecoders);
+    EXPECT_EQ(endings.nLeastSeen, kDecoders);
+}
