@@ -40,7 +40,9 @@ enum class Task : std::uint32_t {
     // Only the mark and the rows of a picked file (DecodeFactsBytes), answered Described.
     Facts = 2,
     // The file decoded as for Decode, its metadata left out and the picture encoded again in the
-    // request's format at that format's defaults; answered Copied, without the pixels.
+    // request's format at that format's defaults; answered Copied, without the pixels. A marked
+    // picture of more than kLargestPictureEncodedInHelper bytes of pixels is answered Decoded
+    // instead, for the program to encode, so that the wait for the answer covers only decoding.
     Reencode = 3,
 };
 
@@ -112,6 +114,11 @@ struct Answer {
     std::uint32_t droppedCount = 0; // metadata segments or chunks left out of the copy
     std::uint32_t droppedKinds = 0; // what they were (MetadataKind bits)
 };
+
+// Up to this many bytes of pixels (a 44-megapixel photo at 24 bits) a decoded copy is encoded by
+// the helper, which then spends at most a few seconds on it; a larger picture's encoding (a PNG of
+// the largest picture takes longer than decoding it) could outlast the wait for the answer.
+constexpr std::uint64_t kLargestPictureEncodedInHelper = std::uint64_t{128} << 20;
 
 // Bounds of the parts of an answer beyond the pixels.
 constexpr std::uint32_t kMaxIccSize = 16u << 20;

@@ -125,4 +125,13 @@ bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnsw
     return SendPacket(socket, &answer, sizeof answer, decoded ? file.Fd() : -1);
 }
 
+bool AnswerDecodedBitmap(int socket, FIBITMAP* bitmap, SharedAnswerFile& file)
+{
+    Answer answer;
+    const bool described = DescribeBitmap(bitmap, false, answer, file);
+    if (!described)
+        answer = Answer{};
+    return SendPacket(socket, &answer, sizeof answer, described ? file.Fd() : -1);
+}
+
 } // namespace Ombrelic

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <FreeImage.h>
+
 #include "decoder/SharedAnswerFile.h"
 
 namespace Ombrelic
@@ -15,6 +17,11 @@ namespace Ombrelic
 // properties and the shared memory file holding its pixels and parts. A refusal is answered too.
 // False only when the answer could not be sent (the program is gone).
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file);
+
+// Answers Decoded with the bitmap (a whole picture: its mark and rows too), as a request to decode
+// is answered; Refused when its parts cannot be written. False only when the answer could not be
+// sent.
+bool AnswerDecodedBitmap(int socket, FIBITMAP* bitmap, SharedAnswerFile& file);
 
 // The whole input of a request. Its size comes from the end of the file: the sandbox refuses the
 // C library's fstat, which asks the kernel by path. Nothing also for a JPEG with more scans than

@@ -10,32 +10,44 @@
 namespace Ombrelic
 {
 
-std::optional<FileCopy> ReencodeBytesWithoutMetadata(std::string& bytes, FREE_IMAGE_FORMAT format)
+std::optional<PictureToReencode> DecodeToReencode(std::string& bytes)
 {
     FreeImageBitmap decoded = DecodeImageBytes(bytes);
     std::string().swap(bytes);
     if (!decoded)
         return std::nullopt;
-    const bool bTurned = ExifOrientation(decoded.get()) != 1;
     FreeImageBitmap bitmap = UprightBitmap(std::move(decoded));
     if (!bitmap)
         return std::nullopt;
-    FileCopy copy;
+    PictureToReencode made;
+    FileCopy& copy = made.copy;
     copy.bMetaTag = HasMetaTag(bitmap.get());
     copy.exifRows = ExifTagRows(bitmap.get());
     copy.bLossless = false;
-    copy.bTurned = bTurned;
     copy.width = FreeImage_GetWidth(bitmap.get());
     copy.height = FreeImage_GetHeight(bitmap.get());
-    if (copy.bMetaTag == 0)
-        return copy;
+    if (copy.bMetaTag != 0)
+        made.picture = std::move(bitmap);
+    return made;
+}
+
+std::optional<std::string> ReencodedBytes(FreeImageBitmap picture, FREE_IMAGE_FORMAT format)
+{
     // The picture is this copy's alone: its metadata is emptied where it is.
-    const FreeImageBitmap stripped = StripMetadataInPlace(std::move(bitmap));
-    if (!stripped)
+    return EncodeCleanImageBytes(StripMetadataInPlace(std::move(picture)), format);
+}
+
+std::optional<FileCopy> ReencodeBytesWithoutMetadata(std::string& bytes, FREE_IMAGE_FORMAT format)
+{
+    std::optional<PictureToReencode> decoded = DecodeToReencode(bytes);
+    if (!decoded)
         return std::nullopt;
-    if (std::optional<std::string> encoded = EncodeCleanImageBytes(stripped.get(), format))
-        copy.bytes = std::move(*encoded);
-    return copy;
+    if (decoded->picture) {
+        if (std::optional<std::string> encoded =
+                ReencodedBytes(std::move(decoded->picture), format))
+            decoded->copy.bytes = std::move(*encoded);
+    }
+    return std::move(decoded->copy);
 }
 
 } // namespace Ombrelic

@@ -21,6 +21,7 @@
 #include "decoder/HelperLauncher.h"
 #include "decoder/ProcessCpuTime.h"
 #include "decoder/RebuildBitmap.h"
+#include "decoder/ReencodedCopy.h"
 #include "model/LoadImageFile.h"
 
 // Where an installed program keeps the helper, relative to its own folder (set by the build).
@@ -174,6 +175,36 @@ std::optional<FileCopy> SandboxDecoder::CopyWithoutMetadata(const std::string& p
     return copy;
 }
 
+namespace
+{
+
+// The helper's answer to a request for a decoded copy: the copy, or a marked picture too large
+// for the helper to encode.
+struct ReencodeAnswer {
+    std::optional<FileCopy> copy;
+    std::optional<DecodedImage> picture;
+};
+
+std::optional<ReencodeAnswer> RebuildReencodeAnswer(const DecoderProtocol::Answer& answer, int data)
+{
+    ReencodeAnswer rebuilt;
+    if (answer.status != DecoderProtocol::Status::Decoded) {
+        rebuilt.copy = RebuildFileCopy(answer, data, DecoderProtocol::Task::Reencode);
+        if (!rebuilt.copy)
+            return std::nullopt;
+        return rebuilt;
+    }
+    rebuilt.picture = RebuildDecodedImage(answer, data);
+    // Only a marked picture past the helper's bound comes back as pixels.
+    if (!rebuilt.picture || rebuilt.picture->bMetaTag == 0 ||
+        DecoderProtocol::LayoutOf(answer).bitsSize <=
+            DecoderProtocol::kLargestPictureEncodedInHelper)
+        return std::nullopt;
+    return rebuilt;
+}
+
+} // namespace
+
 std::optional<FileCopy> SandboxDecoder::ReencodeWithoutMetadata(const std::string& path,
                                                                 FREE_IMAGE_FORMAT format)
 {
@@ -181,12 +212,27 @@ std::optional<FileCopy> SandboxDecoder::ReencodeWithoutMetadata(const std::strin
     const UniqueFd file(OpenPictureFile(path));
     if (!file)
         return std::nullopt;
-    const std::lock_guard lock(m_mutex);
-    std::optional<FileCopy> copy;
-    // FIF_UNKNOWN (-1) is sent as a value no format has; the helper answers it Unencodable.
-    const auto formatValue = static_cast<std::uint32_t>(format);
-    if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::Reencode, formatValue))
-        CollectCopy(copy, DecoderProtocol::Task::Reencode);
+    std::optional<ReencodeAnswer> answered;
+    {
+        const std::lock_guard lock(m_mutex);
+        // FIF_UNKNOWN (-1) is sent as a value no format has; the helper answers it Unencodable.
+        const auto formatValue = static_cast<std::uint32_t>(format);
+        if (Ask(file.get(), 0, true, 0, DecoderProtocol::Task::Reencode, formatValue))
+            CollectWith(answered, RebuildReencodeAnswer);
+    }
+    if (!answered)
+        return std::nullopt;
+    if (answered->copy)
+        return std::move(answered->copy);
+    // A large picture is encoded here, without holding the helper meanwhile.
+    DecodedImage& image = *answered->picture;
+    FileCopy copy;
+    copy.bMetaTag = image.bMetaTag;
+    copy.exifRows = std::move(image.exifRows);
+    copy.bLossless = false;
+    copy.width = FreeImage_GetWidth(image.bitmap.get());
+    copy.height = FreeImage_GetHeight(image.bitmap.get());
+    copy.bytes = ReencodedBytes(std::move(image.bitmap), format).value_or(std::string());
     return copy;
 }
 

@@ -66,7 +66,8 @@ class SandboxDecoder : public ImageDecoder
     std::optional<PictureFacts> DescribeFile(const std::string& path) override;
     // Made by the helper, which alone reads the file's bytes (and runs TurboJPEG on them).
     std::optional<FileCopy> CopyWithoutMetadata(const std::string& path) override;
-    // Decoded and encoded by the helper: the pixels do not cross to the program.
+    // Decoded and encoded by the helper: the pixels do not cross to the program, except those of
+    // a picture past DecoderProtocol::kLargestPictureEncodedInHelper, encoded here.
     std::optional<FileCopy> ReencodeWithoutMetadata(const std::string& path,
                                                     FREE_IMAGE_FORMAT format) override;
     // Keeps the helper busy with the next file while the program builds the last one.

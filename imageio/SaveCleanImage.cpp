@@ -65,19 +65,28 @@ FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName)
     return FreeImage_GetFIFFromFilename(strOutputName.c_str());
 }
 
-std::optional<std::string> EncodeCleanImageBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format)
+std::optional<std::string> EncodeCleanImageBytes(FreeImageBitmap bitmap, FREE_IMAGE_FORMAT format)
 {
-    format = WritableFormat(bitmap, format);
+    format = WritableFormat(bitmap.get(), format);
     if (format == FIF_UNKNOWN)
         return std::nullopt;
     const FreeImageMemory memory(FreeImage_OpenMemory());
-    if (!memory || !FreeImage_SaveToMemory(format, bitmap, memory.get(), 0))
+    if (!memory || !FreeImage_SaveToMemory(format, bitmap.get(), memory.get(), 0))
         return std::nullopt;
+    // A large picture and its copy are not held twice besides the encoder's bytes.
+    bitmap.reset();
     BYTE* data = nullptr;
     DWORD size = 0;
     if (!FreeImage_AcquireMemory(memory.get(), &data, &size))
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+bool EncodeCleanImageTo(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, FreeImageIO& io,
+                        fi_handle handle)
+{
+    format = WritableFormat(bitmap, format);
+    return format != FIF_UNKNOWN && FreeImage_SaveToHandle(format, bitmap, &io, handle, 0);
 }
 
 bool SaveCleanImage(FIBITMAP* bitmap, const std::string& strOutputName)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imageio/PublishCopy.h"
+#include "model/FreeImageBitmap.h"
 
 #include <FreeImage.h>
 
@@ -40,8 +41,15 @@ EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strForma
 FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName);
 
 // The checks and encoding of SaveCleanImage in `format`, into memory: the copy's bytes, or nothing
-// when the format cannot take the bitmap (SaveCleanImage's checks) or the encoder fails.
-std::optional<std::string> EncodeCleanImageBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format);
+// when the format cannot take the bitmap (SaveCleanImage's checks) or the encoder fails. The
+// bitmap is let go of once encoded, before the bytes are taken out of the encoder.
+std::optional<std::string> EncodeCleanImageBytes(FreeImageBitmap bitmap, FREE_IMAGE_FORMAT format);
+
+// The same checks and encoding written through `io` to `handle` (a stream that the encoder may
+// seek in). False when the format cannot take the bitmap or the encoder fails, a failed write
+// among others.
+bool EncodeCleanImageTo(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, FreeImageIO& io,
+                        fi_handle handle);
 
 // A copy encoded elsewhere (EncodeCleanImageBytes, in the decoder) made an EncodedCleanImage: the
 // bytes in a temporary file beside `strFormatName`, flushed to disk; nothing for bytes gives the

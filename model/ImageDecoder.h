@@ -100,7 +100,8 @@ class ImageDecoder
 
     // The picture file decoded as DecodeFile decodes it (upright) and encoded again without its
     // metadata, in `format` at that format's default flags (SaveCleanImage's copy), where the
-    // file is decoded: only the copy's bytes come back, not the pixels. The FileCopy has the
+    // file is decoded, so that only the copy's bytes come back, not the pixels (a decoder may
+    // still encode a very large picture on the caller's side). The FileCopy has the
     // picture's mark and rows, bLossless false and the upright size; no bytes when the picture
     // carries no metadata, or when `format` cannot take it (a depth it does not write, or a
     // format that cannot be written). Nothing when the file is refused as DecodeFile refuses it.

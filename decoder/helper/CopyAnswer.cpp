@@ -1,7 +1,11 @@
 #include "CopyAnswer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <FreeImage.h>
 
+#include "AnswerFileStream.h"
 #include "JpegTurn.h"
 #include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
@@ -9,6 +13,8 @@
 #include "decoder/InProcessDecoder.h"
 #include "decoder/ReencodedCopy.h"
 #include "decoder/UprightBitmap.h"
+#include "imageio/SaveCleanImage.h"
+#include "imageio/StripMetadata.h"
 #include "imageio/StrippedFile.h"
 #include "model/FreeImageBitmap.h"
 #include "model/LoadImageFile.h"
@@ -83,36 +89,39 @@ std::optional<Ombrelic::FileCopy> MakeCopyWithoutMetadata(std::string& bytes)
 namespace
 {
 
-// Answers Copied with the copy's rows and bytes in the shared file, or Refused for nothing.
-bool AnswerCopy(int socket, const std::optional<Ombrelic::FileCopy>& copy,
-                Ombrelic::SharedAnswerFile& file)
+// The fields of a Copied answer for `copy`, whose bytes (`copySize` of them) follow its rows in the
+// shared file: Lossless or Reencoded with bytes; without, None for a picture without metadata
+// and Unencodable for one whose copy's format cannot take it.
+Protocol::Answer CopiedAnswer(const Ombrelic::FileCopy& copy, std::uint32_t rowsSize,
+                              std::uint64_t copySize)
 {
     Protocol::Answer answer;
-    bool copied = false;
-    if (copy) {
-        const std::string rows = Protocol::EncodeRows(copy->exifRows);
-        answer.status = Protocol::Status::Copied;
-        answer.width = copy->width;
-        answer.height = copy->height;
-        answer.bMetaTag = static_cast<std::uint32_t>(copy->bMetaTag);
-        answer.rowCount = static_cast<std::uint32_t>(copy->exifRows.size());
-        answer.rowsSize = static_cast<std::uint32_t>(rows.size());
-        answer.copyKind = !copy->bytes.empty()  ? (copy->bLossless ? Protocol::CopyKind::Lossless
-                                                                   : Protocol::CopyKind::Reencoded)
-                          : copy->bMetaTag != 0 ? Protocol::CopyKind::Unencodable
-                                                : Protocol::CopyKind::None;
-        answer.copySize = static_cast<std::uint32_t>(copy->bytes.size());
-        answer.copyTurned = copy->bTurned ? 1 : 0;
-        answer.droppedCount = copy->nDropped;
-        answer.droppedKinds = copy->droppedKinds;
-        Ombrelic::AnswerParts parts(file);
-        parts.Put(rows.data(), rows.size());
-        parts.Put(copy->bytes.data(), copy->bytes.size());
-        copied = parts.Ok() && Protocol::IsWellFormedCopy(answer, std::uint64_t{answer.rowsSize} +
-                                                                      answer.copySize);
-        if (!copied)
-            answer = Protocol::Answer{};
-    }
+    answer.status = Protocol::Status::Copied;
+    answer.width = copy.width;
+    answer.height = copy.height;
+    answer.bMetaTag = static_cast<std::uint32_t>(copy.bMetaTag);
+    answer.rowCount = static_cast<std::uint32_t>(copy.exifRows.size());
+    answer.rowsSize = rowsSize;
+    answer.copyKind = copySize != 0        ? (copy.bLossless ? Protocol::CopyKind::Lossless
+                                                             : Protocol::CopyKind::Reencoded)
+                      : copy.bMetaTag != 0 ? Protocol::CopyKind::Unencodable
+                                           : Protocol::CopyKind::None;
+    // Past the bound the answer is refused as a whole (IsWellFormedCopy).
+    answer.copySize = static_cast<std::uint32_t>(std::min<std::uint64_t>(copySize, UINT32_MAX));
+    answer.copyTurned = copy.bTurned ? 1 : 0;
+    answer.droppedCount = copy.nDropped;
+    answer.droppedKinds = copy.droppedKinds;
+    return answer;
+}
+
+// Sends the answer with the shared file when it fits its bounds and every part was written, else
+// Refused.
+bool SendCopied(int socket, Protocol::Answer answer, bool written, Ombrelic::SharedAnswerFile& file)
+{
+    const bool copied = written && Protocol::IsWellFormedCopy(
+                                       answer, std::uint64_t{answer.rowsSize} + answer.copySize);
+    if (!copied)
+        answer = Protocol::Answer{};
     return Ombrelic::SendPacket(socket, &answer, sizeof answer, copied ? file.Fd() : -1);
 }
 
@@ -123,7 +132,15 @@ bool AnswerCopyRequest(int socket, int input, Ombrelic::SharedAnswerFile& file)
     std::optional<std::string> bytes = Ombrelic::ReadRequestInput(input);
     std::optional<Ombrelic::FileCopy> copy = bytes ? MakeCopyWithoutMetadata(*bytes) : std::nullopt;
     bytes.reset();
-    return AnswerCopy(socket, copy, file);
+    if (!copy)
+        return SendCopied(socket, Protocol::Answer{}, false, file);
+    const std::string rows = Protocol::EncodeRows(copy->exifRows);
+    Ombrelic::AnswerParts parts(file);
+    parts.Put(rows.data(), rows.size());
+    parts.Put(copy->bytes.data(), copy->bytes.size());
+    return SendCopied(
+        socket, CopiedAnswer(*copy, static_cast<std::uint32_t>(rows.size()), copy->bytes.size()),
+        parts.Ok(), file);
 }
 
 bool AnswerReencodeRequest(int socket, int input, std::uint32_t format,
@@ -134,10 +151,29 @@ bool AnswerReencodeRequest(int socket, int input, std::uint32_t format,
                                         ? static_cast<FREE_IMAGE_FORMAT>(format)
                                         : FIF_UNKNOWN;
     std::optional<std::string> bytes = Ombrelic::ReadRequestInput(input);
-    const std::optional<Ombrelic::FileCopy> copy =
-        bytes ? Ombrelic::ReencodeBytesWithoutMetadata(*bytes, asked) : std::nullopt;
+    std::optional<Ombrelic::PictureToReencode> decoded =
+        bytes ? Ombrelic::DecodeToReencode(*bytes) : std::nullopt;
     bytes.reset();
-    return AnswerCopy(socket, copy, file);
+    if (!decoded)
+        return SendCopied(socket, Protocol::Answer{}, false, file);
+    FIBITMAP* picture = decoded->picture.get();
+    if (picture != nullptr &&
+        std::uint64_t{FreeImage_GetPitch(picture)} * FreeImage_GetHeight(picture) >
+            Protocol::kLargestPictureEncodedInHelper)
+        return Ombrelic::AnswerDecodedBitmap(socket, picture, file);
+    const std::string rows = Protocol::EncodeRows(decoded->copy.exifRows);
+    Ombrelic::AnswerParts parts(file);
+    parts.Put(rows.data(), rows.size());
+    // Encoded straight into the file after the rows.
+    AnswerFileStream stream(file, rows.size());
+    const bool encoded =
+        picture != nullptr && Ombrelic::EncodeCleanImageTo(
+                                  Ombrelic::StripMetadataInPlace(std::move(decoded->picture)).get(),
+                                  asked, stream.Io(), stream.Handle());
+    return SendCopied(socket,
+                      CopiedAnswer(decoded->copy, static_cast<std::uint32_t>(rows.size()),
+                                   encoded ? stream.Length() : 0),
+                      parts.Ok() && !stream.Failed(), file);
 }
 
 } // namespace OmbrelicHelper

@@ -1,9 +1,12 @@
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "CameraPicture.h"
 #include "DecoderTestSupport.h"
 #include "OrientedPicture.h"
 #include "TestDecoder.h"
+#include "decoder/DecoderProtocol.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
 
@@ -47,8 +50,9 @@ FileCopy CopyMadeFromThePixels(Ombrelic::SandboxDecoder& decoder, const std::str
     made.height = FreeImage_GetHeight(image->bitmap.get());
     if (made.bMetaTag == 0)
         return made;
-    const FreeImageBitmap stripped = Ombrelic::StripMetadataInPlace(std::move(image->bitmap));
-    made.bytes = Ombrelic::EncodeCleanImageBytes(stripped.get(), format).value_or("");
+    made.bytes = Ombrelic::EncodeCleanImageBytes(
+                     Ombrelic::StripMetadataInPlace(std::move(image->bitmap)), format)
+                     .value_or("");
     return made;
 }
 
@@ -72,6 +76,8 @@ TEST(ReencodeWithoutMetadata, GivesTheCopyThePixelsGave)
         {"camera.jpg", camera, FIF_JPEG, true},
         {"turned.jpg", OmbrelicTest::CameraJpeg(160, 120, 6), FIF_JPEG, true},
         {"camera-as-png.jpg", camera, FIF_PNG, true},
+        // An encoder that seeks in what it wrote.
+        {"camera-as-tiff.jpg", camera, FIF_TIFF, true},
         {"editor.png", OmbrelicTest::EditorPng(64, 48), FIF_PNG, true},
         {"palette.png", PalettePngWithText(), FIF_PNG, true},
         {"deep.png", DecoderTest::DeepPngWithText(), FIF_PNG, true},
@@ -123,4 +129,41 @@ TEST(ReencodeWithoutMetadata, ARefusedFileGivesNothing)
         EXPECT_FALSE(next->bytes.empty());
     }
     EXPECT_FALSE(sandbox.ReencodeWithoutMetadata(dir.file("missing.jpg"), FIF_JPEG));
+}
+
+// A picture past the helper's bound for encoding comes back as pixels and is encoded by the
+// program: the same copy, with the mark, rows and size.
+TEST(ReencodeWithoutMetadata, ALargePictureGivesTheSameCopy)
+{
+    OmbrelicTest::TempDir dir;
+    // 12000 grey bytes a line, 11200 lines: just past the bound.
+    constexpr unsigned kWidth = 12000, kHeight = 11200;
+    static_assert(std::uint64_t{kWidth} * kHeight >
+                  Ombrelic::DecoderProtocol::kLargestPictureEncodedInHelper);
+    {
+        const FreeImageBitmap large(FreeImage_Allocate(kWidth, kHeight, 8));
+        RGBQUAD* palette = FreeImage_GetPalette(large.get());
+        for (unsigned i = 0; i < 256; ++i)
+            palette[i] =
+                RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+        for (unsigned y = 0; y < kHeight; ++y) {
+            BYTE* line = FreeImage_GetScanLine(large.get(), static_cast<int>(y));
+            for (unsigned x = 0; x < kWidth; ++x)
+                line[x] = static_cast<BYTE>((x / 64 + y / 64) * 9);
+        }
+        FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, large.get(), "Title", "Ombrelic");
+        OmbrelicTest::WriteBytes(dir.file("large.png"),
+                                 DecoderTest::Encode(large.get(), FIF_PNG, PNG_Z_BEST_SPEED));
+    }
+    Ombrelic::SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
+    const FileCopy expected = CopyMadeFromThePixels(sandbox, dir.file("large.png"), FIF_PNG);
+    ASSERT_FALSE(expected.bytes.empty());
+    const std::optional<FileCopy> copy =
+        sandbox.ReencodeWithoutMetadata(dir.file("large.png"), FIF_PNG);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->bMetaTag, 1);
+    EXPECT_EQ(copy->width, kWidth);
+    EXPECT_EQ(copy->height, kHeight);
+    EXPECT_FALSE(copy->bLossless);
+    EXPECT_TRUE(copy->bytes == expected.bytes);
 }
