@@ -224,7 +224,7 @@ std::optional<FileCopy> SandboxDecoder::ReencodeWithoutMetadata(const std::strin
         return std::nullopt;
     if (answered->copy)
         return std::move(answered->copy);
-    // A large picture is encoded here, without holding the helper meanwhile.
+    // A large picture is encoded here, once the helper is free for the next request.
     DecodedImage& image = *answered->picture;
     FileCopy copy;
     copy.bMetaTag = image.bMetaTag;
