@@ -14,6 +14,7 @@
 #include "imageio/SaveCleanImage.h"
 #include "platform/CallIfSet.h"
 #include "platform/InOrderWork.h"
+#include "platform/MemoryBudget.h"
 #include "platform/WaitUnlessStopped.h"
 
 namespace Ombrelic
@@ -94,6 +95,13 @@ BatchCopyWritten WriteBatchCopy(FIBITMAP* base, const std::string& strSourcePath
     written.encoded = EncodeCleanImage(copy.get(), formatName);
     workspace.scratch.Recycle(std::move(copy));
     return written;
+}
+
+// Half of what the system can give now; without a word from it, no bound.
+std::uint64_t DefaultMemoryBudget()
+{
+    const std::optional<std::uint64_t> available = AvailableMemory();
+    return available ? std::max<std::uint64_t>(*available / 2, 1) : UINT64_MAX;
 }
 
 // Names a written copy and puts it in place, whole or not at all; fills in where it went.
@@ -194,6 +202,12 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
     std::vector<ChainWorkspace> workspaces(nWorkers);
     for (ChainWorkspace& workspace : workspaces)
         workspace.nThreads = 1;
+    // Copies of large pictures each take much memory (a rotation's plane is eight bytes a
+    // sample): as many run at once as the budget holds, and a worker keeps no more than its share
+    // of it between copies, so that all of it stays within twice the budget.
+    MemoryBudget budget(environment.memoryBudget != 0 ? environment.memoryBudget
+                                                      : DefaultMemoryBudget());
+    const std::uint64_t keptShare = budget.Total() / nWorkers;
     std::shared_ptr<RecordBase> base; // of the record whose copies are being ordered
     auto order = [&](std::size_t n) {
         BatchCopyOrder ordered;
@@ -217,8 +231,15 @@ AdjustBatchResult AdjustAutoRun(std::stop_token stop, const AdjustBatchJob& job,
         if (!ordered.base)
             return BatchCopyWritten{std::move(ordered.made), {}, false, {}};
         const auto i = static_cast<std::size_t>(ordered.made.nImage);
-        return WriteBatchCopy(ordered.base->Get(), job.records[i].strFilePath, ordered, environment,
-                              workspaces[worker]);
+        FIBITMAP* picture = ordered.base->Get();
+        ChainWorkspace& workspace = workspaces[worker];
+        const MemoryBudget::Ticket ticket =
+            budget.Take(ChainMemory(picture, ordered.made.switches.bRotate));
+        BatchCopyWritten written =
+            WriteBatchCopy(picture, job.records[i].strFilePath, ordered, environment, workspace);
+        if (workspace.scratch.KeptBytes() > keptShare)
+            workspace.scratch.Release();
+        return written;
     };
     auto place = [&](std::size_t n, BatchCopyWritten& written) {
         if (stop.stop_requested()) {

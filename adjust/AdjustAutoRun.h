@@ -83,6 +83,10 @@ struct AdjustBatchEnvironment {
     std::vector<std::int32_t> skippedBefore;
     // The corners a rotated copy uncovers: the library's mirroring, or cropped away.
     RotateFill fill = RotateFill::Mirror;
+    // Bytes the copies being made side by side may take at once (CopyMemory each); 0: half of
+    // what the system can give at the run's start (AvailableMemory). Larger pictures then run on
+    // fewer cores at a time; the files are the same.
+    std::uint64_t memoryBudget = 0;
 };
 
 // What one batch works on: its own copy of the records (the array is not read while the batch

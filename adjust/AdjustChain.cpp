@@ -1,5 +1,6 @@
 #include "AdjustChain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "adjust/EdgeCrop.h"
@@ -84,6 +85,18 @@ FreeImageBitmap FlipAndRotate(FreeImageBitmap bitmap, bool bFlip, bool bRotate, 
     if (bRotate)
         bitmap = LibraryRotation(bitmap.get(), dAngle);
     return bitmap;
+}
+
+std::uint64_t ChainMemory(FIBITMAP* picture, bool bRotate)
+{
+    if (picture == nullptr)
+        return 0;
+    const std::uint64_t pixels =
+        std::uint64_t{FreeImage_GetPitch(picture)} * FreeImage_GetHeight(picture);
+    const std::uint64_t samples = std::uint64_t{FreeImage_GetWidth(picture)} *
+                                  FreeImage_GetHeight(picture) *
+                                  std::max(1u, FreeImage_GetBPP(picture) / 8);
+    return bRotate ? samples * sizeof(double) + 4 * pixels : 3 * pixels;
 }
 
 FreeImageBitmap PrepareWorkingBitmap(FIBITMAP* picture, bool bMarked, bool bFlip, bool bRotate,

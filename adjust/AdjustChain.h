@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <FreeImage.h>
 
 #include "adjust/AdjustSettings.h"
@@ -25,6 +27,11 @@ struct ChainWorkspace {
     RotationScratch scratch;
     unsigned nThreads = 0;
 };
+
+// About the most memory one copy's chain takes from a picture besides the picture itself: its
+// bitmaps (flipped or rotated, cropped, the fill crop's) and the encoded copy, and with a rotation
+// the rotation's plane of coefficients, a double a sample. 0 for null.
+std::uint64_t ChainMemory(FIBITMAP* picture, bool bRotate);
 
 // A copy of the whole bitmap (metadata included), or null for null or when the copy fails.
 FreeImageBitmap CopyWholeBitmap(FIBITMAP* bitmap);

@@ -458,6 +458,21 @@ double* RotationScratch::Coefficients(std::size_t nCount)
     return m_coefficients.get();
 }
 
+std::uint64_t RotationScratch::KeptBytes() const
+{
+    const std::uint64_t spare = m_spare ? std::uint64_t{FreeImage_GetPitch(m_spare.get())} *
+                                              FreeImage_GetHeight(m_spare.get())
+                                        : 0;
+    return std::uint64_t{m_nCoefficients} * sizeof(double) + spare;
+}
+
+void RotationScratch::Release()
+{
+    m_coefficients.reset();
+    m_nCoefficients = 0;
+    m_spare.reset();
+}
+
 FreeImageBitmap RotationScratch::TakeBitmap(unsigned nWidth, unsigned nHeight, unsigned nBpp)
 {
     FIBITMAP* spare = m_spare.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include <FreeImage.h>
@@ -45,6 +46,11 @@ class RotationScratch
     // everything a fresh bitmap would not have (metadata, ICC profile, background colour,
     // transparency, thumbnail); otherwise null, and the kept one stays kept.
     FreeImageBitmap TakeBitmap(unsigned nWidth, unsigned nHeight, unsigned nBpp);
+
+    // The memory kept for later calls (coefficients and the kept bitmap's pixels), and letting
+    // all of it go.
+    std::uint64_t KeptBytes() const;
+    void Release();
 
   private:
     std::unique_ptr<double[]> m_coefficients;

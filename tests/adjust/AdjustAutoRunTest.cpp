@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -279,7 +280,8 @@ TEST(AdjustAutoRun, ARunOnSeveralThreadsWritesWhatARunOnOneWrites)
         std::vector<std::string> copies; // copyDone, in the order heard
         std::map<std::string, std::string> files;
     };
-    const auto runOn = [&](unsigned nWorkers) {
+    // A budget of one byte lets one copy at a time take memory: the workers then take turns.
+    const auto runOn = [&](unsigned nWorkers, std::uint64_t memoryBudget = 0) {
         TempDir save;
         Run run;
         Recorder recorder;
@@ -302,6 +304,7 @@ TEST(AdjustAutoRun, ARunOnSeveralThreadsWritesWhatARunOnOneWrites)
         AdjustBatchEnvironment environment = NoWaits();
         environment.seed = 99;
         environment.nWorkers = nWorkers;
+        environment.memoryBudget = memoryBudget;
         AdjustAutoRun(std::stop_token(), JobOf(store, 3, save), callbacks, environment);
         run.events = recorder.events;
         for (const std::string& name : NamesIn(save.file("20240305")))
@@ -312,8 +315,13 @@ TEST(AdjustAutoRun, ARunOnSeveralThreadsWritesWhatARunOnOneWrites)
     ASSERT_EQ(serial.copies.size(), 18u);
     EXPECT_EQ(serial.files.size(), 15u); // the PCX copies are not written
     EXPECT_EQ(serial.files.count("plain_Adjust_Auto3_14시05분09초.png"), 1u);
-    for (const unsigned nWorkers : {2u, 5u}) {
-        const Run parallel = runOn(nWorkers);
+    const struct {
+        unsigned nWorkers;
+        std::uint64_t memoryBudget;
+    } cases[] = {{2, 0}, {5, 0}, {5, 1}};
+    for (const auto& [nWorkers, memoryBudget] : cases) {
+        SCOPED_TRACE(memoryBudget);
+        const Run parallel = runOn(nWorkers, memoryBudget);
         EXPECT_EQ(parallel.events, serial.events) << nWorkers;
         EXPECT_EQ(parallel.copies, serial.copies) << nWorkers;
         ASSERT_EQ(parallel.files.size(), serial.files.size()) << nWorkers;
