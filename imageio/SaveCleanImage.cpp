@@ -125,12 +125,14 @@ EncodedCleanImage WriteEncodedCleanImage(const std::optional<std::string>& bytes
                                          const std::string& strFormatName)
 {
     EncodedCleanImage encoded;
-    if (!bytes || strFormatName.empty()) {
+    if (strFormatName.empty()) {
         encoded.reason = kNoWritableFormat;
         return encoded;
     }
+    // Made first, as EncodeCleanImage makes it: a folder that takes no file says so before the
+    // encoder's refusal does.
     auto file = std::make_unique<TemporaryOutputFile>(FolderOf(strFormatName));
-    if (file->Write(*bytes) && file->FlushToDisk())
+    if (bytes && file->Write(*bytes) && file->FlushToDisk())
         encoded.file = std::move(file);
     else
         encoded.reason = EncodeFailure(*file);

@@ -148,6 +148,17 @@ TEST(CliRefusal, EachCauseHasItsOwnReason)
          nullptr,
          "the copy could not be written to OUT/alpha_Clear.jpg: its extension names no picture "
          "format that can be written with this picture's depth"},
+        {"a read-only folder, for a copy its format cannot take",
+         [](const TempDir& sources, const TempDir& out) {
+             const Ombrelic::FreeImageBitmap alpha(FreeImage_Allocate(6, 4, 32));
+             FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, alpha.get(), "Title", "Ombrelic");
+             WriteBytes(sources.file("alpha.jpg"),
+                        OmbrelicTest::EncodedPicture(alpha.get(), FIF_PNG));
+             return std::vector<std::string>{"clean", "--reencode", "-o", out.path().string(),
+                                             sources.file("alpha.jpg")};
+         },
+         [](const TempDir& out) { return OnOwnFileSystem(out.path().string(), true); },
+         "the copy could not be written to OUT/alpha_Clear.jpg: Read-only file system"},
         {"past the decode bound",
          [](const TempDir& sources, const TempDir& out) {
              WriteBytes(sources.file("huge.png"), PngClaiming(100000, 100000));
