@@ -1,7 +1,6 @@
 #include "decoder/DecoderPool.h"
 
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 namespace Ombrelic
@@ -32,7 +31,7 @@ DecoderPool::~DecoderPool()
     for (std::unique_ptr<ImageDecoder>& decoder : m_decoders) {
         try {
             endings.emplace_back([&decoder] { decoder.reset(); });
-        } catch (const std::system_error&) {
+        } catch (...) { // no thread, or no room for one
             decoder.reset();
         }
     }

@@ -206,4 +206,24 @@ std::optional<FileCopy> RebuildFileCopy(const Answer& answer, int data, DecoderP
     return copy;
 }
 
+std::optional<ReencodeAnswer> RebuildReencodeAnswer(const Answer& answer, int data)
+{
+    ReencodeAnswer rebuilt;
+    if (answer.status != DecoderProtocol::Status::Decoded) {
+        rebuilt.copy = RebuildFileCopy(answer, data, DecoderProtocol::Task::Reencode);
+        if (!rebuilt.copy)
+            return std::nullopt;
+        return rebuilt;
+    }
+    // Only a marked picture past the helper's bound comes back as pixels: anything else is
+    // refused before its pixels are read.
+    if (answer.bMetaTag != 1 || std::uint64_t{answer.pitch} * answer.height <=
+                                    DecoderProtocol::kLargestPictureEncodedInHelper)
+        return std::nullopt;
+    rebuilt.picture = RebuildDecodedImage(answer, data);
+    if (!rebuilt.picture)
+        return std::nullopt;
+    return rebuilt;
+}
+
 } // namespace Ombrelic

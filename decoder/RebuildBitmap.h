@@ -24,6 +24,19 @@ std::optional<FileCopy>
 RebuildFileCopy(const DecoderProtocol::Answer& answer, int data,
                 DecoderProtocol::Task task = DecoderProtocol::Task::CopyWithoutMetadata);
 
+// The helper's answer to a request for a decoded copy (Task::Reencode): the copy, or a marked
+// picture too large for the helper to encode (past kLargestPictureEncodedInHelper).
+struct ReencodeAnswer {
+    std::optional<FileCopy> copy;
+    std::optional<DecodedImage> picture;
+};
+
+// The program's side of that answer: a Copied one as RebuildFileCopy takes it for the task; a
+// Decoded one as RebuildDecodedImage takes it, and only for a marked picture past the bound.
+// Nothing when anything does not fit.
+std::optional<ReencodeAnswer> RebuildReencodeAnswer(const DecoderProtocol::Answer& answer,
+                                                    int data);
+
 // The program's side of a Described answer: the mark and the rows, read from the memory file
 // after the same checks (DecoderProtocol::IsWellFormedFacts, sealed against shrinking).
 std::optional<PictureFacts> RebuildFacts(const DecoderProtocol::Answer& answer, int data);

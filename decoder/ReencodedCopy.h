@@ -22,8 +22,8 @@ struct PictureToReencode {
 std::optional<PictureToReencode> DecodeToReencode(std::string& bytes);
 
 // The copy's bytes from a picture given up to it: its metadata emptied and the picture encoded in
-// `format` at its defaults (EncodeCleanImageBytes), the picture let go of before the bytes are
-// taken out of the encoder. Nothing when the format cannot take it.
+// `format` at its defaults (EncodeCleanImageBytes), the picture let go of with the encoding.
+// Nothing when the format cannot take it.
 std::optional<std::string> ReencodedBytes(FreeImageBitmap picture, FREE_IMAGE_FORMAT format);
 
 // The whole decoded copy: DecodeToReencode, then ReencodedBytes for a marked picture.

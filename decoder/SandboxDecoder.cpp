@@ -175,36 +175,6 @@ std::optional<FileCopy> SandboxDecoder::CopyWithoutMetadata(const std::string& p
     return copy;
 }
 
-namespace
-{
-
-// The helper's answer to a request for a decoded copy: the copy, or a marked picture too large
-// for the helper to encode.
-struct ReencodeAnswer {
-    std::optional<FileCopy> copy;
-    std::optional<DecodedImage> picture;
-};
-
-std::optional<ReencodeAnswer> RebuildReencodeAnswer(const DecoderProtocol::Answer& answer, int data)
-{
-    ReencodeAnswer rebuilt;
-    if (answer.status != DecoderProtocol::Status::Decoded) {
-        rebuilt.copy = RebuildFileCopy(answer, data, DecoderProtocol::Task::Reencode);
-        if (!rebuilt.copy)
-            return std::nullopt;
-        return rebuilt;
-    }
-    rebuilt.picture = RebuildDecodedImage(answer, data);
-    // Only a marked picture past the helper's bound comes back as pixels.
-    if (!rebuilt.picture || rebuilt.picture->bMetaTag == 0 ||
-        DecoderProtocol::LayoutOf(answer).bitsSize <=
-            DecoderProtocol::kLargestPictureEncodedInHelper)
-        return std::nullopt;
-    return rebuilt;
-}
-
-} // namespace
-
 std::optional<FileCopy> SandboxDecoder::ReencodeWithoutMetadata(const std::string& path,
                                                                 FREE_IMAGE_FORMAT format)
 {

@@ -147,9 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((flags & kCopy) != 0) {
         // A copy taken must be the answer's: its rows, and its bytes from the memory file.
         const bool reencode = (flags & kReencode) != 0;
-        const std::optional<Ombrelic::FileCopy> copy = Ombrelic::RebuildFileCopy(
-            answer, received.get(),
-            reencode ? Protocol::Task::Reencode : Protocol::Task::CopyWithoutMetadata);
+        std::optional<Ombrelic::FileCopy> copy;
+        if (reencode) {
+            // A decoded copy's answer may also be a large picture's pixels.
+            std::optional<Ombrelic::ReencodeAnswer> answered =
+                Ombrelic::RebuildReencodeAnswer(answer, received.get());
+            if (answered && answered->picture) {
+                FUZZ_CHECK(!answered->copy && answered->picture->bMetaTag == 1);
+                FUZZ_CHECK(std::uint64_t{FreeImage_GetPitch(answered->picture->bitmap.get())} *
+                               FreeImage_GetHeight(answered->picture->bitmap.get()) >
+                           Protocol::kLargestPictureEncodedInHelper);
+            } else if (answered) {
+                copy = std::move(answered->copy);
+                FUZZ_CHECK(copy.has_value());
+            }
+        } else {
+            copy = Ombrelic::RebuildFileCopy(answer, received.get(),
+                                             Protocol::Task::CopyWithoutMetadata);
+        }
         if (copy) {
             // A decoded copy is never lossless; only it may leave a marked picture without one.
             FUZZ_CHECK(!reencode || !copy->bLossless);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "model/EncoderStream.h"
 #include "model/FreeImageBitmap.h"
 #include "model/SaveBitmapFile.h"
 #include "platform/TemporaryOutputFile.h"
@@ -67,19 +68,10 @@ FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName)
 
 std::optional<std::string> EncodeCleanImageBytes(FreeImageBitmap bitmap, FREE_IMAGE_FORMAT format)
 {
-    format = WritableFormat(bitmap.get(), format);
-    if (format == FIF_UNKNOWN)
+    StringEncoderStream stream;
+    if (!EncodeCleanImageTo(bitmap.get(), format, stream.Io(), stream.Handle()) || stream.Failed())
         return std::nullopt;
-    const FreeImageMemory memory(FreeImage_OpenMemory());
-    if (!memory || !FreeImage_SaveToMemory(format, bitmap.get(), memory.get(), 0))
-        return std::nullopt;
-    // A large picture and its copy are not held twice besides the encoder's bytes.
-    bitmap.reset();
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    if (!FreeImage_AcquireMemory(memory.get(), &data, &size))
-        return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(data), size);
+    return stream.Take();
 }
 
 bool EncodeCleanImageTo(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, FreeImageIO& io,

@@ -42,7 +42,7 @@ FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName);
 
 // The checks and encoding of SaveCleanImage in `format`, into memory: the copy's bytes, or nothing
 // when the format cannot take the bitmap (SaveCleanImage's checks) or the encoder fails. The
-// bitmap is let go of once encoded, before the bytes are taken out of the encoder.
+// bitmap is given up to it, so that it is let go of with the encoding.
 std::optional<std::string> EncodeCleanImageBytes(FreeImageBitmap bitmap, FREE_IMAGE_FORMAT format);
 
 // The same checks and encoding written through `io` to `handle` (a stream that the encoder may

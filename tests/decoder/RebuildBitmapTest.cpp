@@ -215,3 +215,56 @@ TEST(RebuildBitmap, ACopysKindIsOneItsRequestMakes)
         EXPECT_EQ(copy->bMetaTag, static_cast<std::int32_t>(c.bMetaTag));
     }
 }
+
+// The answer to a request for a decoded copy: a copy as RebuildFileCopy takes it, or pixels, and
+// those only of a marked picture past the helper's bound.
+TEST(RebuildBitmap, PixelsAnswerADecodedCopyOnlyForALargeMarkedPicture)
+{
+    // The small palette picture, marked: the helper should have encoded it.
+    {
+        const PaletteAnswer sent;
+        const UniqueFd data = MemoryFile(sent.data);
+        ASSERT_TRUE(RebuildDecodedImage(sent.answer, data.get()));
+        EXPECT_FALSE(Ombrelic::RebuildReencodeAnswer(sent.answer, data.get()));
+    }
+    // 12000 x 11200 grey pixels, just past the bound, marked or not.
+    Protocol::Answer large;
+    large.status = Protocol::Status::Decoded;
+    large.imageType = FIT_BITMAP;
+    large.width = 12000;
+    large.height = 11200;
+    large.bpp = 8;
+    large.pitch = 12000;
+    large.paletteCount = 256;
+    ASSERT_GT(std::uint64_t{large.pitch} * large.height, Protocol::kLargestPictureEncodedInHelper);
+    std::string palette;
+    for (int i = 0; i < 256; ++i)
+        palette += std::string{char(i), char(i), char(i), 0};
+    const std::uint64_t bits = std::uint64_t{large.pitch} * large.height;
+    UniqueFd data(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    ASSERT_EQ(ftruncate(data.get(), static_cast<off_t>(bits + palette.size())), 0);
+    ASSERT_EQ(pwrite(data.get(), palette.data(), palette.size(), static_cast<off_t>(bits)),
+              static_cast<ssize_t>(palette.size()));
+    ASSERT_EQ(fcntl(data.get(), F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    EXPECT_FALSE(Ombrelic::RebuildReencodeAnswer(large, data.get()));
+    large.bMetaTag = 1;
+    const std::optional<Ombrelic::ReencodeAnswer> answered =
+        Ombrelic::RebuildReencodeAnswer(large, data.get());
+    ASSERT_TRUE(answered && answered->picture);
+    EXPECT_FALSE(answered->copy);
+    EXPECT_EQ(FreeImage_GetWidth(answered->picture->bitmap.get()), 12000u);
+    EXPECT_EQ(answered->picture->bMetaTag, 1);
+    // A copy comes back as a copy.
+    const std::string rows = Protocol::EncodeRows({});
+    Protocol::Answer copied;
+    copied.status = Protocol::Status::Copied;
+    copied.bMetaTag = 1;
+    copied.copyKind = Protocol::CopyKind::Reencoded;
+    copied.copySize = 4;
+    const UniqueFd copyData = MemoryFile("copy");
+    const std::optional<Ombrelic::ReencodeAnswer> copy =
+        Ombrelic::RebuildReencodeAnswer(copied, copyData.get());
+    ASSERT_TRUE(copy && copy->copy);
+    EXPECT_FALSE(copy->picture);
+    EXPECT_EQ(copy->copy->bytes, "copy");
+}

@@ -1,3 +1,6 @@
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -6,9 +9,14 @@
 #include "DecoderTestSupport.h"
 #include "OrientedPicture.h"
 #include "TestDecoder.h"
+#include "decoder/DecoderMessages.h"
 #include "decoder/DecoderProtocol.h"
+#include "decoder/SharedAnswerFile.h"
+#include "decoder/helper/CopyAnswer.h"
 #include "imageio/SaveCleanImage.h"
 #include "imageio/StripMetadata.h"
+#include "model/LoadImageFile.h"
+#include "platform/UniqueFd.h"
 
 using Ombrelic::FileCopy;
 using Ombrelic::FreeImageBitmap;
@@ -54,6 +62,25 @@ FileCopy CopyMadeFromThePixels(Ombrelic::SandboxDecoder& decoder, const std::str
                      Ombrelic::StripMetadataInPlace(std::move(image->bitmap)), format)
                      .value_or("");
     return made;
+}
+
+// A marked 12000 x 11200 grey PNG: 12000 bytes a line, 11200 lines, just past the helper's bound.
+void WriteLargeMarkedPng(const std::string& path)
+{
+    constexpr unsigned kWidth = 12000, kHeight = 11200;
+    static_assert(std::uint64_t{kWidth} * kHeight >
+                  Ombrelic::DecoderProtocol::kLargestPictureEncodedInHelper);
+    const FreeImageBitmap large(FreeImage_Allocate(kWidth, kHeight, 8));
+    RGBQUAD* palette = FreeImage_GetPalette(large.get());
+    for (unsigned i = 0; i < 256; ++i)
+        palette[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+    for (unsigned y = 0; y < kHeight; ++y) {
+        BYTE* line = FreeImage_GetScanLine(large.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < kWidth; ++x)
+            line[x] = static_cast<BYTE>((x / 64 + y / 64) * 9);
+    }
+    FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, large.get(), "Title", "Ombrelic");
+    OmbrelicTest::WriteBytes(path, DecoderTest::Encode(large.get(), FIF_PNG, PNG_Z_BEST_SPEED));
 }
 
 } // namespace
@@ -136,25 +163,8 @@ TEST(ReencodeWithoutMetadata, ARefusedFileGivesNothing)
 TEST(ReencodeWithoutMetadata, ALargePictureGivesTheSameCopy)
 {
     OmbrelicTest::TempDir dir;
-    // 12000 grey bytes a line, 11200 lines: just past the bound.
     constexpr unsigned kWidth = 12000, kHeight = 11200;
-    static_assert(std::uint64_t{kWidth} * kHeight >
-                  Ombrelic::DecoderProtocol::kLargestPictureEncodedInHelper);
-    {
-        const FreeImageBitmap large(FreeImage_Allocate(kWidth, kHeight, 8));
-        RGBQUAD* palette = FreeImage_GetPalette(large.get());
-        for (unsigned i = 0; i < 256; ++i)
-            palette[i] =
-                RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
-        for (unsigned y = 0; y < kHeight; ++y) {
-            BYTE* line = FreeImage_GetScanLine(large.get(), static_cast<int>(y));
-            for (unsigned x = 0; x < kWidth; ++x)
-                line[x] = static_cast<BYTE>((x / 64 + y / 64) * 9);
-        }
-        FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, large.get(), "Title", "Ombrelic");
-        OmbrelicTest::WriteBytes(dir.file("large.png"),
-                                 DecoderTest::Encode(large.get(), FIF_PNG, PNG_Z_BEST_SPEED));
-    }
+    WriteLargeMarkedPng(dir.file("large.png"));
     Ombrelic::SandboxDecoder sandbox(OmbrelicTest::HelperOptions());
     const FileCopy expected = CopyMadeFromThePixels(sandbox, dir.file("large.png"), FIF_PNG);
     ASSERT_FALSE(expected.bytes.empty());
@@ -166,4 +176,45 @@ TEST(ReencodeWithoutMetadata, ALargePictureGivesTheSameCopy)
     EXPECT_EQ(copy->height, kHeight);
     EXPECT_FALSE(copy->bLossless);
     EXPECT_TRUE(copy->bytes == expected.bytes);
+}
+
+namespace
+{
+
+// The helper's own answer to a request for a decoded copy of `path`, taken in this process.
+Ombrelic::DecoderProtocol::Answer HelperAnswerFor(const std::string& path, FREE_IMAGE_FORMAT format)
+{
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    const Ombrelic::UniqueFd helperEnd(ends[0]), programEnd(ends[1]);
+    Ombrelic::SharedAnswerFile file;
+    const Ombrelic::UniqueFd input(Ombrelic::OpenPictureFile(path));
+    EXPECT_TRUE(OmbrelicHelper::AnswerReencodeRequest(helperEnd.get(), input.get(),
+                                                      static_cast<std::uint32_t>(format), file));
+    Ombrelic::DecoderProtocol::Answer answer;
+    Ombrelic::UniqueFd data;
+    EXPECT_EQ(Ombrelic::ReceivePacket(programEnd.get(), &answer, sizeof answer, data,
+                                      std::chrono::milliseconds(10000)),
+              Ombrelic::ReceiveResult::Received);
+    return answer;
+}
+
+} // namespace
+
+// The helper encodes a picture within its bound itself and answers only the copy; past the bound
+// it answers the pixels, for the program to encode.
+TEST(ReencodeWithoutMetadata, TheHelperAnswersPixelsOnlyPastItsBound)
+{
+    namespace Protocol = Ombrelic::DecoderProtocol;
+    OmbrelicTest::TempDir dir;
+    OmbrelicTest::WriteBytes(dir.file("small.jpg"), OmbrelicTest::CameraJpeg(160, 120, 1));
+    const Protocol::Answer small = HelperAnswerFor(dir.file("small.jpg"), FIF_JPEG);
+    EXPECT_EQ(small.status, Protocol::Status::Copied);
+    EXPECT_EQ(small.copyKind, Protocol::CopyKind::Reencoded);
+    EXPECT_GT(small.copySize, 0u);
+    WriteLargeMarkedPng(dir.file("large.png"));
+    const Protocol::Answer large = HelperAnswerFor(dir.file("large.png"), FIF_PNG);
+    EXPECT_EQ(large.status, Protocol::Status::Decoded);
+    EXPECT_EQ(large.bMetaTag, 1u);
+    EXPECT_EQ(large.width, 12000u);
 }
