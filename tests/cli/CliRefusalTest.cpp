@@ -83,6 +83,15 @@ std::vector<std::string> OnOwnFileSystem(const std::string& folder, bool bReadOn
 const std::vector<std::string> kUnprivileged = {"/usr/bin/unshare", "-U", "--map-user=1000",
                                                 "--map-group=1000"};
 
+// `clean --reencode` of a marked 32-bit PNG named .jpg: JPEG takes no such depth.
+std::vector<std::string> ReencodeAlphaPngNamedJpeg(const TempDir& sources, const TempDir& out)
+{
+    const Ombrelic::FreeImageBitmap alpha(FreeImage_Allocate(6, 4, 32));
+    FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, alpha.get(), "Title", "Ombrelic");
+    WriteBytes(sources.file("alpha.jpg"), OmbrelicTest::EncodedPicture(alpha.get(), FIF_PNG));
+    return {"clean", "--reencode", "-o", out.path().string(), sources.file("alpha.jpg")};
+}
+
 } // namespace
 
 // Every cause of a refusal is named, each with its own reason: the system's text for a write
@@ -136,27 +145,10 @@ TEST(CliRefusal, EachCauseHasItsOwnReason)
          nullptr,
          "the copy could not be written to OUT/photo_Clear.xyz: its extension names no picture "
          "format that can be written with this picture's depth"},
-        {"a depth the name's format cannot take",
-         [](const TempDir& sources, const TempDir& out) {
-             const Ombrelic::FreeImageBitmap alpha(FreeImage_Allocate(6, 4, 32));
-             FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, alpha.get(), "Title", "Ombrelic");
-             WriteBytes(sources.file("alpha.jpg"),
-                        OmbrelicTest::EncodedPicture(alpha.get(), FIF_PNG));
-             return std::vector<std::string>{"clean", "--reencode", "-o", out.path().string(),
-                                             sources.file("alpha.jpg")};
-         },
-         nullptr,
+        {"a depth the name's format cannot take", ReencodeAlphaPngNamedJpeg, nullptr,
          "the copy could not be written to OUT/alpha_Clear.jpg: its extension names no picture "
          "format that can be written with this picture's depth"},
-        {"a read-only folder, for a copy its format cannot take",
-         [](const TempDir& sources, const TempDir& out) {
-             const Ombrelic::FreeImageBitmap alpha(FreeImage_Allocate(6, 4, 32));
-             FreeImage_SetMetadataKeyValue(FIMD_COMMENTS, alpha.get(), "Title", "Ombrelic");
-             WriteBytes(sources.file("alpha.jpg"),
-                        OmbrelicTest::EncodedPicture(alpha.get(), FIF_PNG));
-             return std::vector<std::string>{"clean", "--reencode", "-o", out.path().string(),
-                                             sources.file("alpha.jpg")};
-         },
+        {"a read-only folder, for a copy its format cannot take", ReencodeAlphaPngNamedJpeg,
          [](const TempDir& out) { return OnOwnFileSystem(out.path().string(), true); },
          "the copy could not be written to OUT/alpha_Clear.jpg: Read-only file system"},
         {"past the decode bound",
