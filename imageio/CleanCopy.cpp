@@ -12,9 +12,11 @@ namespace
 {
 
 // The format FreeImage gives the copy's name, as the lossless copy's format; nothing else counts.
+// Looked up one at a time with every other look-up of the program (the library's is not safe on
+// several threads at once).
 bool NameGivesFormat(const std::string& name, PreparedCopy::Format format)
 {
-    const FREE_IMAGE_FORMAT named = FreeImage_GetFIFFromFilename(name.c_str());
+    const FREE_IMAGE_FORMAT named = CleanCopyFormatOfName(name);
     return format == PreparedCopy::Format::Jpeg ? named == FIF_JPEG : named == FIF_PNG;
 }
 
