@@ -108,27 +108,23 @@ std::optional<std::string> ReadRequestInput(int input)
 
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file)
 {
-    Answer answer;
-    bool decoded = false;
     std::optional<std::string> bytes = ReadRequestInput(input);
     if (bytes) {
         // Every page and the command line get the picture as it is shown: upright.
         const FreeImageBitmap bitmap = UprightBitmap(
             previewSide != 0 ? DecodePreviewBytes(*bytes, previewSide) : DecodeImageBytes(*bytes));
         bytes.reset(); // the encoded bytes are not needed past decoding
-        if (bitmap) {
-            decoded = DescribeBitmap(bitmap.get(), previewSide != 0, answer, file);
-            if (!decoded)
-                answer = Answer{};
-        }
+        if (bitmap)
+            return AnswerDecodedBitmap(socket, bitmap.get(), file, previewSide != 0);
     }
-    return SendPacket(socket, &answer, sizeof answer, decoded ? file.Fd() : -1);
+    const Answer refused;
+    return SendPacket(socket, &refused, sizeof refused, -1);
 }
 
-bool AnswerDecodedBitmap(int socket, FIBITMAP* bitmap, SharedAnswerFile& file)
+bool AnswerDecodedBitmap(int socket, FIBITMAP* bitmap, SharedAnswerFile& file, bool preview)
 {
     Answer answer;
-    const bool described = DescribeBitmap(bitmap, false, answer, file);
+    const bool described = DescribeBitmap(bitmap, preview, answer, file);
     if (!described)
         answer = Answer{};
     return SendPacket(socket, &answer, sizeof answer, described ? file.Fd() : -1);

@@ -18,10 +18,11 @@ namespace Ombrelic
 // False only when the answer could not be sent (the program is gone).
 bool AnswerDecodeRequest(int socket, int input, unsigned previewSide, SharedAnswerFile& file);
 
-// Answers Decoded with the bitmap (a whole picture: its mark and rows too), as a request to decode
-// is answered; Refused when its parts cannot be written. False only when the answer could not be
-// sent.
-bool AnswerDecodedBitmap(int socket, FIBITMAP* bitmap, SharedAnswerFile& file);
+// Answers Decoded with the bitmap (a whole picture with its mark and rows, or a preview without),
+// as a request to decode is answered; Refused when its parts cannot be written. False only when
+// the answer could not be sent.
+bool AnswerDecodedBitmap(int socket, FIBITMAP* bitmap, SharedAnswerFile& file,
+                         bool preview = false);
 
 // The whole input of a request. Its size comes from the end of the file: the sandbox refuses the
 // C library's fstat, which asks the kernel by path. Nothing also for a JPEG with more scans than

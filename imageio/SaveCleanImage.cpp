@@ -66,12 +66,22 @@ FREE_IMAGE_FORMAT CleanCopyFormatOfName(const std::string& strOutputName)
     return FreeImage_GetFIFFromFilename(strOutputName.c_str());
 }
 
-std::optional<std::string> EncodeCleanImageBytes(FreeImageBitmap bitmap, FREE_IMAGE_FORMAT format)
+namespace
+{
+
+std::optional<std::string> EncodedBytes(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format)
 {
     StringEncoderStream stream;
-    if (!EncodeCleanImageTo(bitmap.get(), format, stream.Io(), stream.Handle()) || stream.Failed())
+    if (!EncodeCleanImageTo(bitmap, format, stream.Io(), stream.Handle()) || stream.Failed())
         return std::nullopt;
     return stream.Take();
+}
+
+} // namespace
+
+std::optional<std::string> EncodeCleanImageBytes(FreeImageBitmap bitmap, FREE_IMAGE_FORMAT format)
+{
+    return EncodedBytes(bitmap.get(), format);
 }
 
 bool EncodeCleanImageTo(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, FreeImageIO& io,
@@ -99,18 +109,10 @@ PublishedCopy SaveCleanImage(FIBITMAP* bitmap, const ChosenName& chosen,
 
 EncodedCleanImage EncodeCleanImage(FIBITMAP* bitmap, const std::string& strFormatName)
 {
-    EncodedCleanImage encoded;
-    if (strFormatName.empty()) {
-        encoded.reason = kNoWritableFormat;
-        return encoded;
-    }
-    auto file = std::make_unique<TemporaryOutputFile>(FolderOf(strFormatName));
-    // A flush that fails gives the file up; putting it in place then fails with its error.
-    if (WriteCleanImage(*file, bitmap, strFormatName) && file->FlushToDisk())
-        encoded.file = std::move(file);
-    else
-        encoded.reason = EncodeFailure(*file);
-    return encoded;
+    return WriteEncodedCleanImage(strFormatName.empty()
+                                      ? std::nullopt
+                                      : EncodedBytes(bitmap, CleanCopyFormatOfName(strFormatName)),
+                                  strFormatName);
 }
 
 EncodedCleanImage WriteEncodedCleanImage(const std::optional<std::string>& bytes,
@@ -145,12 +147,6 @@ PublishedCopy PlaceCleanImage(EncodedCleanImage& encoded, const ChosenName& chos
         return result;
     }
     return PublishCopy(*encoded.file, chosen, choose);
-}
-
-bool WriteCleanImage(TemporaryOutputFile& file, FIBITMAP* bitmap, const std::string& strOutputName)
-{
-    const FREE_IMAGE_FORMAT format = CleanImageFormat(bitmap, strOutputName);
-    return format != FIF_UNKNOWN && WriteBitmapTo(file, format, bitmap, 0);
 }
 
 } // namespace Ombrelic

@@ -62,8 +62,4 @@ EncodedCleanImage WriteEncodedCleanImage(const std::optional<std::string>& bytes
 PublishedCopy PlaceCleanImage(EncodedCleanImage& encoded, const ChosenName& chosen,
                               const ChooseCopyName& choose);
 
-// The same checks and encoding into `file`, without putting it in place: the caller commits it
-// to strOutputName (after reading it back, say) or drops it. True when every byte is written.
-bool WriteCleanImage(TemporaryOutputFile& file, FIBITMAP* bitmap, const std::string& strOutputName);
-
 } // namespace Ombrelic

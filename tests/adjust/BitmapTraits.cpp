@@ -17,6 +17,27 @@ const char* Name(Depth depth)
     }
 }
 
+Ombrelic::FreeImageBitmap BitmapOfDepth(int width, int height, Depth depth)
+{
+    const int bpp = depth == Depth::Rgb ? 24 : depth == Depth::Rgba ? 32 : 8;
+    Ombrelic::FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
+    if (!bitmap)
+        return bitmap;
+    if (bpp == 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
+        for (int i = 0; i < 256; ++i) {
+            const auto level = static_cast<BYTE>(i);
+            palette[i] = depth == Depth::Grey
+                             ? RGBQUAD{level, level, level, 0}
+                             : RGBQUAD{static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7),
+                                       static_cast<BYTE>(i / 2), 0};
+        }
+    }
+    FreeImage_SetDotsPerMeterX(bitmap.get(), 2835);
+    FreeImage_SetDotsPerMeterY(bitmap.get(), 3937);
+    return bitmap;
+}
+
 std::string Traits(FIBITMAP* bitmap)
 {
     std::string traits = std::to_string(FreeImage_GetWidth(bitmap)) + "x" +

@@ -26,22 +26,10 @@ namespace
 // with a flat block; an 8-bit one has a grey or a colour palette.
 FreeImageBitmap MakeSource(int width, int height, Depth depth, unsigned seed)
 {
-    const int bpp = depth == Depth::Rgb ? 24 : depth == Depth::Rgba ? 32 : 8;
-    FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
+    FreeImageBitmap bitmap = OmbrelicTest::BitmapOfDepth(width, height, depth);
     if (!bitmap)
         return nullptr;
-    if (bpp == 8) {
-        RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-        for (int i = 0; i < 256; ++i) {
-            const auto level = static_cast<BYTE>(i);
-            palette[i] = depth == Depth::Grey
-                             ? RGBQUAD{level, level, level, 0}
-                             : RGBQUAD{static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7),
-                                       static_cast<BYTE>(i / 2), 0};
-        }
-    }
-    FreeImage_SetDotsPerMeterX(bitmap.get(), 2835);
-    FreeImage_SetDotsPerMeterY(bitmap.get(), 3937);
+    const int bpp = static_cast<int>(FreeImage_GetBPP(bitmap.get()));
     std::mt19937 noise(seed);
     const int bytes = bpp / 8;
     for (int y = 0; y < height; ++y) {

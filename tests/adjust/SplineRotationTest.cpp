@@ -9,6 +9,7 @@
 
 #include "BitmapCompare.h"
 #include "BitmapTraits.h"
+#include "OrientedPicture.h"
 #include "TestFiles.h"
 #include "adjust/SplineRotation.h"
 #include "model/LoadImageFile.h"
@@ -25,24 +26,12 @@ namespace
 // Noise over gradients, with a sharp-edged block: large spline coefficients and smooth runs.
 FreeImageBitmap MakeSource(int width, int height, Depth depth, unsigned seed)
 {
-    const int bpp = depth == Depth::Rgb ? 24 : depth == Depth::Rgba ? 32 : 8;
-    FreeImageBitmap bitmap(FreeImage_Allocate(width, height, bpp));
-    if (bpp == 8) {
-        RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-        for (int i = 0; i < 256; ++i) {
-            const auto level = static_cast<BYTE>(i);
-            palette[i] = depth == Depth::Grey
-                             ? RGBQUAD{level, level, level, 0}
-                             : RGBQUAD{static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7),
-                                       static_cast<BYTE>(i / 2), 0};
-        }
-        if (depth == Depth::Palette) {
-            BYTE alpha[3] = {0, 128, 255};
-            FreeImage_SetTransparencyTable(bitmap.get(), alpha, 3);
-        }
+    FreeImageBitmap bitmap = OmbrelicTest::BitmapOfDepth(width, height, depth);
+    const int bpp = static_cast<int>(FreeImage_GetBPP(bitmap.get()));
+    if (depth == Depth::Palette) {
+        BYTE alpha[3] = {0, 128, 255};
+        FreeImage_SetTransparencyTable(bitmap.get(), alpha, 3);
     }
-    FreeImage_SetDotsPerMeterX(bitmap.get(), 2835);
-    FreeImage_SetDotsPerMeterY(bitmap.get(), 3937);
     std::mt19937 noise(seed);
     const int bytes = bpp / 8;
     for (int y = 0; y < height; ++y) {
@@ -64,20 +53,6 @@ FreeImageBitmap LibraryRotation(FIBITMAP* bitmap, double angle)
 {
     return FreeImageBitmap(FreeImage_RotateEx(bitmap, angle, 0, 0, FreeImage_GetWidth(bitmap) * 0.5,
                                               FreeImage_GetHeight(bitmap) * 0.5, FALSE));
-}
-
-// The largest difference of two same-sized bitmaps over every sample.
-int MaxSampleDifference(FIBITMAP* a, FIBITMAP* b)
-{
-    const unsigned bytes = FreeImage_GetWidth(a) * FreeImage_GetBPP(a) / 8;
-    int most = 0;
-    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y) {
-        const BYTE* p = FreeImage_GetScanLine(a, static_cast<int>(y));
-        const BYTE* q = FreeImage_GetScanLine(b, static_cast<int>(y));
-        for (unsigned i = 0; i < bytes; ++i)
-            most = std::max(most, std::abs(p[i] - q[i]));
-    }
-    return most;
 }
 
 } // namespace
@@ -108,7 +83,8 @@ TEST(SplineRotation, MatchesTheLibraryWithinOneLevel)
                 ASSERT_TRUE(library) << what;
                 ASSERT_TRUE(ours) << what;
                 ASSERT_EQ(Traits(ours.get()), Traits(library.get())) << what;
-                EXPECT_LE(MaxSampleDifference(ours.get(), library.get()), 1) << what;
+                EXPECT_LE(OmbrelicTest::LargestSampleDifference(ours.get(), library.get()), 1)
+                    << what;
                 if (FreeImage_GetColorsUsed(ours.get()) != 0) {
                     EXPECT_EQ(std::memcmp(FreeImage_GetPalette(ours.get()),
                                           FreeImage_GetPalette(library.get()),
